@@ -1,0 +1,75 @@
+// The snapshot file: a header with the system totals and fixed settings, one record per
+// particle in particle order, and a trailer with the scales of the units.
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "particles/particles.hpp"
+#include "recio/list_writer.hpp"
+#include "recio/units.hpp"
+
+namespace particles {
+
+namespace {
+
+constexpr int kSnapshotUnit = 5;
+
+void write_header(recio::Io& io, const model::ModelState& s, int n_cube) {
+  recio::ListWriter w(io, kSnapshotUnit);
+  w.real(0.0).real(s.mMax).real(0.0).real(0.0);
+  w.real(s.P[0]).real(s.P[1]).real(s.P[2]);
+  w.real(s.L[0]).real(s.L[1]).real(s.L[2]);
+  for (int i = 0; i < 6; ++i) w.real(0.0);
+  w.real(s.par.hdrValue);
+  w.integer(1).integer(1).integer(s.nP);
+  w.real(1.0).real(0.5).real(0.25);
+  w.integer(n_cube);
+  w.real(s.par.kD);
+  w.finish();
+}
+
+// Items 8 to 13 and 15 of a particle record are fields the integrator fills later; they are
+// written as 0.0.
+void write_particle(recio::Io& io, const model::ModelState& s, std::int64_t k) {
+  const model::Vec3& x = s.xc(k);
+  const model::Vec3& v = s.vc(k);
+  recio::ListWriter w(io, kSnapshotUnit);
+  w.real(s.mass(k));
+  w.real(x[0]).real(x[1]).real(x[2]);
+  w.real(v[0]).real(v[1]).real(v[2]);
+  w.real(0.0).real(0.0).real(0.0);
+  w.real(0.0).real(0.0).real(0.0);
+  w.real(s.rad(k));
+  w.real(0.0);
+  w.real(s.chg(k));
+  w.finish();
+}
+
+void write_trailer(recio::Io& io, const model::ModelState& s) {
+  recio::ListWriter w(io, kSnapshotUnit);
+  w.integer(s.par.trlValue).integer(s.nP);
+  w.real(s.mTot).real(s.lU).real(s.vInv);
+  for (int i = 0; i < 11; ++i) w.integer(0);
+  w.finish();
+}
+
+}  // namespace
+
+int nearest_cube_root(int n) {
+  const double x = std::pow(static_cast<double>(n), 0.3333333333333333);
+  return static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5);
+}
+
+void write_snapshot(recio::Io& io, const model::ModelState& s) {
+  // nP + 1 in 32-bit arithmetic that wraps instead of overflowing.
+  const auto n_plus_one = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.nP) + 1u);
+  const int n_cube = nearest_cube_root(n_plus_one);
+
+  io.open(kSnapshotUnit, std::string_view(s.par.snapFile.data(), s.par.snapFile.size()));
+  write_header(io, s, n_cube);
+  for (std::int64_t k = 1; k <= s.nP; ++k) write_particle(io, s, k);
+  write_trailer(io, s);
+  io.close(kSnapshotUnit);
+}
+
+}  // namespace particles
