@@ -1,0 +1,31 @@
+# Set-up commands for a fresh clone: `make run` and `make test`.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+SCRATCH ?= scratch/run
+EXAMPLE ?= examples/default
+
+.PHONY: all build test run clean
+
+all: build
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Runs the bundled example in a scratch folder and says where its files went.
+run: build
+	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
+	@cp $(EXAMPLE)/* $(SCRATCH)/
+	@cd $(SCRATCH) && $(abspath $(BUILD))/ringinit; status=$$?; \
+	  echo; echo "ringinit exited with status $$status in $(abspath $(SCRATCH))"; \
+	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; exit $$status
+
+clean:
+	rm -rf $(BUILD) scratch

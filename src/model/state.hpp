@@ -1,0 +1,91 @@
+#pragma once
+// The one record that every stage of a run reads and sets: the parameters as read, the model
+// scalars, the circle tables and the particle tables. Tables are sized from the counts read
+// and indexed from 1, as the formulas of the model are written.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace model {
+
+// A table indexed 1..n; entry 0 is unused so that the formulas read as written.
+template <typename T>
+class Table1 {
+ public:
+  void resize(std::int64_t n) { v_.assign(static_cast<std::size_t>(n < 0 ? 0 : n) + 1, T{}); }
+  T& operator()(std::int64_t i) { return v_[static_cast<std::size_t>(i)]; }
+  const T& operator()(std::int64_t i) const { return v_[static_cast<std::size_t>(i)]; }
+  std::int64_t size() const { return static_cast<std::int64_t>(v_.size()) - 1; }
+  T* data() { return v_.data(); }
+  const T* data() const { return v_.data(); }
+
+ private:
+  std::vector<T> v_ = std::vector<T>(1);
+};
+
+// A table indexed (1..rows, 1..cols), stored row by row.
+template <typename T>
+class Table2 {
+ public:
+  void resize(std::int64_t rows, std::int64_t cols) {
+    rows_ = rows < 0 ? 0 : rows;
+    cols_ = cols < 0 ? 0 : cols;
+    v_.assign(static_cast<std::size_t>(rows_ * cols_), T{});
+  }
+  T& operator()(std::int64_t r, std::int64_t c) { return v_[index(r, c)]; }
+  const T& operator()(std::int64_t r, std::int64_t c) const { return v_[index(r, c)]; }
+  std::int64_t rows() const { return rows_; }
+  std::int64_t cols() const { return cols_; }
+  T* row(std::int64_t r) { return v_.data() + static_cast<std::size_t>((r - 1) * cols_); }
+  const T* row(std::int64_t r) const { return v_.data() + static_cast<std::size_t>((r - 1) * cols_); }
+
+ private:
+  std::size_t index(std::int64_t r, std::int64_t c) const {
+    return static_cast<std::size_t>((r - 1) * cols_ + (c - 1));
+  }
+  std::vector<T> v_;
+  std::int64_t rows_ = 0, cols_ = 0;
+};
+
+using Name12 = std::array<char, 12>;  // a 12-character file name as read, blanks kept
+
+// The 21 records of the parameter file. Every value starts at zero, each name at twelve NULs.
+struct Parameters {
+  std::int32_t nC = 0, nQ = 0, nA = 0;
+  double mP = 0, mE = 0, mN = 0, qE = 0, kD = 0, tU = 0;
+  double dR = 0;
+  std::int32_t iRad = 0;
+  Name12 radFile{};
+  std::int32_t iPhs = 0, iPhsFile = 0;
+  double tR = 0, tilt = 0, hdrValue = 0;
+  Name12 snapFile{};
+  std::int32_t trlValue = 0;
+  double scratch = 0;  // records 4 and 11: read and discarded
+};
+
+using Vec3 = std::array<double, 3>;  // components 1, 2, 3 stored at [0], [1], [2]
+
+struct ModelState {
+  Parameters par;
+
+  // Model scalars, set once by the constants stage.
+  double pi = 0, twoPi = 0, third = 0;
+  double dPhi = 0, tRef = 0;
+  std::int32_t nZ = 0, nNeut = 0, nP = 0;
+  double qZ = 0, qC = 0, mNuc = 0, rNuc = 0, R0 = 0, fU = 0, mTot = 0, lU = 0, vInv = 0, S = 0;
+
+  // Circle tables, 1..nC.
+  Table1<double> mC, R, W, om, rC;
+  Table2<double> phi;  // phi(I,K): circle I, charge K
+  Table2<double> A1;   // A1(J,I): circle J acted on, circle I acting
+
+  // Particle tables, 1..nP.
+  Table1<double> mass, chg, rad;
+  Table1<Vec3> pos, vel, pos2, vel2, xc, vc;
+
+  // System totals of the centred set.
+  Vec3 Rcm{}, P{}, L{};
+  double mMax = 0;
+};
+
+}  // namespace model

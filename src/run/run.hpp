@@ -1,0 +1,25 @@
+#pragma once
+// The run sequence: the stages of one run, in order, over one model-state record.
+#include <stdexcept>
+#include <string>
+
+namespace recio {
+class Io;
+}
+
+namespace run {
+
+// How a run that did not fail came to its end; all three end with exit status 0.
+enum class Ending { Normal, ParameterReadFailed, UnboundCircle };
+
+// Counts the program refuses before it writes anything (their tables could not be indexed).
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Runs every stage from the parameter file to the snapshot. Throws recio::RunError for a
+// run-time error, run::Refused for counts it will not take on, std::bad_alloc when the
+// tables do not fit in memory.
+Ending run(recio::Io& io);
+
+}  // namespace run
