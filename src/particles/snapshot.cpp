@@ -1,9 +1,9 @@
 // The snapshot file: a header with the system totals and fixed settings, one record per
 // particle in particle order, and a trailer with the scales of the units.
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "model/power.hpp"
 #include "particles/particles.hpp"
 #include "recio/list_writer.hpp"
 #include "recio/units.hpp"
@@ -56,7 +56,7 @@ void write_trailer(recio::Io& io, const model::ModelState& s) {
 }  // namespace
 
 int nearest_cube_root(int n) {
-  const double x = std::pow(static_cast<double>(n), 0.3333333333333333);
+  const double x = model::cube_root_power(static_cast<double>(n));
   return static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5);
 }
 
