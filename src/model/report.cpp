@@ -1,0 +1,61 @@
+// The report block: one free-form record per circle with its radius and period, then the
+// coefficient matrix row by row in fixed columns.
+#include "model/report.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "model/files.hpp"
+#include "recio/format_writer.hpp"
+#include "recio/list_writer.hpp"
+#include "recio/units.hpp"
+
+namespace model {
+
+namespace {
+
+// A row record holds the circle number and up to 20 coefficients. A longer row goes on in
+// further records of up to 20 coefficients each, shifted by the width of the number field so
+// that every coefficient stands in the column of the one 20 places before it. The row format
+// cannot carry a long row by itself: when its items outlast it, it starts again at the number
+// field, which does not take a coefficient.
+constexpr int kPerRecord = 20;
+constexpr const char* kRowFormat = "(I5,20E13.4)";
+constexpr const char* kContinuationFormat = "(5X,20E13.4)";
+
+void write_row(recio::Io& io, const ModelState& s, std::int64_t J) {
+  const std::int64_t nC = s.par.nC;
+  std::int64_t I = 1;
+  recio::FormatWriter first(io, kReportUnit, kRowFormat);
+  first.integer(static_cast<std::int32_t>(J));
+  for (; I <= std::min<std::int64_t>(nC, kPerRecord); ++I) first.real(s.A1(J, I));
+  first.finish();
+  while (I <= nC) {
+    recio::FormatWriter more(io, kReportUnit, kContinuationFormat);
+    const std::int64_t last = std::min<std::int64_t>(nC, I + kPerRecord - 1);
+    for (; I <= last; ++I) more.real(s.A1(J, I));
+    more.finish();
+  }
+}
+
+}  // namespace
+
+void write_report(recio::Io& io, const ModelState& s) {
+  const std::int64_t nC = s.par.nC;
+  io.open(kReportUnit, kReportFile);
+  recio::ListWriter(io, kReportUnit)
+      .text("Relative radii (R(I)/R0) of the circles and periods")
+      .finish();
+  for (std::int64_t I = 1; I <= nC; ++I) {
+    recio::ListWriter(io, kReportUnit)
+        .integer(static_cast<std::int32_t>(I))
+        .real(s.R(I))
+        .real(s.W(I))
+        .finish();
+  }
+  recio::ListWriter(io, kReportUnit).text("Coefficients A1(J,I) of the equations").finish();
+  for (std::int64_t J = 1; J <= nC; ++J) write_row(io, s, J);
+  io.close(kReportUnit);
+}
+
+}  // namespace model
