@@ -4,7 +4,6 @@
 #include "run/parameters.hpp"
 
 #include <cstdint>
-#include <memory>  // format_reader.hpp holds a unique_ptr
 #include <string_view>
 
 #include "model/files.hpp"
