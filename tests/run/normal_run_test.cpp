@@ -117,6 +117,16 @@ TEST(NormalRun, StartPhasesAllZeroAreWrittenOut) {
             run_test::file_of({number_record(1, 0.0), number_record(2, 0.0), number_record(3, 0.0)}));
 }
 
+TEST(NormalRun, OptionsAreReadFromColumns60To64Only) {
+  // A 1 at the right end of the wider integer field lies beyond the option's field: the option
+  // reads as blank, that is 0, so the phases are written out and no phase file is read.
+  RunFolder dir;
+  ParamFile().line(test_support::kIPhsFile, std::string(59, ' ') + "           1").write(dir.path());
+  ASSERT_EQ(dir.run().status, 0);
+  EXPECT_FALSE(dir.exists("KoVaCfi0.dat"));
+  EXPECT_EQ(run_test::records(dir.read("KoVaCfi1.dat")).size(), 2u);
+}
+
 TEST(NormalRun, StartPhasesFromThePhaseInputFile) {
   // The file's phases equal the alternating pattern, so the run must match a run without the
   // file; the numbers the records carry are not looked at, and records past nC are not read.
