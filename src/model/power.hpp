@@ -12,7 +12,7 @@ inline constexpr double kThird = 0.3333333333333333;
 // x raised to the real power `third`. A negative x is an invalid operation.
 double cube_root_power(double x);
 
-// d raised to the real power 1.5. A negative d is an invalid operation.
+// d raised to the real power 1.5, correctly rounded. A negative d is an invalid operation.
 double pow15(double d);
 
 }  // namespace model
