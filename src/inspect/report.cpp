@@ -1,0 +1,132 @@
+#include "inspect/report.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace inspect {
+
+namespace {
+
+constexpr std::size_t kStraysShown = 5;
+
+std::string sci(double v, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", digits, v);
+  return buf;
+}
+
+std::string vec(Vec3 v) {
+  return "(" + sci(v.x, 15) + ", " + sci(v.y, 15) + ", " + sci(v.z, 15) + ")";
+}
+
+std::string fixed(double v, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+void line(std::ostream& out, const char* label, const std::string& value) {
+  std::string l = label;
+  l.resize(24, ' ');
+  out << "  " << l << value << '\n';
+}
+
+const char* axis_source(AxisSource s) {
+  switch (s) {
+    case AxisSource::angularMomentum:
+      return "along the angular momentum";
+    case AxisSource::planeNormal:
+      return "normal to the charges' plane";
+    case AxisSource::fileAxis3:
+      return "axis 3 of the file";
+  }
+  return "";
+}
+
+void circle_table(std::ostream& out, const Diagnostics& d) {
+  if (d.circles.empty()) {
+    out << "\n  no circles: the snapshot holds the central body only\n";
+    return;
+  }
+  out << "\n  circle  charges         radius [lU]    speed [lU/tU]      period [tU]   residual\n";
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    const CircleReport& c = d.circles[i];
+    out << padded(std::to_string(i + 1), 8) << padded(std::to_string(c.charges), 9)
+        << padded(sci(c.radius, 9), 20) << padded(sci(c.speed, 9), 17)
+        << padded(sci(c.period, 9), 17) << padded(sci(c.residual, 2), 11);
+    if (!(c.residual <= kResidualLimit)) out << "  <-- above " << sci(kResidualLimit, 0);
+    out << '\n';
+  }
+  const CircleReport& worst = d.circles[d.worstCircle - 1];
+  out << "\n  largest residual " << sci(d.largestResidual, 3) << " (circle " << d.worstCircle
+      << ", particle " << worst.worst << ")"
+      << (d.largestResidual <= kResidualLimit ? " is within " : " EXCEEDS ")
+      << sci(kResidualLimit, 0) << '\n';
+  if (d.fromFirstCharges) {
+    out << "  (" << d.particles << " particles: forces summed for the first charge of each circle,"
+        << " the energy counted from them)\n";
+  }
+}
+
+}  // namespace
+
+bool passes(const Diagnostics& d) { return d.consistent() && d.balanced(); }
+
+void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d) {
+  const Header& h = snap.header;
+  const Trailer& t = snap.trailer;
+  out << "ringinspect: " << snap.name << '\n';
+  std::size_t charges = d.particles > 0 ? d.particles - 1 : 0;
+  line(out, "particles", std::to_string(d.particles) + " (the central body and " +
+                             std::to_string(charges) + " charges on " +
+                             std::to_string(d.circles.size()) + " circles)");
+  if (d.finiteValues) {
+    line(out, "total mass", sci(d.totalMass, 15));
+    line(out, "largest mass", sci(d.largestMass, 15) + "   header " + sci(h.mMax, 15));
+    line(out, "momentum", vec(d.momentum));
+    line(out, "  header", vec(h.P));
+    line(out, "angular momentum", vec(d.angularMomentum));
+    line(out, "  header", vec(h.L));
+    line(out, "net charge", fixed(d.netCharge, 6));
+    line(out, "kinetic energy T", sci(d.kinetic, 15));
+    line(out, "Coulomb energy U", sci(d.potential, 15));
+    line(out, "virial ratio 2T/|U|", fixed(d.virial, 12));
+    line(out, "rotation axis", vec(d.frame.axis) + ", " + axis_source(d.frame.source));
+    line(out, "tilt", fixed(d.tiltDegrees, 6) + " degrees between the axis and axis 3");
+    line(out, "central body", "net force " + sci(d.centralForce, 3) + " (" +
+                                  sci(d.centralRelative, 3) + " of its pulls added up)");
+    line(out, "units", "lU = " + sci(t.lU, 6) + ", tU = " + sci(t.vInv * t.lU, 6) +
+                           ", mTot = " + sci(t.mTot, 6) + " (units of the parameter file)");
+    circle_table(out, d);
+  }
+
+  if (!snap.strays.empty()) {
+    out << '\n';
+    for (std::size_t i = 0; i < snap.strays.size() && i < kStraysShown; ++i) {
+      const StrayValue& s = snap.strays[i];
+      out << "  note: line " << s.line << ", " << s.where << " is " << sci(s.value, 15)
+          << " where " << sci(s.expected, 1) << " is usual\n";
+    }
+  }
+  for (const std::string& w : d.warnings) out << "  warning: " << w << '\n';
+  for (const std::string& p : d.problems) out << "  PROBLEM: " << p << '\n';
+
+  out << '\n';
+  if (passes(d)) {
+    out << "result: consistent and balanced\n";
+  } else if (!d.consistent()) {
+    out << "result: NOT CONSISTENT (" << d.problems.size() << " problem"
+        << (d.problems.size() == 1 ? "" : "s") << ")"
+        << (d.balanced() ? "" : ", NOT BALANCED") << '\n';
+  } else {
+    out << "result: NOT BALANCED (largest residual " << sci(d.largestResidual, 3) << " in circle "
+        << d.worstCircle << ")\n";
+  }
+}
+
+}  // namespace inspect
