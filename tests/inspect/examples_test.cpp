@@ -1,0 +1,70 @@
+// Every bundled example, run through ringinit, gives a snapshot that the inspector finds
+// consistent and balanced, and a picture that parses; made 1 % too fast, it fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "inspect/fixture.hpp"
+#include "inspect/snapshot_reader.hpp"
+#include "inspect/xml_check.hpp"
+#include "support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The snapshot's name: columns 60 to 71 of record 20 of the parameter file, blanks dropped.
+std::string snapshot_name(const fs::path& parameters) {
+  std::ifstream in(parameters);
+  std::string line;
+  for (int record = 1; record <= 20 && std::getline(in, line); ++record) {
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string name = line.size() > 59 ? line.substr(59, 12) : "";
+  name.erase(name.find_last_not_of(' ') + 1);
+  name.erase(0, name.find_first_not_of(' '));
+  return name;
+}
+
+TEST(Examples, SnapshotsAreConsistentAndBalanced) {
+  const fs::path examples = fs::path(RINGINIT_SOURCE_DIR) / "examples";
+  int seen = 0;
+  for (const auto& example : fs::directory_iterator(examples)) {
+    if (!example.is_directory()) continue;
+    SCOPED_TRACE(example.path().filename().string());
+    ++seen;
+    test_support::RunFolder dir;
+    for (const auto& file : fs::directory_iterator(example.path())) {
+      fs::copy_file(file.path(), dir.path() / file.path().filename());
+    }
+    test_support::Outcome made = dir.run();
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string snap = snapshot_name(example.path() / "KoVaLmp2.dat");
+    ASSERT_TRUE(dir.exists(snap)) << snap;
+
+    test_support::Outcome o = dir.run("'" + snap + "' --svg picture.svg", "", RINGINSPECT_EXE);
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_NE(o.out.find("\nresult: consistent and balanced\n"), std::string::npos) << o.out;
+    xml_check::Summary svg = xml_check::parse(dir.read("picture.svg"));
+    EXPECT_TRUE(svg.wellFormed) << svg.error;
+
+    // The same snapshot with every velocity 1 % too fast: each circle is off by
+    // 1.01^2 - 1 of the new m v^2 / r.
+    auto read = inspect::read_snapshot_file((dir.path() / snap).string());
+    ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read));
+    inspect::Snapshot fast = std::get<inspect::Snapshot>(read);
+    for (auto& p : fast.particles) p.vel = 1.01 * p.vel;
+    fixture::finish(fast);
+    dir.write("fast.snap", fixture::snapshot_text(fast));
+    test_support::Outcome f = dir.run("fast.snap", "", RINGINSPECT_EXE);
+    EXPECT_EQ(f.status, 1) << f.out;
+    EXPECT_NE(f.out.find("largest residual 1.970e-02"), std::string::npos) << f.out;
+    EXPECT_NE(f.out.find("result: NOT BALANCED"), std::string::npos) << f.out;
+  }
+  if (seen == 0) GTEST_SKIP() << "no examples bundled";
+}
+
+}  // namespace
