@@ -19,12 +19,18 @@ build: $(BUILD)/CMakeCache.txt
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Runs the bundled example in a scratch folder and says where its files went.
+# Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
+# (drawing it next to the snapshot as <snapshot>.svg) and says where the files went.
 run: build
 	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
 	@cp $(EXAMPLE)/* $(SCRATCH)/
 	@cd $(SCRATCH) && $(abspath $(BUILD))/ringinit; status=$$?; \
 	  echo; echo "ringinit exited with status $$status in $(abspath $(SCRATCH))"; \
+	  snap=$$(sed -n '20{s/\r$$//;s/^.\{59\}//;s/^ *//;s/ *$$//;p;}' KoVaLmp2.dat); \
+	  if [ $$status -eq 0 ] && [ -n "$$snap" ] && [ -f "$$snap" ]; then \
+	    echo; $(abspath $(BUILD))/ringinspect "$$snap" --svg "$$snap.svg"; status=$$?; \
+	    echo "ringinspect exited with status $$status"; \
+	  fi; \
 	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; exit $$status
 
 clean:

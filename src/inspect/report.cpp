@@ -82,9 +82,11 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
   const Trailer& t = snap.trailer;
   out << "ringinspect: " << snap.name << '\n';
   std::size_t charges = d.particles > 0 ? d.particles - 1 : 0;
+  std::size_t circles = d.circles.size();
   line(out, "particles", std::to_string(d.particles) + " (the central body and " +
-                             std::to_string(charges) + " charges on " +
-                             std::to_string(d.circles.size()) + " circles)");
+                             std::to_string(charges) + (charges == 1 ? " charge" : " charges") +
+                             " on " + std::to_string(circles) +
+                             (circles == 1 ? " circle)" : " circles)"));
   if (d.finiteValues) {
     line(out, "total mass", sci(d.totalMass, 15));
     line(out, "largest mass", sci(d.largestMass, 15) + "   header " + sci(h.mMax, 15));
@@ -96,7 +98,11 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     line(out, "kinetic energy T", sci(d.kinetic, 15));
     line(out, "Coulomb energy U", sci(d.potential, 15));
     line(out, "virial ratio 2T/|U|", fixed(d.virial, 12));
-    line(out, "rotation axis", vec(d.frame.axis) + ", " + axis_source(d.frame.source));
+    // A unit vector to ten decimals; rounding noise would show as "-0.0000000000".
+    auto component = [](double v) { return fixed(std::fabs(v) < 5e-11 ? 0.0 : v, 10); };
+    Vec3 a = d.frame.axis;
+    line(out, "rotation axis", "(" + component(a.x) + ", " + component(a.y) + ", " +
+                                   component(a.z) + "), " + axis_source(d.frame.source));
     line(out, "tilt", fixed(d.tiltDegrees, 6) + " degrees between the axis and axis 3");
     line(out, "central body", "net force " + sci(d.centralForce, 3) + " (" +
                                   sci(d.centralRelative, 3) + " of its pulls added up)");

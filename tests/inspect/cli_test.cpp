@@ -29,7 +29,7 @@ TEST(Cli, BalancedRingPassesWithItsTable) {
   EXPECT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_TRUE(has(o.out, "ringinspect: snap.dat\n"));
-  EXPECT_TRUE(has(o.out, "  particles               4 (the central body and 3 charges on 1 circles)"));
+  EXPECT_TRUE(has(o.out, "  particles               4 (the central body and 3 charges on 1 circle)"));
   EXPECT_TRUE(has(o.out, "  virial ratio 2T/|U|     1.000000000000\n"));
   EXPECT_TRUE(has(o.out, "  tilt                    5.729578 degrees"));
   EXPECT_TRUE(has(o.out, "  circle  charges         radius [lU]"));
