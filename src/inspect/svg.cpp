@@ -331,15 +331,16 @@ void edge_panel(Canvas& c, const Picture& p) {
            {v.centre.x + dir.x * r, v.centre.y + dir.y * r},
            std::string("stroke=\"") + circle_colour(circle) + "\" stroke-width=\"1\"");
   }
+  // The central body first: a charge on the line of sight through it stays visible in front.
+  centre_body(c, p, v, false);
   std::size_t stride = dot_stride(d);
-  c.raw() << "<g fill=\"" << kChargeColour << "\" fill-opacity=\"0.55\">\n";
+  c.raw() << "<g fill=\"" << kChargeColour << "\" fill-opacity=\"0.6\">\n";
   for (const CircleReport& circle : d.circles) {
     for (std::size_t i = 0; i < circle.members.size(); i += stride) {
       c.circle(v.at(p.snap.particles[circle.members[i]].pos - d.frame.centre), p.dot, "");
     }
   }
   c.raw() << "</g>\n";
-  centre_body(c, p, v, false);
 }
 
 void legend(Canvas& c, const Picture& p) {
@@ -414,8 +415,13 @@ void legend(Canvas& c, const Picture& p) {
   if (!d.circles.empty()) {
     const CircleReport& inner = d.circles.front();
     const CircleReport& outer = d.circles.back();
-    std::snprintf(buf, sizeof buf, "circle radii %.4g to %.4g lU, periods %.4g to %.4g tU",
-                  inner.radius, outer.radius, inner.period, outer.period);
+    if (d.circles.size() == 1) {
+      std::snprintf(buf, sizeof buf, "circle radius %.6g lU, period %.6g tU", inner.radius,
+                    inner.period);
+    } else {
+      std::snprintf(buf, sizeof buf, "circle radii %.4g to %.4g lU, periods %.4g to %.4g tU",
+                    inner.radius, outer.radius, inner.period, outer.period);
+    }
     row(buf);
     std::snprintf(buf, sizeof buf, "largest force-balance residual %.2e (circle %zu)",
                   d.largestResidual, d.worstCircle);
