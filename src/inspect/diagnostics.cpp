@@ -127,7 +127,7 @@ void frame_checks(const Snapshot& snap, Diagnostics& d) {
   if (d.frame.source == AxisSource::planeNormal) {
     d.warnings.push_back(
         "the angular momentum is about zero: the rotation axis is the normal of the charges' plane");
-  } else if (d.frame.source == AxisSource::fileAxis3) {
+  } else if (d.frame.source == AxisSource::fileAxis3 && snap.particles.size() > 1) {
     d.warnings.push_back("no rotation axis can be found: axis 3 of the file is used");
   }
 }
@@ -140,7 +140,7 @@ void energies(const Snapshot& snap, const ForceField& field, Diagnostics& d) {
   }
   d.kinetic = static_cast<double>(kinetic);
   d.potential = field.potential;
-  d.virial = 2.0 * d.kinetic / std::fabs(d.potential);
+  d.virial = d.potential != 0.0 ? 2.0 * d.kinetic / std::fabs(d.potential) : 0.0;
   d.fromFirstCharges = field.fromFirstCharges;
   d.centralForce = norm(field.force[0]);
   d.centralRelative = field.centralScale > 0.0 ? d.centralForce / field.centralScale : 0.0;

@@ -43,7 +43,7 @@ struct Diagnostics {
 
   double kinetic = 0.0;    // in the centre-of-mass frame
   double potential = 0.0;  // Coulomb energy
-  double virial = 0.0;     // 2 T / |U|
+  double virial = 0.0;     // 2 T / |U|; 0 when there is no Coulomb energy
   bool fromFirstCharges = false;
 
   double centralForce = 0.0;     // net force on the central body

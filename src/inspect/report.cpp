@@ -97,7 +97,8 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     line(out, "net charge", fixed(d.netCharge, 6));
     line(out, "kinetic energy T", sci(d.kinetic, 15));
     line(out, "Coulomb energy U", sci(d.potential, 15));
-    line(out, "virial ratio 2T/|U|", fixed(d.virial, 12));
+    line(out, "virial ratio 2T/|U|",
+         d.potential != 0.0 ? fixed(d.virial, 12) : std::string("none (no Coulomb energy)"));
     // A unit vector to ten decimals; rounding noise would show as "-0.0000000000".
     auto component = [](double v) { return fixed(std::fabs(v) < 5e-11 ? 0.0 : v, 10); };
     Vec3 a = d.frame.axis;

@@ -410,8 +410,10 @@ void legend(Canvas& c, const Picture& p) {
   std::snprintf(buf, sizeof buf, "kinetic energy T = %.6g, Coulomb energy U = %.6g", d.kinetic,
                 d.potential);
   row(buf);
-  std::snprintf(buf, sizeof buf, "virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial);
-  row(buf);
+  if (d.potential != 0.0) {
+    std::snprintf(buf, sizeof buf, "virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial);
+    row(buf);
+  }
   if (!d.circles.empty()) {
     const CircleReport& inner = d.circles.front();
     const CircleReport& outer = d.circles.back();

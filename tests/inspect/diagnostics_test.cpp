@@ -117,6 +117,8 @@ TEST(Frame, CentralBodyAloneHasNoCircles) {
   EXPECT_TRUE(d.circles.empty());
   EXPECT_TRUE(d.consistent());
   EXPECT_TRUE(d.balanced());
+  EXPECT_TRUE(d.warnings.empty());
+  EXPECT_EQ(d.virial, 0.0);  // no Coulomb energy to compare with
 }
 
 struct Spoiled {
