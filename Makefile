@@ -6,7 +6,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SCRATCH ?= scratch/run
 EXAMPLE ?= examples/default
 
-.PHONY: all build test run clean
+.PHONY: all build test run bench clean
 
 all: build
 
@@ -32,6 +32,10 @@ run: build
 	    echo "ringinspect exited with status $$status"; \
 	  fi; \
 	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; exit $$status
+
+# Whole-program timings and peak memory, fast against reference evaluation (not part of `make test`).
+bench: build
+	python3 bench/run_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) scratch

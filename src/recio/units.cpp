@@ -130,17 +130,19 @@ void Unit::begin_write() {
   writing_ = true;
   if (kind_ != Kind::File) return;
   struct stat st {};
-  // Only a regular file has a length to cut; devices and pipes are written as they are.
+  // Only a regular file has a length to cut; devices and pipes are written as they are. A file
+  // that already ends at the write position needs no cut.
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const bool was_read = !in_.empty() || record_pos_ != 0 || host_end_;
   in_.clear();
   in_pos_ = 0;
-  if (::ftruncate(fd_, record_pos_) != 0 || ::lseek(fd_, record_pos_, SEEK_SET) < 0) {
-    int e = errno;
-    if (e == EBADF || e == EINVAL || e == EACCES || e == EPERM || e == EROFS) {
-      throw RunError(err::kWriteDenied, Statement::Write, name_);
-    }
-    if (e == ENOSPC || e == EDQUOT || e == EFBIG) throw RunError(err::kNoSpace, Statement::Write, name_);
+  int failure = 0;
+  if (st.st_size != record_pos_ && ::ftruncate(fd_, record_pos_) != 0) failure = errno;
+  if (failure == 0 && was_read && ::lseek(fd_, record_pos_, SEEK_SET) < 0) failure = errno;
+  if (failure == EBADF || failure == EINVAL || failure == EACCES || failure == EPERM || failure == EROFS) {
+    throw RunError(err::kWriteDenied, Statement::Write, name_);
   }
+  if (failure == ENOSPC || failure == EDQUOT || failure == EFBIG) throw RunError(err::kNoSpace, Statement::Write, name_);
 }
 
 void Unit::write_record(std::string_view record) {
@@ -299,8 +301,9 @@ void Io::open(int unit, std::string_view given, std::optional<std::string_view> 
   }
   std::string path = device == Device::Null ? "/dev/null" : name;
 
+  // Which file the name stands for matters only when some unit is bound already.
   struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
+  bool exists = !units_.empty() && ::stat(path.c_str(), &st) == 0;
   if (Unit* u = bound(unit); u != nullptr) {
     if (exists && u->kind() == Unit::Kind::File && same_file(u->fd(), st)) return;  // nothing changes
     close(unit);

@@ -16,7 +16,7 @@
 
 namespace run {
 
-Ending run(recio::Io& io) {
+Ending run(recio::Io& io, const model::Evaluation& evaluation) {
   model::ModelState state;
   if (!parameters(io, state.par)) return Ending::ParameterReadFailed;
 
@@ -29,7 +29,7 @@ Ending run(recio::Io& io) {
   model::constants(state);
   model::phases(io, state);
   model::radii(io, state);
-  if (!model::coefficients_and_periods(io, state)) return Ending::UnboundCircle;
+  if (!model::coefficients_and_periods(io, state, evaluation)) return Ending::UnboundCircle;
   model::write_report(io, state);
 
   particles::build_particle_set(state);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/coefficients.hpp"
+
 namespace recio {
 class Io;
 }
@@ -19,7 +21,8 @@ struct Refused : std::runtime_error {
 
 // Runs every stage from the parameter file to the snapshot. Throws recio::RunError for a
 // run-time error, run::Refused for counts it will not take on, std::bad_alloc when the
-// tables do not fit in memory.
-Ending run(recio::Io& io);
+// tables do not fit in memory. `evaluation` chooses how the coefficient sums are formed (the
+// program always takes the fast way; the reference loop is there for the tests and benchmarks).
+Ending run(recio::Io& io, const model::Evaluation& evaluation = {});
 
 }  // namespace run

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Whole-program benchmark: wall time and peak memory of ringinit on three workloads, and the
+same workloads through the reference evaluation of the coefficient sums, with their ratio.
+
+    bench/run_bench.py BUILD_DIR [--repeat N]
+
+Workloads (made in a scratch folder from the bundled default example):
+  stress  1000 circles of 1000 charges, computed radii (dR = 1), alternating start phases;
+          the run ends with the unbound-circle report at the first outer circle that fails.
+  phases  300 circles of 300 charges, every circle with its own start phase from the phase file.
+  atom    the bundled default example as it is.
+Every pair of runs must leave byte-identical files; the benchmark stops if they do not.
+"""
+import argparse
+import filecmp
+import math
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT = os.path.join(ROOT, "examples", "default")
+PEAK_RUN = None  # the small launcher that measures one run
+
+
+def set_field(lines, record, value, width=12):
+    """Puts an integer right-aligned into the field that starts at column 60."""
+    lines[record - 1] = lines[record - 1][:59].ljust(59) + str(value).rjust(width)
+
+
+def make_workload(name, folder):
+    os.makedirs(folder)
+    for f in os.listdir(DEFAULT):
+        shutil.copy(os.path.join(DEFAULT, f), folder)
+    if name == "atom":
+        return
+    with open(os.path.join(folder, "KoVaLmp2.dat"), newline="") as f:
+        lines = f.read().splitlines()
+    if name == "stress":
+        n = 1000
+    else:
+        n = 300
+    set_field(lines, 1, n)
+    set_field(lines, 2, n)
+    set_field(lines, 3, 2 * n * n)    # enough neutrons for a positive mass
+    set_field(lines, 13, 0)           # computed radii (dR stays 1)
+    set_field(lines, 15, 0, 5)        # alternating start phases
+    set_field(lines, 16, 1 if name == "phases" else 0, 5)
+    with open(os.path.join(folder, "KoVaLmp2.dat"), "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+    if name == "phases":
+        step = 2.0 * math.pi / n
+        with open(os.path.join(folder, "KoVaCfi0.dat"), "w") as f:
+            for i in range(1, n + 1):
+                f.write("%d %.17g\n" % (i, (i * 0.6180339887498949) % step))
+
+
+def run_once(program, folder):
+    """Runs the program in `folder`; returns (wall seconds, peak resident MB, exit status)."""
+    out = subprocess.run([PEAK_RUN, program], cwd=folder, capture_output=True, text=True, check=True).stdout
+    wall, peak_kb, status = out.split()
+    return float(wall), int(peak_kb) / 1024.0, int(status)
+
+
+def measure(program, template, scratch, repeat):
+    """Median wall time and largest peak memory over `repeat` runs, each in a fresh copy."""
+    walls, peaks = [], []
+    for k in range(repeat):
+        folder = tempfile.mkdtemp(prefix="%s-" % os.path.basename(program), dir=scratch)
+        os.rmdir(folder)
+        shutil.copytree(template, folder)
+        wall, peak, status = run_once(program, folder)
+        walls.append(wall)
+        peaks.append(peak)
+        last = folder
+    return statistics.median(walls), max(peaks), status, last
+
+
+def same_files(a, b):
+    names = sorted(set(os.listdir(a)) | set(os.listdir(b)))
+    return all(os.path.isfile(os.path.join(a, n)) and os.path.isfile(os.path.join(b, n)) and
+               filecmp.cmp(os.path.join(a, n), os.path.join(b, n), shallow=False) for n in names)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--repeat", type=int, default=0, help="runs per measurement (0: by workload)")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    global PEAK_RUN
+    PEAK_RUN = os.path.join(build, "bench", "peak_run")
+    fast = os.path.join(build, "ringinit")
+    reference = os.path.join(build, "bench", "ringinit_reference")
+    trivial = os.path.join(build, "bench", "trivial_program")
+
+    scratch = tempfile.mkdtemp(prefix="ringinit-bench-")
+    try:
+        print("%-8s %12s %10s %12s %10s %8s" % ("workload", "fast s", "fast MB", "reference s", "ref MB", "ratio"))
+        repeats = {"stress": (3, 1), "phases": (5, 3), "atom": (200, 200)}
+        results = {}
+        for name in ("stress", "phases", "atom"):
+            template = os.path.join(scratch, name)
+            make_workload(name, template)
+            rf, rr = repeats[name] if args.repeat == 0 else (args.repeat, args.repeat)
+            fw, fm, fs, fdir = measure(fast, template, scratch, rf)
+            rw, rm, rs, rdir = measure(reference, template, scratch, rr)
+            if fs != rs or not same_files(fdir, rdir):
+                print("%s: the fast and the reference run left different files or status" % name)
+                return 1
+            results[name] = (fw, fm)
+            print("%-8s %12.4f %10.1f %12.4f %10.1f %8.1f" % (name, fw, fm, rw, rm, rw / fw))
+        tw, tm, _, _ = measure(trivial, os.path.join(scratch, "atom"), scratch, 200)
+        aw, am = results["atom"]
+        print("%-8s %12.4f %10.1f" % ("trivial", tw, tm))
+        print("atom / trivial wall time: %.2f" % (aw / tw))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,55 @@
+#pragma once
+// One row of the coefficient matrix: the push of every circle I on the first charge of circle
+// J. The reference loop forms every term as written; the fast row forms the same terms with the
+// same operations, bit for bit, but takes each cosine once per start phase and runs several
+// circles I side by side.
+#include <cstdint>
+#include <vector>
+
+#include "model/state.hpp"
+
+namespace model {
+
+// Row J of A1 (row[I - 1] = A1(J,I)) and its sum As, term by term in the written order, the
+// sum taken after each coefficient.
+double reference_row(const ModelState& s, std::int64_t J, double* row);
+
+// The circles grouped by their start phase: equal start phases (bit for bit) give equal phase
+// rows, so the cosine of a phase difference depends only on the two groups and the charge.
+class RowPlan {
+ public:
+  explicit RowPlan(const ModelState& s);
+
+  struct Chunk {
+    std::int64_t circle[4];  // circles I of the lanes
+    std::int32_t group[4];   // their groups
+  };
+
+  std::int32_t group_of(std::int64_t I) const { return group_[static_cast<std::size_t>(I - 1)]; }
+  std::int64_t representative(std::int32_t g) const { return representative_[static_cast<std::size_t>(g)]; }
+  std::int32_t groups() const { return static_cast<std::int32_t>(representative_.size()); }
+  const std::vector<Chunk>& chunks() const { return chunks_; }
+  const std::vector<std::int64_t>& single() const { return single_; }
+  bool vector_lanes() const { return vector_lanes_; }
+
+ private:
+  std::vector<std::int32_t> group_;
+  std::vector<std::int64_t> representative_;
+  std::vector<Chunk> chunks_;         // four circles at a time
+  std::vector<std::int64_t> single_;  // the circles left over, one at a time
+  bool vector_lanes_ = false;
+};
+
+// Working storage of one thread: the cosines of the phase differences for the start phase
+// of the row last computed, by group and charge.
+struct RowWork {
+  std::vector<double> cosines;
+  bool ready = false;
+  std::int32_t group = -1;
+};
+
+// Row J of A1 by the fast evaluation, with the same bits as reference_row. Arithmetic faults
+// are not trapped here: the caller reads the exception flags.
+void fast_row(const ModelState& s, const RowPlan& plan, std::int64_t J, RowWork& work, double* row);
+
+}  // namespace model

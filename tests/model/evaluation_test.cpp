@@ -1,0 +1,102 @@
+// The fast coefficient sums against the reference loop: the same bits in A1, W and om, and the
+// same unbound circle, whatever the thread count.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+
+#include "model/coefficients.hpp"
+#include "model_state.hpp"
+
+namespace {
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct Result {
+  model::ModelState state;
+  std::optional<model::UnboundCircle> unbound;
+};
+
+Result evaluate(const model::ModelState& start, bool reference, int threads) {
+  Result r{start, std::nullopt};
+  model::Evaluation e;
+  e.reference = reference;
+  e.threads = threads;
+  r.unbound = model::coefficients(r.state, e);
+  return r;
+}
+
+void expect_same(const Result& want, const Result& got, const char* what) {
+  ASSERT_EQ(want.unbound.has_value(), got.unbound.has_value()) << what;
+  std::int64_t rows = want.state.par.nC;
+  if (want.unbound) {
+    EXPECT_EQ(want.unbound->J, got.unbound->J) << what;
+    EXPECT_TRUE(same_bits(want.unbound->netPull, got.unbound->netPull)) << what;
+    rows = want.unbound->J;
+  }
+  for (std::int64_t J = 1; J <= rows; ++J) {
+    for (std::int64_t I = 1; I <= want.state.par.nC; ++I) {
+      ASSERT_TRUE(same_bits(want.state.A1(J, I), got.state.A1(J, I)))
+          << what << ": A1(" << J << "," << I << ") " << want.state.A1(J, I) << " vs " << got.state.A1(J, I);
+    }
+    if (want.unbound && J == rows) break;
+    EXPECT_TRUE(same_bits(want.state.W(J), got.state.W(J))) << what << ": W(" << J << ")";
+    EXPECT_TRUE(same_bits(want.state.om(J), got.state.om(J))) << what << ": om(" << J << ")";
+  }
+}
+
+void expect_fast_equals_reference(const model::ModelState& s) {
+  const Result want = evaluate(s, true, 1);
+  for (int threads : {1, 2, 8}) {
+    const std::string what = "nC " + std::to_string(s.par.nC) + " nQ " + std::to_string(s.par.nQ) + " threads " +
+                             std::to_string(threads);
+    expect_same(want, evaluate(s, false, threads), what.c_str());
+  }
+}
+
+TEST(FastEvaluation, PatternModelsWithComputedRadii) {
+  // Bound and unbound models, alternating and common start phases, circles in and out of
+  // groups of four.
+  const int models[][3] = {{1, 1, 0}, {1, 472, 0}, {2, 3, 0}, {2, 100, 1}, {3, 10, 0}, {4, 7, 1},
+                           {5, 9, 0}, {9, 13, 1}, {40, 40, 0}, {13, 3, 0}};
+  for (const auto& m : models) {
+    model::Parameters p = model_test::parameters(m[0], m[1]);
+    p.iPhs = m[2];
+    expect_fast_equals_reference(model_test::ready_for_coefficients(p));
+  }
+}
+
+TEST(FastEvaluation, RandomRadiiAndStartPhases) {
+  std::mt19937_64 gen(42);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 40; ++trial) {
+    const int nC = 1 + static_cast<int>(gen() % 23);
+    const int nQ = 1 + static_cast<int>(gen() % 17);
+    model::Parameters p = model_test::parameters(nC, nQ);
+    model::ModelState s = model_test::ready_for_coefficients(p);
+    // Some circles share a start phase, some have their own; radii spread over decades.
+    for (int I = 1; I <= nC; ++I) {
+      s.phi(I, 1) = (gen() % 3 == 0) ? 0.25 : 6.283185307179586 * unit(gen);
+      s.R(I) = std::exp(unit(gen) * 8.0 - 2.0) * (trial % 5 == 0 ? 1.0 : static_cast<double>(nC * nQ));
+    }
+    model::spread_phases(s);
+    expect_fast_equals_reference(s);
+  }
+}
+
+TEST(FastEvaluation, NearlyTouchingChargesAndCommonRadii) {
+  // Radii a hair apart put the power's argument near zero and its rounding near midpoints.
+  model::Parameters p = model_test::parameters(8, 6);
+  model::ModelState s = model_test::ready_for_coefficients(p);
+  for (int I = 1; I <= 8; ++I) {
+    s.R(I) = 100.0 + std::ldexp(static_cast<double>(I), -40);
+    s.phi(I, 1) = 0.01 * I;
+  }
+  model::spread_phases(s);
+  expect_fast_equals_reference(s);
+}
+
+}  // namespace
