@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <string_view>
@@ -50,7 +51,11 @@ class RowsAhead {
     if (n < 1) n = 1;
     if (n > nC) n = static_cast<int>(nC);
     std::vector<std::thread> helpers;
-    for (int t = 1; t < n; ++t) helpers.emplace_back([this] { work(); });
+    try {
+      for (int t = 1; t < n; ++t) helpers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the rows are shared among those that started.
+    }
     work();
     for (auto& h : helpers) h.join();
   }
