@@ -5,8 +5,15 @@ CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SCRATCH ?= scratch/run
 EXAMPLE ?= examples/default
+# The second build of the suite, under the address and undefined-behaviour checkers.
+ASAN_BUILD ?= build-asan
+# The fuzz targets (clang with libFuzzer): `make fuzz FUZZ_SECONDS=600` runs each in turn.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CXX ?= $(shell command -v clang++-14 || command -v clang++)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := field_reader_fuzz list_reader_fuzz decimal_fuzz run_fuzz
 
-.PHONY: all build test run bench clean
+.PHONY: all build test sanitized-build run clean fuzz fuzz-build
 
 all: build
 
@@ -16,8 +23,34 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build sanitized-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DRINGINIT_SANITIZE=ON $(CMAKE_FLAGS)
+
+sanitized-build: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DRINGINIT_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+# Each target starts from its seed corpus in fuzz/corpus/<target>; what it finds new goes to a
+# scratch corpus in the build folder, crashes to $(FUZZ_BUILD)/findings.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  $(abspath $(FUZZ_BUILD))/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/findings/$$t- \
+	    $(abspath $(FUZZ_BUILD))/corpus/$$t $(abspath fuzz/corpus)/$$t || exit 1; \
+	done
 
 # Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
 # (drawing it next to the snapshot as <snapshot>.svg) and says where the files went.
@@ -38,4 +71,4 @@ bench: build
 	python3 bench/run_bench.py $(BUILD)
 
 clean:
-	rm -rf $(BUILD) scratch
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch
