@@ -1,6 +1,7 @@
 // The snapshot file: a header with the system totals and fixed settings, one record per
 // particle in particle order, and a trailer with the scales of the units.
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "model/power.hpp"
@@ -57,6 +58,10 @@ void write_trailer(recio::Io& io, const model::ModelState& s) {
 
 int nearest_cube_root(int n) {
   const double x = model::cube_root_power(static_cast<double>(n));
+  // The power of a negative count is not a number: with the traps on, that invalid operation
+  // has ended the run inside the power. Without them the conversion must still be defined, and
+  // gives what the processor's own conversion of a NaN gives.
+  if (x != x) return std::numeric_limits<int>::min();
   return static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5);
 }
 

@@ -1,12 +1,14 @@
 // The snapshot file: records, item order and item kinds, written through the record layer
 // into a scratch folder.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +188,11 @@ TEST(NearestCubeRoot, RoundsThePowerToTheNearestInteger) {
                        Case{1000001, 100}}) {
     EXPECT_EQ(particles::nearest_cube_root(c.particles + 1), c.expected) << c.particles;
   }
+}
+
+TEST(NearestCubeRoot, NegativeCountWithoutTrapsIsTheSmallestInteger) {
+  // With the traps on the power ends the run; without them a NaN must not reach the conversion.
+  EXPECT_EQ(particles::nearest_cube_root(-3), std::numeric_limits<int>::min());
 }
 
 }  // namespace
