@@ -127,10 +127,11 @@ __attribute__((target("avx2,fma"))) void four_coefficients(const ModelState& s, 
 
 __attribute__((target("avx2,fma"))) void vector_chunks(const ModelState& s, const RowPlan& plan, std::int64_t J,
                                                        const double* cosines, double* row) {
-  const std::int64_t nQ = s.par.nQ;
+  // A count below 1 has no cosines: every group starts at the same (empty) place.
+  const std::int64_t stride = s.par.nQ > 0 ? s.par.nQ : 0;
   for (const RowPlan::Chunk& chunk : plan.chunks()) {
     const double* cos[4];
-    for (int l = 0; l < 4; ++l) cos[l] = cosines + chunk.group[l] * nQ;
+    for (int l = 0; l < 4; ++l) cos[l] = cosines + chunk.group[l] * stride;
     const bool shared = chunk.group[0] == chunk.group[1] && chunk.group[0] == chunk.group[2] &&
                         chunk.group[0] == chunk.group[3];
     four_coefficients(s, J, chunk, cos, shared, row);
@@ -217,7 +218,7 @@ void fast_row(const ModelState& s, const RowPlan& plan, std::int64_t J, RowWork&
   if (plan.vector_lanes()) vector_chunks(s, plan, J, cosines, row);
 #endif
   for (std::int64_t I : plan.single()) {
-    row[I - 1] = single_coefficient(s, J, I, cosines + plan.group_of(I) * nQ);
+    row[I - 1] = single_coefficient(s, J, I, cosines + plan.group_of(I) * (nQ > 0 ? nQ : 0));
   }
 }
 
