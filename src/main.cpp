@@ -9,6 +9,7 @@
 #include "run/run.hpp"
 
 int main(int argc, char** argv) {
+  recio::reserve_standard_streams();
   recio::IoOptions options;
   options.args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   recio::Io io(std::move(options));

@@ -78,6 +78,14 @@ bool same_file(int fd, const struct stat& other) {
 
 }  // namespace
 
+void reserve_standard_streams() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is taken, which is this one: the ones below it are open.
+    ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Console
 
@@ -213,9 +221,12 @@ int Unit::read_record(std::string& record) {
     // A read after writes starts where the writes left the file.
     if (int e = flush(); e != 0) return e;
   }
+  // Bytes after the position already searched for a line feed: a long record is searched
+  // once, not again from its start after every block.
+  std::size_t searched = 0;
   for (;;) {
     auto begin = in_.begin() + static_cast<std::ptrdiff_t>(in_pos_);
-    auto lf = std::find(begin, in_.end(), '\n');
+    auto lf = std::find(begin + static_cast<std::ptrdiff_t>(searched), in_.end(), '\n');
     if (lf != in_.end() || (host_end_ && begin != in_.end())) {
       std::size_t length = static_cast<std::size_t>(lf - begin);
       std::size_t consumed = length + (lf != in_.end() ? 1 : 0);
@@ -229,6 +240,7 @@ int Unit::read_record(std::string& record) {
       at_end_ = true;
       return err::kEndOfFile;
     }
+    searched = in_.size() - in_pos_;
     if (int e = fill(); e != 0) return e;
   }
 }
@@ -300,6 +312,8 @@ void Io::open(int unit, std::string_view given, std::optional<std::string_view> 
     return;
   }
   std::string path = device == Device::Null ? "/dev/null" : name;
+  // A NUL byte would end the name early for the host and open another file than the one named.
+  if (path.find('\0') != std::string::npos) throw RunError(err::kOpenInvalid, Statement::Open, name);
 
   // Which file the name stands for matters only when some unit is bound already.
   struct stat st {};

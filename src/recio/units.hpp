@@ -23,6 +23,11 @@ struct IoOptions {
 
 class Io;
 
+// Opens the null device on each of the standard descriptors 0, 1 and 2 that the process was
+// started without. Otherwise the first files the run opens would take those numbers, and the
+// console output or a run-time error report would be written into them.
+void reserve_standard_streams() noexcept;
+
 // The console output with its carriage control and lazily finished lines.
 class Console {
  public:
