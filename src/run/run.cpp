@@ -24,6 +24,7 @@ Ending run(recio::Io& io, const model::Evaluation& evaluation) {
   // before anything is written, so that a model that cannot be held is refused with the
   // files as they were.
   check_counts(state.par);
+  check_memory(state.par);
   model::size_circle_tables(state);
 
   model::constants(state);
