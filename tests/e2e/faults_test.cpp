@@ -1,0 +1,458 @@
+// Runs that meet a fault: a full device, files that may not be written, folders in the place of
+// files, odd bytes in the input files, closed standard streams, counts out of all proportion and
+// the arithmetic faults of the model. Each must end with its report and exit status, and leave
+// every file either as it was or holding whole records: those written before the fault.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/param_file.hpp"
+#include "support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Outcome;
+using test_support::ParamFile;
+using test_support::RunFolder;
+
+std::string math_report(const char* number, const char* what) {
+  return std::string("\r\nrun-time error M") + number + ": MATH\r\n- floating-point error: " + what + "\r\n";
+}
+
+std::string file_report(const char* number, const char* statement, const std::string& file, const char* what) {
+  return std::string("\r\nrun-time error F") + number + ": " + statement + "(" + file + ")\r\n- " + what + "\r\n";
+}
+
+const std::string kNoSpace = file_report("6422", "WRITE", "/dev/full", "no space left on the device");
+
+// How the program is started when the shell of RunFolder::run cannot say it.
+struct Start {
+  bool close_input = false;
+  bool close_output = false;
+  bool close_error = false;
+  bool unprivileged = false;  // as an ordinary user, so that file permissions hold for it
+};
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the program in the folder with its standard streams as `start` says: each one not
+// closed is the null device (input) or a capture file (output and error).
+Outcome launch(const RunFolder& dir, const Start& start) {
+  char out_name[] = "/tmp/ringinit-fault-out-XXXXXX";
+  char err_name[] = "/tmp/ringinit-fault-err-XXXXXX";
+  const int out_fd = ::mkstemp(out_name);
+  const int err_fd = ::mkstemp(err_name);
+  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("mkstemp failed");
+  const bool drop = start.unprivileged && ::geteuid() == 0;
+  if (drop) {
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename() == "KoVaLmp2.dat") fs::permissions(entry.path(), fs::perms::all);
+    }
+  }
+  // Opened before the user changes: the ordinary user may not reach the build folder.
+  const int program = ::open(RINGINIT_EXE, O_RDONLY | O_CLOEXEC);
+  if (program < 0) throw std::runtime_error("cannot open the program");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.path().c_str()) != 0) _exit(120);
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_fd, 2);
+    if (start.close_input) ::close(0);
+    if (start.close_output) ::close(1);
+    if (start.close_error) ::close(2);
+    ::close(null_fd);
+    ::close(out_fd);
+    ::close(err_fd);
+    if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(121);
+    char name[] = "ringinit";
+    char* argv[] = {name, nullptr};
+    ::fexecve(program, argv, environ);
+    _exit(122);
+  }
+  ::close(program);
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  Outcome outcome;
+  if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
+  outcome.out = slurp(out_name);
+  outcome.err = slurp(err_name);
+  ::close(out_fd);
+  ::close(err_fd);
+  ::unlink(out_name);
+  ::unlink(err_name);
+  return outcome;
+}
+
+// The files of an undisturbed run of the same parameters, to compare with.
+struct Reference {
+  explicit Reference(const ParamFile& params, const std::string& radii = "", const std::string& phases = "") {
+    params.write(dir.path());
+    if (!radii.empty()) dir.write("radii.dat", radii);
+    if (!phases.empty()) dir.write("KoVaCfi0.dat", phases);
+    outcome = dir.run();
+  }
+  std::string read(const std::string& name) const { return dir.read(name); }
+  RunFolder dir;
+  Outcome outcome;
+};
+
+// --- Files that cannot take what the run writes -------------------------------------------------
+
+TEST(Faults, SnapshotOnAFullDevice) {
+  const ParamFile params = ParamFile().set(test_support::kSnapFile, "/dev/full");
+  const Reference normal(ParamFile{});
+  RunFolder dir;
+  params.write(dir.path());
+  const Outcome out = dir.run();
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, kNoSpace);
+  EXPECT_EQ(out.out, "");
+  EXPECT_EQ(dir.read("ErKoLmVa.dat"), normal.read("ErKoLmVa.dat"));
+  EXPECT_EQ(dir.read("KoVaCfi1.dat"), normal.read("KoVaCfi1.dat"));
+}
+
+struct ReadOnlyCase {
+  const char* file;
+  std::vector<const char*> complete;  // written whole before the fault
+  std::vector<const char*> absent;
+};
+
+TEST(Faults, AFileThatMayNotBeWrittenEndsTheRunAtItsFirstWrite) {
+  const Reference normal(ParamFile{});
+  const ReadOnlyCase cases[] = {
+      {"KoVaCfi1.dat", {}, {"ErKoLmVa.dat", "snap.dat"}},
+      {"ErKoLmVa.dat", {"KoVaCfi1.dat"}, {"snap.dat"}},
+      {"snap.dat", {"KoVaCfi1.dat", "ErKoLmVa.dat"}, {}},
+  };
+  for (const ReadOnlyCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunFolder dir;
+    ParamFile().write(dir.path());
+    dir.write(c.file, "an older file\n");
+    fs::permissions(dir.path() / c.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Outcome out = launch(dir, Start{.unprivileged = true});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, file_report("6421", "WRITE", c.file, "file may not be written"));
+    EXPECT_EQ(dir.read(c.file), "an older file\n");
+    for (const char* name : c.complete) EXPECT_EQ(dir.read(name), normal.read(name)) << name;
+    for (const char* name : c.absent) EXPECT_FALSE(dir.exists(name)) << name;
+  }
+}
+
+struct FolderCase {
+  const char* file;
+  int iRad, iPhsFile;
+  std::vector<const char*> complete;
+  std::vector<const char*> absent;
+};
+
+TEST(Faults, AFolderWhereAFileBelongsIsNotOpened) {
+  const Reference normal(ParamFile{});
+  const FolderCase cases[] = {
+      {"KoVaLmp2.dat", 0, 0, {}, {"KoVaCfi1.dat", "ErKoLmVa.dat", "snap.dat"}},
+      {"KoVaCfi0.dat", 0, 1, {}, {"ErKoLmVa.dat", "snap.dat"}},
+      {"KoVaCfi1.dat", 0, 0, {}, {"ErKoLmVa.dat", "snap.dat"}},
+      {"radii.dat", 1, 0, {"KoVaCfi1.dat"}, {"ErKoLmVa.dat", "snap.dat"}},
+      {"ErKoLmVa.dat", 0, 0, {"KoVaCfi1.dat"}, {"snap.dat"}},
+      {"snap.dat", 0, 0, {"KoVaCfi1.dat", "ErKoLmVa.dat"}, {}},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunFolder dir;
+    fs::create_directory(dir.path() / c.file);
+    if (std::string(c.file) != "KoVaLmp2.dat") {
+      ParamFile().set(test_support::kIRad, c.iRad).set(test_support::kIPhsFile, c.iPhsFile).write(dir.path());
+    }
+    const Outcome out = dir.run();
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, file_report("6412", "OPEN", c.file, "file name not accepted (a folder, or an invalid name)"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / c.file));
+    for (const char* name : c.complete) EXPECT_EQ(dir.read(name), normal.read(name)) << name;
+    for (const char* name : c.absent) EXPECT_FALSE(dir.exists(name)) << name;
+  }
+}
+
+TEST(Faults, ANameWithANulByteIsNotCutShort) {
+  RunFolder dir;
+  ParamFile().set(test_support::kSnapFile, std::string("snap\0.dat", 9)).write(dir.path());
+  const Outcome out = dir.run();
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, file_report("6412", "OPEN", std::string("snap\0.dat", 9), "file name not accepted (a folder, or an invalid name)"));
+  EXPECT_FALSE(dir.exists("snap"));
+  EXPECT_TRUE(dir.exists("ErKoLmVa.dat"));
+}
+
+// --- Odd bytes in the input files ---------------------------------------------------------------
+
+// A parameter file whose records end in carriage returns only, or hold a NUL byte, fails where a
+// file that ends before that record fails: the same *01 report.
+TEST(Faults, OddParameterFilesEndAsAShortFileWould) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int records_read;
+  };
+  std::string cr_only = ParamFile().text();
+  for (char& c : cr_only) c = c == '\n' ? '\r' : c;
+  const Case cases[] = {
+      {"carriage returns only", cr_only, 1},
+      {"a NUL byte in record 3", ParamFile().set(test_support::kNA, std::string("1\0" "2", 3)).text(), 2},
+      {"a NUL byte in a label", ParamFile().line(test_support::kNC, std::string(59, '\0') + "2").text(), 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    dir.write("KoVaLmp2.dat", c.text);
+    RunFolder short_file;
+    ParamFile().write(short_file.path(), c.records_read);
+    const Outcome expected = short_file.run();
+    const Outcome out = dir.run();
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(dir.read("KoVaLmp2.dat"), c.text);
+    if (c.records_read < test_support::kRecords) {
+      EXPECT_EQ(out.out, expected.out);
+      EXPECT_EQ(dir.read("ErKoLmVa.dat"), short_file.read("ErKoLmVa.dat"));
+      EXPECT_FALSE(dir.exists("snap.dat"));
+    } else {
+      EXPECT_TRUE(dir.exists("snap.dat"));
+    }
+  }
+}
+
+// Input files that differ from a plain one only in how their lines are ended or how long they are
+// give the same run.
+TEST(Faults, LongLinesAndAMissingLastLineEndReadAsPlainFiles) {
+  const std::string plain_radii = "1 1.0\n2 2.0\n";
+  const std::string plain_phases = "1 0.0\n2 0.5\n";
+  struct Case {
+    const char* what;
+    std::string params, radii, phases;
+  };
+  const ParamFile from_files = ParamFile().set(test_support::kIRad, 1).set(test_support::kIPhsFile, 1);
+  std::string long_first_record = from_files.text();
+  long_first_record.insert(long_first_record.find('\n'), std::string(1 << 20, 'x'));
+  std::string unended = from_files.text();
+  unended.pop_back();
+  const Case cases[] = {
+      {"parameter file without its last line end", unended, plain_radii, plain_phases},
+      {"parameter record of 1 MB", long_first_record, plain_radii, plain_phases},
+      {"radius of 1 MB", from_files.text(), "1 1." + std::string(1 << 20, '0') + "\n2 2.0\n", plain_phases},
+      {"radii record of 1 MB", from_files.text(), "1 1.0" + std::string(1 << 20, ' ') + "\n2 2.0\n", plain_phases},
+      {"radii and phases without last line ends", from_files.text(), "1 1.0\n2 2.0", "1 0.0\n2 0.5"},
+      {"CR LF line ends", from_files.text(), "1 1.0\r\n2 2.0\r\n", "1 0.0\r\n2 0.5\r\n"},
+  };
+  const Reference normal(from_files, plain_radii, plain_phases);
+  ASSERT_EQ(normal.outcome.status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    dir.write("KoVaLmp2.dat", c.params);
+    dir.write("radii.dat", c.radii);
+    dir.write("KoVaCfi0.dat", c.phases);
+    const Outcome out = dir.run();
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(dir.read("ErKoLmVa.dat"), normal.read("ErKoLmVa.dat"));
+    EXPECT_EQ(dir.read("snap.dat"), normal.read("snap.dat"));
+    EXPECT_EQ(dir.read("radii.dat"), c.radii);
+    EXPECT_EQ(dir.read("KoVaCfi0.dat"), c.phases);
+  }
+}
+
+// In a radii or phase file a carriage return or a NUL byte is part of the value it stands in.
+TEST(Faults, OddBytesInAValueAreReadErrors) {
+  struct Case {
+    const char* what;
+    bool radii;  // else the phase input file
+    std::string text;
+    std::string err;
+  };
+  const std::string bad_real = "invalid real value";
+  const Case cases[] = {
+      {"radii with carriage returns only", true, "1 1.0\r2 2.0\r",
+       file_report("6103", "READ", "radii.dat", bad_real.c_str())},
+      {"radii with a NUL byte", true, std::string("1 1.0\n2 2\0" "0\n", 12),
+       file_report("6103", "READ", "radii.dat", bad_real.c_str())},
+      {"phases with carriage returns only", false, "1 0.0\r2 0.5\r",
+       file_report("6103", "READ", "KoVaCfi0.dat", bad_real.c_str())},
+      {"phases with a NUL byte in a circle number", false, std::string("\0" "1 0.0\n2 0.5\n", 13),
+       file_report("6101", "READ", "KoVaCfi0.dat", "invalid character in an integer value")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    ParamFile().set(test_support::kIRad, c.radii ? 1 : 0).set(test_support::kIPhsFile, c.radii ? 0 : 1).write(dir.path());
+    dir.write(c.radii ? "radii.dat" : "KoVaCfi0.dat", c.text);
+    const Outcome out = dir.run();
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(dir.read(c.radii ? "radii.dat" : "KoVaCfi0.dat"), c.text);
+    EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
+    EXPECT_FALSE(dir.exists("snap.dat"));
+  }
+}
+
+// --- Closed standard streams --------------------------------------------------------------------
+
+TEST(Faults, BlankNameWithStandardInputClosed) {
+  const Reference normal(ParamFile{});
+  RunFolder dir;
+  ParamFile().set(test_support::kSnapFile, "").write(dir.path());
+  const Outcome out = launch(dir, Start{.close_input = true});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, file_report("6501", "READ", "CON", "end of file"));
+  EXPECT_EQ(out.out, "File name missing or blank - please enter file name\r\nUNIT 5? \r\n");
+  EXPECT_EQ(dir.read("ErKoLmVa.dat"), normal.read("ErKoLmVa.dat"));
+}
+
+// A closed console or error stream must not hand its number to a file: the console message
+// and the error report would then be written into that file.
+TEST(Faults, ClosedOutputStreamsLeaveTheFilesAlone) {
+  {
+    SCOPED_TRACE("*01 report with standard output closed");
+    RunFolder dir;
+    const ParamFile params = ParamFile().set(test_support::kME, "x");
+    params.write(dir.path());
+    RunFolder short_file;
+    params.write(short_file.path(), 5);
+    short_file.run();
+    const Outcome out = launch(dir, Start{.close_output = true});
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(dir.read("KoVaLmp2.dat"), params.text());
+    EXPECT_EQ(dir.read("ErKoLmVa.dat"), short_file.read("ErKoLmVa.dat"));
+  }
+  {
+    SCOPED_TRACE("run-time error with standard error closed");
+    RunFolder dir;
+    ParamFile().set(test_support::kIPhsFile, 1).write(dir.path());
+    dir.write("KoVaCfi0.dat", "1 0.0\n");
+    const Outcome out = launch(dir, Start{.close_error = true});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(dir.read("KoVaCfi0.dat"), "1 0.0\n");
+    EXPECT_EQ(dir.read("KoVaLmp2.dat"), ParamFile().set(test_support::kIPhsFile, 1).text());
+  }
+}
+
+// --- Counts -------------------------------------------------------------------------------------
+
+TEST(Faults, CountsFarOutOfRange) {
+  const std::string no_memory = "ringinit: not enough memory for the tables of this model\n";
+  const std::string too_many =
+      "ringinit: nC = 2000000000 circles of nQ = 2000000000 charges give 4000000000000000000 circle charges, "
+      "more than a 32-bit particle count can number\n";
+  struct Case {
+    std::int64_t nC, nQ;
+    std::string err;
+    bool phases_written;  // the phase output file exists (empty when nC is below 1)
+  };
+  const Case cases[] = {
+      {2000000000, 1, no_memory, false},
+      {1, 2000000000, no_memory, false},
+      {2000000000, 2000000000, too_many, false},
+      // Negative counts: the first radius is the cube root of a negative charge count.
+      {-5, 3, math_report("6101", "invalid"), true},
+      {2, -3, math_report("6101", "invalid"), true},
+      {-2000000000, 1, math_report("6101", "invalid"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "nC = " << c.nC << ", nQ = " << c.nQ);
+    RunFolder dir;
+    ParamFile().set(test_support::kNC, c.nC).set(test_support::kNQ, c.nQ).write(dir.path());
+    const Outcome out = dir.run();
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(dir.exists("KoVaCfi1.dat"), c.phases_written);
+    EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
+    EXPECT_FALSE(dir.exists("snap.dat"));
+  }
+}
+
+TEST(Faults, NegativeChargeCountWithRadiiFromAFileIsAnUnboundCircle) {
+  RunFolder dir;
+  ParamFile().set(test_support::kNQ, -3).set(test_support::kIRad, 1).write(dir.path());
+  dir.write("radii.dat", "1 1.0\n2 2.0\n");
+  const Outcome out = dir.run();
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(dir.read("ErKoLmVa.dat").rfind(" *02Ko Error: nZ - As .LE.DZI *** ", 0), 0u);
+  EXPECT_FALSE(dir.exists("snap.dat"));
+}
+
+// --- Arithmetic faults of the model -------------------------------------------------------------
+
+TEST(Faults, ArithmeticFaultsEndTheRunWithTheFilesWrittenBeforeThem) {
+  enum Written { kNothing, kPhases, kPhasesAndRadii };
+  struct Case {
+    const char* what;
+    ParamFile params;
+    std::string radii;
+    std::string err;
+    Written written;
+  };
+  const std::string divide = math_report("6103", "divide by zero");
+  const std::string invalid = math_report("6101", "invalid");
+  const ParamFile from_radii = ParamFile().set(test_support::kIRad, 1);
+  const Case cases[] = {
+      {"mE = 0", ParamFile().set(test_support::kME, "0.0"), "", divide, kNothing},
+      {"kD = 0", ParamFile().set(test_support::kKD, "0.0"), "", divide, kNothing},
+      {"tU = 0", ParamFile().set(test_support::kTU, "0.0"), "", divide, kNothing},
+      {"qE = 0", ParamFile().set(test_support::kQE, "0.0"), "", divide, kNothing},
+      {"a zero radius", from_radii, "1 0.0\n2 1.0\n", invalid, kPhases},
+      {"two circles at one place with a common phase", ParamFile(from_radii).set(test_support::kIPhs, 1),
+       "1 1.0\n2 1.0\n", invalid, kPhases},
+      {"a negative radius", from_radii, "1 -1.0\n2 2.0\n", invalid, kPhases},
+      {"tR = 0", ParamFile().set(test_support::kTR, "0.0"), "", divide, kPhasesAndRadii},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    c.params.write(dir.path());
+    if (!c.radii.empty()) dir.write("radii.dat", c.radii);
+    const Outcome out = dir.run();
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(out.out, "");
+    EXPECT_FALSE(dir.exists("snap.dat"));
+    if (c.written == kNothing) {
+      EXPECT_FALSE(dir.exists("KoVaCfi1.dat"));
+      EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
+      continue;
+    }
+    // The start phases do not depend on the value at fault: they are those of a plain run.
+    const Reference normal(ParamFile(c.params).set(test_support::kIRad, 0).set(test_support::kTR, "1.0"));
+    EXPECT_EQ(dir.read("KoVaCfi1.dat"), normal.read("KoVaCfi1.dat"));
+    if (c.written == kPhases) {
+      EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
+    } else {
+      // The radii block is complete: a title and one record per circle.
+      const std::string report = dir.read("ErKoLmVa.dat");
+      EXPECT_EQ(report.rfind(" Devided on R0 radii of the circles\r\n            1   ", 0), 0u) << report;
+      EXPECT_NE(report.find("\r\n           2 "), std::string::npos) << report;
+      EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+    }
+  }
+}
+
+}  // namespace
