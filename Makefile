@@ -41,15 +41,19 @@ fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # Each target starts from its seed corpus in fuzz/corpus/<target>; what it finds new goes to a
-# scratch corpus in the build folder, crashes to $(FUZZ_BUILD)/findings.
+# scratch corpus in the build folder, its log to $(FUZZ_BUILD)/logs, crashes to
+# $(FUZZ_BUILD)/findings. A finding ends the run with the end of the target's log.
 fuzz: fuzz-build
-	@mkdir -p $(FUZZ_BUILD)/findings
+	@mkdir -p $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/logs
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "== $$t: $(FUZZ_SECONDS) s"; \
-	  $(abspath $(FUZZ_BUILD))/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/findings/$$t- \
-	    $(abspath $(FUZZ_BUILD))/corpus/$$t $(abspath fuzz/corpus)/$$t || exit 1; \
+	  if ! $(abspath $(FUZZ_BUILD))/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	      -artifact_prefix=$(abspath $(FUZZ_BUILD))/findings/$$t- \
+	      $(abspath $(FUZZ_BUILD))/corpus/$$t $(abspath fuzz/corpus)/$$t > $(FUZZ_BUILD)/logs/$$t.log 2>&1; then \
+	    tail -n 60 $(FUZZ_BUILD)/logs/$$t.log; exit 1; \
+	  fi; \
+	  grep -E '^(Done|stat::new_units_added|stat::peak_rss_mb)' $(FUZZ_BUILD)/logs/$$t.log; \
 	done
 
 # Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
