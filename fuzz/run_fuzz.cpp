@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "records.hpp"
@@ -43,15 +45,23 @@ constexpr const char* kFullDevice = "/dev/full";
 constexpr const char* kWritten[] = {"ErKoLmVa.dat", "KoVaCfi1.dat", "snap.dat", "con.dat", "radii.dat",
                                     "KoVaCfi0.dat"};
 
-// Chooses the folder once: every run happens in it, with the files laid anew.
+std::string folder;
+
+void remove_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// Chooses the folder once: every run happens in it, with the files laid anew. It goes when
+// the fuzzer ends.
 void enter_folder() {
-  static bool entered = false;
-  if (entered) return;
+  if (!folder.empty()) return;
   const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string pattern = std::string(base) + "/ringinit-run-fuzz-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
   ::mkdir("folder", 0755);
-  entered = true;
+  folder = pattern;
+  std::atexit(remove_folder);
 }
 
 void put(const char* name, std::string_view content) {
@@ -77,35 +87,44 @@ std::int32_t count_of(const std::string& record, bool& read) {
   return v;
 }
 
-std::string with_field(const std::string& record, std::string_view field) {
-  std::string label = record.substr(0, 59);
+// The record with its field replaced; the line end (LF or CR LF) is put back as it was.
+std::string with_field(const std::string& line, std::string_view field) {
+  const bool cr = !line.empty() && line.back() == '\r';
+  std::string label = line.substr(0, 59);
   label.resize(59, ' ');
-  return label + std::string(field);
+  return label + std::string(field) + (cr ? "\r" : "");
 }
 
-// The parameter file as the run will see it: counts cut to a small range, names mapped.
+// The parameter file as the run will see it: counts cut to a small range, names mapped. The
+// lines keep every byte but the line feed, so that a carriage return stays where it was.
 std::string parameter_file(std::string_view text) {
-  std::vector<std::string> records = fuzz::records_of(text);
-  for (std::size_t r = 0; r < records.size() && r < 2; ++r) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t lf = text.find('\n', start);
+    lines.emplace_back(text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start));
+    start = lf == std::string_view::npos ? text.size() : lf + 1;
+  }
+  for (std::size_t r = 0; r < lines.size() && r < 2; ++r) {
+    const std::vector<std::string> record = fuzz::records_of(lines[r] + "\n");
     bool read = false;
-    const std::int32_t v = count_of(records[r], read);
+    const std::int32_t v = count_of(record.empty() ? "" : record[0], read);
     if (read && (v < -3 || v > 12)) {
       const std::int32_t cut = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) % 16u) - 3;
       std::string field = std::to_string(cut);
       field.insert(0, 12 - field.size(), ' ');
-      records[r] = with_field(records[r], field);
+      lines[r] = with_field(lines[r], field);
     }
   }
   for (std::size_t r : {13u, 19u}) {
-    if (r >= records.size() || records[r].size() <= 59) continue;
+    if (r >= lines.size() || lines[r].size() <= 59) continue;
     unsigned pick = 0;
-    for (std::size_t k = 59; k < records[r].size() && k < 71; ++k) pick = pick * 31u + static_cast<unsigned char>(records[r][k]);
+    for (std::size_t k = 59; k < lines[r].size() && k < 71; ++k) pick = pick * 31u + static_cast<unsigned char>(lines[r][k]);
     std::string name = r == 19 && pick % (kNames.size() + 1) == kNames.size() ? kFullDevice : kNames[pick % kNames.size()];
     name.resize(12, ' ');
-    records[r] = with_field(records[r], name);
+    lines[r] = with_field(lines[r], name);
   }
   std::string out;
-  for (const std::string& r : records) out += r + "\n";
+  for (const std::string& line : lines) out += line + "\n";
   return out;
 }
 
