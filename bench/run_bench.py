@@ -114,10 +114,10 @@ def main():
                 return 1
             results[name] = (fw, fm)
             print("%-8s %12.4f %10.1f %12.4f %10.1f %8.1f" % (name, fw, fm, rw, rm, rw / fw))
-        tw, tm, _, _ = measure(trivial, os.path.join(scratch, "atom"), scratch, 200)
         aw, am = results["atom"]
-        print("%-8s %12.4f %10.1f" % ("trivial", tw, tm))
-        print("atom / trivial wall time: %.2f" % (aw / tw))
+        for label, program in (("trivial", trivial), ("trivial static", trivial + "_static")):
+            tw, tm, _, _ = measure(program, os.path.join(scratch, "atom"), scratch, 200)
+            print("%-8s %12.4f %10.1f   atom / %s wall time: %.2f" % (label, tw, tm, label, aw / tw))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return 0
