@@ -29,19 +29,19 @@ bool allowed_error(int number) {
   }
 }
 
-void remove_file();
+std::string path;
+
+void remove_file() { ::unlink(path.c_str()); }
 
 // One file for every input, removed when the fuzzer ends.
 const std::string& file_path() {
-  static const std::string path = [] {
+  if (path.empty()) {
     const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    path = std::string(base) + "/ringinit-list-fuzz-" + std::to_string(::getpid()) + ".dat";
     std::atexit(remove_file);
-    return std::string(base) + "/ringinit-list-fuzz-" + std::to_string(::getpid()) + ".dat";
-  }();
+  }
   return path;
 }
-
-void remove_file() { ::unlink(file_path().c_str()); }
 
 void put_file(const std::uint8_t* data, std::size_t size) {
   const int fd = ::open(file_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
