@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@ namespace recio {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 259;
+constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 28;
 
 std::string_view trim_blanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -210,7 +212,11 @@ int Unit::fill() noexcept {
       return err::kHostReadFailed;
     }
     if (got == 0) host_end_ = true;
-    in_.insert(in_.end(), block, block + got);
+    try {
+      in_.insert(in_.end(), block, block + got);
+    } catch (const std::bad_alloc&) {
+      return err::kHostReadFailed;
+    }
     return 0;
   }
 }
@@ -241,6 +247,9 @@ int Unit::read_record(std::string& record) {
       return err::kEndOfFile;
     }
     searched = in_.size() - in_pos_;
+    // No record of a text file this program reads comes near this length: a file without line
+    // ends (a device that never ends, a binary file) is not read into memory without bound.
+    if (searched > kMaxRecordBytes) return err::kHostReadFailed;
     if (int e = fill(); e != 0) return e;
   }
 }

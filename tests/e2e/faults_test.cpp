@@ -279,6 +279,16 @@ TEST(Faults, LongLinesAndAMissingLastLineEndReadAsPlainFiles) {
   }
 }
 
+// A radii "file" that never ends a line (a device that never ends) is not read into memory
+// without bound: the read fails as a host read failure.
+TEST(Faults, ARecordWithoutEndIsAReadFailure) {
+  RunFolder dir;
+  ParamFile().set(test_support::kIRad, 1).set(test_support::kRadFile, "/dev/zero").write(dir.path());
+  const Outcome out = dir.run();
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, "\r\nrun-time error F6500: READ(/dev/zero)\r\n- the file could not be read\r\n");
+}
+
 // In a radii or phase file a carriage return or a NUL byte is part of the value it stands in.
 TEST(Faults, OddBytesInAValueAreReadErrors) {
   struct Case {
