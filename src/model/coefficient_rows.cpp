@@ -175,27 +175,23 @@ RowPlan::RowPlan(const ModelState& s) {
   // Whole chunks of one group share their cosines; the rest of every group is pooled.
   std::vector<std::int64_t> pooled;
   for (const auto& list : members) {
-    std::size_t k = 0;
-    for (; k + 4 <= list.size(); k += 4) {
-      Chunk c{};
-      for (int l = 0; l < 4; ++l) {
-        c.circle[l] = list[k + static_cast<std::size_t>(l)];
-        c.group[l] = group_of(c.circle[l]);
-      }
-      chunks_.push_back(c);
-    }
-    for (; k < list.size(); ++k) pooled.push_back(list[k]);
+    for (std::int64_t I : take_chunks(list)) pooled.push_back(I);
   }
+  single_ = take_chunks(pooled);
+}
+
+// Cuts the circles into chunks of four, in order; returns those left over.
+std::vector<std::int64_t> RowPlan::take_chunks(const std::vector<std::int64_t>& circles) {
   std::size_t k = 0;
-  for (; k + 4 <= pooled.size(); k += 4) {
+  for (; k + 4 <= circles.size(); k += 4) {
     Chunk c{};
     for (int l = 0; l < 4; ++l) {
-      c.circle[l] = pooled[k + static_cast<std::size_t>(l)];
+      c.circle[l] = circles[k + static_cast<std::size_t>(l)];
       c.group[l] = group_of(c.circle[l]);
     }
     chunks_.push_back(c);
   }
-  for (; k < pooled.size(); ++k) single_.push_back(pooled[k]);
+  return std::vector<std::int64_t>(circles.begin() + static_cast<std::ptrdiff_t>(k), circles.end());
 }
 
 void fast_row(const ModelState& s, const RowPlan& plan, std::int64_t J, RowWork& work, double* row) {

@@ -33,6 +33,7 @@ class RowPlan {
   bool vector_lanes() const { return vector_lanes_; }
 
  private:
+  std::vector<std::int64_t> take_chunks(const std::vector<std::int64_t>& circles);
   std::vector<std::int32_t> group_;
   std::vector<std::int64_t> representative_;
   std::vector<Chunk> chunks_;         // four circles at a time
