@@ -137,6 +137,8 @@ Unit::~Unit() { release(); }
 
 void Unit::begin_write() {
   if (writing_) return;
+  // A file the system would open for reading only fails at its first write, whatever it holds.
+  if (read_only_) throw RunError(err::kWriteDenied, Statement::Write, name_);
   writing_ = true;
   if (kind_ != Kind::File) return;
   struct stat st {};
@@ -343,7 +345,11 @@ void Io::open(int unit, std::string_view given, std::optional<std::string_view> 
   int create = old ? 0 : O_CREAT;
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | create, 0666);
   int first_error = errno;
-  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, 0666);
+  bool read_only = false;
+  if (fd < 0) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, 0666);
+    read_only = fd >= 0;
+  }
   if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | create, 0666);
   if (fd < 0) throw RunError(open_error_number(first_error == EISDIR ? EISDIR : errno), Statement::Open, name);
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -351,6 +357,7 @@ void Io::open(int unit, std::string_view given, std::optional<std::string_view> 
     throw RunError(err::kOpenInvalid, Statement::Open, name);
   }
   units_[unit] = std::make_unique<Unit>(*this, unit, name, Unit::Kind::File, fd);
+  if (read_only) units_[unit]->mark_read_only();
 }
 
 void Io::close(int unit) {

@@ -62,6 +62,8 @@ class Unit {
   Kind kind() const { return kind_; }
   int fd() const { return fd_; }
 
+  // The file could be opened for reading only: every write statement on it fails.
+  void mark_read_only() { read_only_ = true; }
   // Starts a write statement: the first write after an open or a read cuts the file at the
   // current record position. Throws RunError on a failed cut.
   void begin_write();
@@ -83,6 +85,7 @@ class Unit {
   Kind kind_;
   int fd_;
   bool writing_ = false;
+  bool read_only_ = false;
   bool at_end_ = false;
   std::vector<char> out_;       // bytes waiting for the file, at most 1024
   std::vector<char> in_;        // bytes read from the file, not yet taken

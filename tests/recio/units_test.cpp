@@ -115,7 +115,9 @@ TEST_F(UnitsTest, OpenFailures) {
 
 TEST_F(UnitsTest, ReadOnlyFileFailsAtTheFirstWrite) {
   spit(path("ro.dat"), "keep\n");
+  spit(path("empty.dat"), "");
   ::chmod(path("ro.dat").c_str(), 0444);
+  ::chmod(path("empty.dat").c_str(), 0444);
   ::chmod(dir.c_str(), 0777);
   // Root may write any file: check as an ordinary user, in a child process.
   pid_t child = ::fork();
@@ -124,13 +126,18 @@ TEST_F(UnitsTest, ReadOnlyFileFailsAtTheFirstWrite) {
     if (::geteuid() == 0 && ::setuid(65534) != 0) _exit(3);
     recio::Io io;
     io.open(3, path("ro.dat"));
-    _exit(error_number([&] { write_line(io, 3, "x"); }) == 6421 ? 0 : 1);
+    io.open(4, path("empty.dat"));
+    // An empty file has nothing to cut, yet its first write statement fails all the same.
+    const bool denied = error_number([&] { write_line(io, 3, "x"); }) == 6421 &&
+                        error_number([&] { write_line(io, 4, "x"); }) == 6421;
+    _exit(denied ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(slurp(path("ro.dat")), "keep\n");
+  EXPECT_EQ(slurp(path("empty.dat")), "");
 }
 
 TEST_F(UnitsTest, FullDeviceReportsNoSpace) {
