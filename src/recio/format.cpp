@@ -82,16 +82,15 @@ class Parser {
     }
   }
 
- private:
-  std::string_view t_;
-  std::size_t i_ = 0;
-
- public:
   bool open() {
     if (!at('(')) return false;
     ++i_;
     return true;
   }
+
+ private:
+  std::string_view t_;
+  std::size_t i_ = 0;
 };
 
 }  // namespace
