@@ -100,23 +100,24 @@ std::vector<Model> models() {
   return list;
 }
 
+// The files that one whole run of the model leaves in a fresh folder.
+Files files_after_run(const Model& m, const model::Evaluation& evaluation) {
+  RunFolder dir;
+  m.params.write(dir.path());
+  for (const auto& [name, text] : m.inputs) dir.write(name, text);
+  run_in(dir.path(), evaluation);
+  return files_of(dir.path());
+}
+
 TEST(EvaluationFiles, SameBytesForEveryThreadCount) {
   for (const Model& m : models()) {
-    RunFolder reference_dir;
-    m.params.write(reference_dir.path());
-    for (const auto& [name, text] : m.inputs) reference_dir.write(name, text);
     model::Evaluation reference;
     reference.reference = true;
-    run_in(reference_dir.path(), reference);
-    const Files want = files_of(reference_dir.path());
+    const Files want = files_after_run(m, reference);
     for (int threads : {1, 2, 8}) {
-      RunFolder dir;
-      m.params.write(dir.path());
-      for (const auto& [name, text] : m.inputs) dir.write(name, text);
       model::Evaluation fast;
       fast.threads = threads;
-      run_in(dir.path(), fast);
-      EXPECT_EQ(files_of(dir.path()), want) << m.name << ", " << threads << " threads";
+      EXPECT_EQ(files_after_run(m, fast), want) << m.name << ", " << threads << " threads";
     }
   }
 }
