@@ -1,43 +1,77 @@
-# Set-up commands for a fresh clone: `make run` and `make test`.
-BUILD   ?= build
+# Set-up commands for a fresh clone: `make run` and `make test`. Each first installs the Debian
+# packages it needs and this machine lacks (scripts/install-deps).
+#
+# Build folders: $(BUILD) holds the programs alone (no tests, warnings do not stop the build),
+# $(TEST_BUILD) and $(ASAN_BUILD) the test suite as released and under the address and
+# undefined-behaviour checkers (warnings stop the build), $(FUZZ_BUILD) the fuzz targets.
+BUILD      ?= build
+TEST_BUILD ?= build-test
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+PREFIX  ?= /usr/local
 SCRATCH ?= scratch/run
 EXAMPLE ?= examples/default
-# The second build of the suite, under the address and undefined-behaviour checkers.
-ASAN_BUILD ?= build-asan
-# The fuzz targets (clang with libFuzzer): `make fuzz FUZZ_SECONDS=600` runs each in turn.
-FUZZ_BUILD ?= build-fuzz
-FUZZ_CXX ?= $(shell command -v clang++-14 || command -v clang++)
+# The fuzz targets (clang with libFuzzer): `make fuzz FUZZ_SECONDS=600` runs each in turn;
+# FUZZ_CXX names the compiler when it is not clang++-14 or clang++.
+FUZZ_CXX ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := field_reader_fuzz list_reader_fuzz decimal_fuzz run_fuzz
 
-.PHONY: all build test sanitized-build run clean fuzz fuzz-build
+# $(call configure,FOLDER,CMAKE OPTIONS): configures FOLDER unless it is configured already,
+# with Ninja where it is installed (looked for when the recipe runs, after the packages).
+configure = test -f $(1)/CMakeCache.txt || cmake -S . -B $(1) \
+  $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja) -DCMAKE_BUILD_TYPE=Release $(2) $(CMAKE_FLAGS)
+
+.PHONY: all build run install test test-build sanitized-build bench fuzz fuzz-build clean \
+  packages-programs packages-tests
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# Both recipes run once per make, before any configuring, even under make -j.
+packages-programs:
+	@scripts/install-deps programs
+packages-tests:
+	@scripts/install-deps programs tests
 
-build: $(BUILD)/CMakeCache.txt
+build: packages-programs
+	@$(call configure,$(BUILD),-DBUILD_TESTING=OFF)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build sanitized-build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
+# (drawing it next to the snapshot as <snapshot>.svg) and says where the files went.
+run: build
+	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
+	@cp $(EXAMPLE)/* $(SCRATCH)/
+	@cd $(SCRATCH) && $(abspath $(BUILD))/ringinit; status=$$?; \
+	  echo; echo "ringinit exited with status $$status in $(abspath $(SCRATCH))"; \
+	  snap=$$(sed -n '20{s/\r$$//;s/^.\{59\}//;s/^ *//;s/ *$$//;p;}' KoVaLmp2.dat); \
+	  if [ $$status -eq 0 ] && [ -n "$$snap" ] && [ -f "$$snap" ]; then \
+	    echo; $(abspath $(BUILD))/ringinspect "$$snap" --svg "$$snap.svg"; status=$$?; \
+	    echo "ringinspect exited with status $$status"; \
+	  fi; \
+	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; exit $$status
+
+# The programs into $(PREFIX)/bin, the documentation and the examples into
+# $(PREFIX)/share/doc/ringinit.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+test: test-build sanitized-build
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DRINGINIT_SANITIZE=ON $(CMAKE_FLAGS)
+test-build: packages-tests
+	@$(call configure,$(TEST_BUILD),-DRINGINIT_WERROR=ON)
+	cmake --build $(TEST_BUILD) -j $(JOBS)
 
-sanitized-build: $(ASAN_BUILD)/CMakeCache.txt
+sanitized-build: packages-tests
+	@$(call configure,$(ASAN_BUILD),-DRINGINIT_WERROR=ON -DRINGINIT_SANITIZE=ON)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-$(FUZZ_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
-	  -DRINGINIT_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
-
-fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+fuzz-build: packages-tests
+	@$(call configure,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=$(or $(FUZZ_CXX),$$(command -v clang++-14 || command -v clang++)) -DRINGINIT_FUZZ=ON -DBUILD_TESTING=OFF -DRINGINIT_WERROR=ON)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # Each target starts from its seed corpus in fuzz/corpus/<target>; what it finds new goes to a
@@ -56,23 +90,13 @@ fuzz: fuzz-build
 	  grep -E '^(Done|stat::new_units_added|stat::peak_rss_mb)' $(FUZZ_BUILD)/logs/$$t.log; \
 	done
 
-# Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
-# (drawing it next to the snapshot as <snapshot>.svg) and says where the files went.
-run: build
-	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
-	@cp $(EXAMPLE)/* $(SCRATCH)/
-	@cd $(SCRATCH) && $(abspath $(BUILD))/ringinit; status=$$?; \
-	  echo; echo "ringinit exited with status $$status in $(abspath $(SCRATCH))"; \
-	  snap=$$(sed -n '20{s/\r$$//;s/^.\{59\}//;s/^ *//;s/ *$$//;p;}' KoVaLmp2.dat); \
-	  if [ $$status -eq 0 ] && [ -n "$$snap" ] && [ -f "$$snap" ]; then \
-	    echo; $(abspath $(BUILD))/ringinspect "$$snap" --svg "$$snap.svg"; status=$$?; \
-	    echo "ringinspect exited with status $$status"; \
-	  fi; \
-	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; exit $$status
-
-# Whole-program timings and peak memory, fast against reference evaluation (not part of `make test`).
-bench: build
+# Whole-program timings and peak memory, fast against reference evaluation (not part of
+# `make test`): the benchmark programs join the programs in $(BUILD).
+bench: packages-programs
+	@$(call configure,$(BUILD),-DBUILD_TESTING=OFF -DRINGINIT_BENCH=ON)
+	@grep -q '^RINGINIT_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DRINGINIT_BENCH=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	python3 bench/run_bench.py $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch
