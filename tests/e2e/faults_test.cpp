@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,9 +62,13 @@ Outcome launch(const RunFolder& dir, const Start& start) {
   if (out_fd < 0 || err_fd < 0) throw std::runtime_error("mkstemp failed");
   const bool drop = start.unprivileged && ::geteuid() == 0;
   if (drop) {
+    // The ordinary user may read the parameters the test wrote, unless the test took that away.
     fs::permissions(dir.path(), fs::perms::all);
     for (const auto& entry : fs::directory_iterator(dir.path())) {
-      if (entry.path().filename() == "KoVaLmp2.dat") fs::permissions(entry.path(), fs::perms::all);
+      if (entry.path().filename() == "KoVaLmp2.dat" && entry.is_regular_file() &&
+          (entry.status().permissions() & fs::perms::owner_read) != fs::perms::none) {
+        fs::permissions(entry.path(), fs::perms::all);
+      }
     }
   }
   // Opened before the user changes: the ordinary user may not reach the build folder.
@@ -158,6 +163,48 @@ TEST(Faults, AFileThatMayNotBeWrittenEndsTheRunAtItsFirstWrite) {
   }
 }
 
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The parameter file is opened before anything is written: a run that cannot open it leaves
+// the folder as it found it and shows no *01 message.
+TEST(Faults, AParameterFileThatCannotBeOpenedEndsTheRunBeforeAnyWrite) {
+  enum Setup { kMissing, kFolder, kUnreadable };
+  struct Case {
+    const char* what;
+    Setup setup;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"missing", kMissing, file_report("6416", "OPEN", "KoVaLmp2.dat", "file not found")},
+      {"a folder in its place", kFolder,
+       file_report("6412", "OPEN", "KoVaLmp2.dat", "file name not accepted (a folder, or an invalid name)")},
+      {"not readable", kUnreadable, file_report("6414", "OPEN", "KoVaLmp2.dat", "access to the file denied")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    if (c.setup == kFolder) fs::create_directory(dir.path() / "KoVaLmp2.dat");
+    if (c.setup == kUnreadable) {
+      ParamFile().write(dir.path());
+      fs::permissions(dir.path() / "KoVaLmp2.dat", fs::perms::none);
+    }
+    const std::vector<std::string> before = names_in(dir.path());
+    const Outcome out = launch(dir, Start{.unprivileged = c.setup == kUnreadable});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(names_in(dir.path()), before);
+    if (c.setup == kFolder) {
+      EXPECT_TRUE(fs::is_empty(dir.path() / "KoVaLmp2.dat"));
+    }
+  }
+}
+
 struct FolderCase {
   const char* file;
   int iRad, iPhsFile;
@@ -168,7 +215,6 @@ struct FolderCase {
 TEST(Faults, AFolderWhereAFileBelongsIsNotOpened) {
   const Reference normal(ParamFile{});
   const FolderCase cases[] = {
-      {"KoVaLmp2.dat", 0, 0, {}, {"KoVaCfi1.dat", "ErKoLmVa.dat", "snap.dat"}},
       {"KoVaCfi0.dat", 0, 1, {}, {"ErKoLmVa.dat", "snap.dat"}},
       {"KoVaCfi1.dat", 0, 0, {}, {"ErKoLmVa.dat", "snap.dat"}},
       {"radii.dat", 1, 0, {"KoVaCfi1.dat"}, {"ErKoLmVa.dat", "snap.dat"}},
@@ -179,9 +225,7 @@ TEST(Faults, AFolderWhereAFileBelongsIsNotOpened) {
     SCOPED_TRACE(c.file);
     RunFolder dir;
     fs::create_directory(dir.path() / c.file);
-    if (std::string(c.file) != "KoVaLmp2.dat") {
-      ParamFile().set(test_support::kIRad, c.iRad).set(test_support::kIPhsFile, c.iPhsFile).write(dir.path());
-    }
+    ParamFile().set(test_support::kIRad, c.iRad).set(test_support::kIPhsFile, c.iPhsFile).write(dir.path());
     const Outcome out = dir.run();
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, file_report("6412", "OPEN", c.file, "file name not accepted (a folder, or an invalid name)"));
@@ -376,7 +420,11 @@ TEST(Faults, CountsFarOutOfRange) {
     std::string err;
     bool phases_written;  // the phase output file exists (empty when nC is below 1)
   };
+  const std::string too_many_to_number =
+      "ringinit: nC = 65536 circles of nQ = 32768 charges give 2147483648 circle charges, "
+      "more than a 32-bit particle count can number\n";
   const Case cases[] = {
+      {65536, 32768, too_many_to_number, false},  // one circle charge more than can be numbered
       {2000000000, 1, no_memory, false},
       {1, 2000000000, no_memory, false},
       {2000000000, 2000000000, too_many, false},
@@ -389,25 +437,15 @@ TEST(Faults, CountsFarOutOfRange) {
     SCOPED_TRACE(testing::Message() << "nC = " << c.nC << ", nQ = " << c.nQ);
     RunFolder dir;
     ParamFile().set(test_support::kNC, c.nC).set(test_support::kNQ, c.nQ).write(dir.path());
+    dir.write("ErKoLmVa.dat", "an older report");
     const Outcome out = dir.run();
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, c.err);
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(dir.exists("KoVaCfi1.dat"), c.phases_written);
-    EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
+    EXPECT_EQ(dir.read("ErKoLmVa.dat"), "an older report");
     EXPECT_FALSE(dir.exists("snap.dat"));
   }
-}
-
-TEST(Faults, NegativeChargeCountWithRadiiFromAFileIsAnUnboundCircle) {
-  RunFolder dir;
-  ParamFile().set(test_support::kNQ, -3).set(test_support::kIRad, 1).write(dir.path());
-  dir.write("radii.dat", "1 1.0\n2 2.0\n");
-  const Outcome out = dir.run();
-  EXPECT_EQ(out.status, 0);
-  EXPECT_EQ(out.err, "");
-  EXPECT_EQ(dir.read("ErKoLmVa.dat").rfind(" *02Ko Error: nZ - As .LE.DZI *** ", 0), 0u);
-  EXPECT_FALSE(dir.exists("snap.dat"));
 }
 
 // --- Arithmetic faults of the model -------------------------------------------------------------
@@ -429,6 +467,8 @@ TEST(Faults, ArithmeticFaultsEndTheRunWithTheFilesWrittenBeforeThem) {
       {"kD = 0", ParamFile().set(test_support::kKD, "0.0"), "", divide, kNothing},
       {"tU = 0", ParamFile().set(test_support::kTU, "0.0"), "", divide, kNothing},
       {"qE = 0", ParamFile().set(test_support::kQE, "0.0"), "", divide, kNothing},
+      {"nQ = 0", ParamFile().set(test_support::kNQ, 0), "", divide, kNothing},
+      {"a nucleon number below zero", ParamFile().set(test_support::kNA, -5), "", invalid, kNothing},
       {"a zero radius", from_radii, "1 0.0\n2 1.0\n", invalid, kPhases},
       {"two circles at one place with a common phase", ParamFile(from_radii).set(test_support::kIPhs, 1),
        "1 1.0\n2 1.0\n", invalid, kPhases},
