@@ -1,7 +1,8 @@
-// Runs that meet a fault: a full device, files that may not be written, folders in the place of
-// files, odd bytes in the input files, closed standard streams, counts out of all proportion and
-// the arithmetic faults of the model. Each must end with its report and exit status, and leave
-// every file either as it was or holding whole records: those written before the fault.
+// Runs that meet a fault: a full device, files that may not be written or read, folders in the
+// place of files, odd bytes in the input files, input that ends too soon, closed standard streams,
+// counts out of all proportion and the arithmetic faults of the model. Each must end with its
+// report and exit status, and leave every file either as it was or holding whole records: those
+// written before the fault.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/param_file.hpp"
@@ -366,18 +368,60 @@ TEST(Faults, OddBytesInAValueAreReadErrors) {
   }
 }
 
-// --- Closed standard streams --------------------------------------------------------------------
+// --- Input that ends too soon -------------------------------------------------------------------
 
-TEST(Faults, BlankNameWithStandardInputClosed) {
+// Free-form input that ends before the run has read what it needs, from a file or from the reply
+// to the prompt for a blank name: the run ends with an end of file on that unit. The stages before
+// it have written their files whole; a missing input file is left behind empty.
+TEST(Faults, ShortFreeFormInputEndsTheRunWithEndOfFile) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    ParamFile params;
+    Files inputs;  // written into the folder before the run
+    Start start;
+    std::string err;
+    std::string out;
+    Files after;  // every file in the folder afterwards but the parameter file, with its content
+  };
   const Reference normal(ParamFile{});
-  RunFolder dir;
-  ParamFile().set(test_support::kSnapFile, "").write(dir.path());
-  const Outcome out = launch(dir, Start{.close_input = true});
-  EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.err, file_report("6501", "READ", "CON", "end of file"));
-  EXPECT_EQ(out.out, "File name missing or blank - please enter file name\r\nUNIT 5? \r\n");
-  EXPECT_EQ(dir.read("ErKoLmVa.dat"), normal.read("ErKoLmVa.dat"));
+  const std::string phases = normal.read("KoVaCfi1.dat");
+  const std::string report = normal.read("ErKoLmVa.dat");
+  const ParamFile phases_read = ParamFile().set(test_support::kIPhsFile, 1);
+  const ParamFile radii_read = ParamFile().set(test_support::kIRad, 1);
+  const ParamFile name_blank = ParamFile().set(test_support::kSnapFile, "");
+  const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 5? \r\n";
+  const auto end_of = [](const std::string& file) { return file_report("6501", "READ", file, "end of file"); };
+  const Case cases[] = {
+      {"a phase input file of one record for two circles", phases_read, {{"KoVaCfi0.dat", "1 0.0\n"}}, {},
+       end_of("KoVaCfi0.dat"), "", {{"KoVaCfi0.dat", "1 0.0\n"}}},
+      {"no phase input file", phases_read, {}, {}, end_of("KoVaCfi0.dat"), "", {{"KoVaCfi0.dat", ""}}},
+      {"a radii file of one record for two circles", radii_read, {{"radii.dat", "1 1.5\n"}}, {},
+       end_of("radii.dat"), "", {{"KoVaCfi1.dat", phases}, {"radii.dat", "1 1.5\n"}}},
+      {"no radii file", radii_read, {}, {}, end_of("radii.dat"), "", {{"KoVaCfi1.dat", phases}, {"radii.dat", ""}}},
+      {"a blank snapshot name and no reply", name_blank, {}, {}, end_of("CON"), prompt,
+       {{"ErKoLmVa.dat", report}, {"KoVaCfi1.dat", phases}}},
+      {"a blank snapshot name and standard input closed", name_blank, {}, Start{.close_input = true}, end_of("CON"),
+       prompt, {{"ErKoLmVa.dat", report}, {"KoVaCfi1.dat", phases}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    c.params.write(dir.path());
+    for (const auto& [name, text] : c.inputs) dir.write(name, text);
+    const Outcome out = launch(dir, c.start);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(out.out, c.out);
+    Files after;
+    for (const std::string& name : names_in(dir.path())) {
+      if (name != "KoVaLmp2.dat") after.emplace_back(name, dir.read(name));
+    }
+    EXPECT_EQ(after, c.after);
+  }
 }
+
+// --- Closed standard streams --------------------------------------------------------------------
 
 // A closed console or error stream must not hand its number to a file: the console message
 // and the error report would then be written into that file.

@@ -15,6 +15,7 @@ namespace {
 
 using test_support::ParamFile;
 using test_support::RunFolder;
+using run_test::right;
 
 const std::string kZero = "0.000000000000000E+000";
 
@@ -28,10 +29,6 @@ struct Shown {
   std::string snapFile = std::string(12, '\0');
   std::string trlValue = "0";
 };
-
-std::string right(const std::string& text, std::size_t columns) {
-  return std::string(columns - text.size(), ' ') + text;
-}
 
 // The five records of the message: after the text the integers take 11 columns, 12 with the
 // blank that separates them from a number before them; a real takes 25 columns, its separator

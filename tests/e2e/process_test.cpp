@@ -1,13 +1,8 @@
 // What the record layer does at process level: records kept across a run-time error, the cut of
-// an older file, the console device, names for blank file names, and free-form input that ends
-// too soon.
+// an older file, the console device and names for blank file names.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "records.hpp"
 #include "support/param_file.hpp"
@@ -20,11 +15,7 @@ using test_support::RunFolder;
 
 const std::string kPrompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
 
-// The files of a run of the default parameters: two circles of three charges.
-const std::string kPhaseOutput = run_test::file_of({
-    "           1   0.000000000000000E+000",
-    "           2        1.047197551196598",
-});
+// The report of a run of the default parameters: two circles of three charges.
 const std::string kReport = run_test::file_of({
     " Relative radii (R(I)/R0) of the circles and periods",
     "           1        1.756860118263535        1.010405274267908",
@@ -90,54 +81,6 @@ TEST(Process, ABlankSnapshotNameIsTakenFromTheCommandLineOrAskedFor) {
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.out, c.out);
     EXPECT_EQ(dir.read(c.file), plain.read("snap.dat"));
-  }
-}
-
-// Free-form input that ends before the run has read what it needs, from a file or from the reply
-// to the prompt: the run ends with an end of file on that unit. The stages before it have written
-// their files whole; a missing input file is left behind empty.
-TEST(Process, ShortFreeFormInputEndsTheRunWithEndOfFile) {
-  using Files = std::vector<std::pair<std::string, std::string>>;
-  struct Case {
-    const char* what;
-    ParamFile params;
-    Files inputs;  // written into the folder before the run
-    std::string err;
-    std::string out;
-    Files after;  // every file in the folder afterwards but the parameter file, with its content
-  };
-  const ParamFile phases_read = ParamFile().set(test_support::kIPhsFile, 1);
-  const ParamFile radii_read = ParamFile().set(test_support::kIRad, 1);
-  const auto end_of = [](const std::string& file) {
-    return "\r\nrun-time error F6501: READ(" + file + ")\r\n- end of file\r\n";
-  };
-  const Case cases[] = {
-      {"a phase input file of one record for two circles", phases_read, {{"KoVaCfi0.dat", "1 0.0\n"}},
-       end_of("KoVaCfi0.dat"), "", {{"KoVaCfi0.dat", "1 0.0\n"}}},
-      {"no phase input file", phases_read, {}, end_of("KoVaCfi0.dat"), "", {{"KoVaCfi0.dat", ""}}},
-      {"a radii file of one record for two circles", radii_read, {{"radii.dat", "1 1.5\n"}},
-       end_of("radii.dat"), "", {{"KoVaCfi1.dat", kPhaseOutput}, {"radii.dat", "1 1.5\n"}}},
-      {"no radii file", radii_read, {}, end_of("radii.dat"), "",
-       {{"KoVaCfi1.dat", kPhaseOutput}, {"radii.dat", ""}}},
-      {"a blank snapshot name and no reply", ParamFile().set(test_support::kSnapFile, ""), {}, end_of("CON"),
-       kPrompt + "\r\n", {{"ErKoLmVa.dat", kReport}, {"KoVaCfi1.dat", kPhaseOutput}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunFolder dir;
-    c.params.write(dir.path());
-    for (const auto& [name, text] : c.inputs) dir.write(name, text);
-    const test_support::Outcome out = dir.run();
-    EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.err, c.err);
-    EXPECT_EQ(out.out, c.out);
-    Files after;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      const std::string name = entry.path().filename().string();
-      if (name != "KoVaLmp2.dat") after.emplace_back(name, dir.read(name));
-    }
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, c.after);
   }
 }
 

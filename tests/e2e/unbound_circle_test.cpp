@@ -13,10 +13,7 @@ namespace {
 
 using test_support::ParamFile;
 using test_support::RunFolder;
-
-std::string right(const std::string& text, std::size_t columns) {
-  return std::string(columns - text.size(), ' ') + text;
-}
+using run_test::right;
 
 // The two records of the message: after the first text the net pull takes 24 columns and the
 // circle number 11, with no separator after a text; the last text is split after " R(J) " at
