@@ -1,6 +1,10 @@
 #include "recio/format.hpp"
 
 #include <cctype>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace recio {
 namespace {
@@ -99,7 +103,56 @@ Format::Format(std::string_view text) {
   Parser p(text);
   if (!p.open()) return;
   valid_ = p.list(descriptors_, reversion_, 0);
-  if (!valid_) descriptors_.clear();
+  if (!valid_) {
+    descriptors_.clear();
+    reversion_ = 0;
+    return;
+  }
+  for (std::size_t i = reversion_; i < descriptors_.size(); ++i) {
+    fields_after_reversion_ = fields_after_reversion_ || descriptors_[i].is_field();
+  }
+}
+
+std::shared_ptr<const Format> parsed_format(std::string_view text) {
+  // The program uses a handful of fixed formats; the table is bounded all the same, and a text
+  // beyond it is parsed for its statement alone.
+  constexpr std::size_t kKept = 64;
+  static std::mutex guard;
+  static std::map<std::string, std::shared_ptr<const Format>, std::less<>> kept;
+  const std::lock_guard<std::mutex> lock(guard);
+  if (auto found = kept.find(text); found != kept.end()) return found->second;
+  auto format = std::make_shared<const Format>(text);
+  if (kept.size() < kKept) kept.emplace(std::string(text), format);
+  return format;
+}
+
+FormatCursor::Step FormatCursor::next_field() {
+  Step step;
+  if (!format_->valid()) return step;
+  const std::vector<Descriptor>& list = format_->descriptors();
+  if (uses_left_ > 0) {
+    --uses_left_;
+    step.field = &list[current_];
+    return step;
+  }
+  for (;;) {
+    if (next_ == list.size()) {
+      // Starting again where no field follows would end record after record for ever.
+      if (!format_->fields_after_reversion()) return Step{};
+      step.new_record = true;
+      step.skipped = 0;
+      next_ = format_->reversion();
+    }
+    current_ = next_++;
+    const Descriptor& d = list[current_];
+    if (!d.is_field()) {
+      step.skipped += static_cast<std::int64_t>(d.width) * d.repeat;
+      continue;
+    }
+    uses_left_ = d.repeat - 1;
+    step.field = &d;
+    return step;
+  }
 }
 
 }  // namespace recio

@@ -1,5 +1,7 @@
 #include "recio/format_reader.hpp"
 
+#include <algorithm>
+
 #include "recio/fptraps.hpp"
 #include "recio/numtext.hpp"
 #include "recio/status.hpp"
@@ -11,7 +13,8 @@ namespace {
 constexpr char kEndOfFileMark = 26;
 }
 
-FieldReader::FieldReader(std::string_view format, NextRecord next) : format_(format), next_(std::move(next)) {}
+FieldReader::FieldReader(std::string_view format, NextRecord next)
+    : cursor_(parsed_format(format)), next_(std::move(next)) {}
 
 int FieldReader::status_of(int number) const {
   return (number == err::kEndOfFile || number == err::kReadAfterEnd) ? kEndOfFile : number;
@@ -21,42 +24,20 @@ int FieldReader::status_of(int number) const {
 // stop at the end of the record; at the end of the format reading goes on in the next record
 // from the reversion point.
 int FieldReader::next_field(Descriptor::Kind kind, Descriptor& field) {
-  const auto& list = format_.descriptors();
-  bool has_field = false;
-  for (const auto& d : list) has_field = has_field || d.is_field();
-  if (!format_.valid() || !has_field) return err::kFormatIntegerForReal;
-  if (!have_record_) {
+  const FormatCursor::Step step = cursor_.next_field();
+  if (step.field == nullptr) return err::kFormatInvalid;
+  if (!have_record_ || step.new_record) {
     if (int e = next_(record_); e != 0) return status_of(e);
     have_record_ = true;
+    pos_ = 0;
   }
-  for (;;) {
-    if (started_ && index_ < list.size() && used_ < list[index_].repeat && list[index_].is_field()) {
-      ++used_;
-    } else {
-      if (started_) {
-        ++index_;
-        used_ = 0;
-      }
-      started_ = true;
-      if (index_ >= list.size()) {
-        if (int e = next_(record_); e != 0) return status_of(e);
-        pos_ = 0;
-        index_ = format_.reversion();
-      }
-      const Descriptor& d = list[index_];
-      if (!d.is_field()) {
-        pos_ = std::min(record_.size(), pos_ + static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.repeat));
-        used_ = d.repeat;
-        continue;
-      }
-      used_ = 1;
-    }
-    field = list[index_];
-    if (field.kind != kind) {
-      return kind == Descriptor::Kind::Integer ? err::kFormatIntegerForReal : err::kFormatRealForInteger;
-    }
-    return 0;
+  const auto room = static_cast<std::int64_t>(record_.size() - pos_);
+  pos_ += static_cast<std::size_t>(std::min(room, step.skipped));
+  field = *step.field;
+  if (field.kind != kind) {
+    return kind == Descriptor::Kind::Integer ? err::kFormatIntegerForReal : err::kFormatRealForInteger;
   }
+  return 0;
 }
 
 // Gathers the characters of a numeric field: blanks and tabs left out, a comma ends the field

@@ -29,14 +29,11 @@ class FieldReader {
   int next_field(Descriptor::Kind kind, Descriptor& field);
   int numeric_text(int width, std::string& text);
   int status_of(int number) const;
-  Format format_;
+  FormatCursor cursor_;
   NextRecord next_;
   std::string record_;
   bool have_record_ = false;
-  std::size_t index_ = 0;  // current descriptor
-  int used_ = 0;           // uses of its repeat count taken
-  bool started_ = false;
-  std::size_t pos_ = 0;    // current column, from 0
+  std::size_t pos_ = 0;  // current column, from 0
 };
 
 // One formatted read statement with an error branch on a unit.

@@ -7,7 +7,8 @@
 
 namespace recio {
 
-FormatLayout::FormatLayout(std::string_view format, RecordSink* sink) : sink_(sink), format_(format) {}
+FormatLayout::FormatLayout(std::string_view format, RecordSink* sink)
+    : sink_(sink), cursor_(parsed_format(format)) {}
 
 void FormatLayout::end_record() {
   owed_blanks_ = 0;  // blanks not followed by text are dropped
@@ -19,54 +20,34 @@ void FormatLayout::end_record() {
   current_.clear();
 }
 
-// Moves to the next field, passing over skips; at the closing parenthesis the record ends and
-// the format goes on from its reversion point.
-const Descriptor& FormatLayout::next_field() {
-  const auto& list = format_.descriptors();
-  bool has_field = false;
-  for (const auto& d : list) has_field = has_field || d.is_field();
-  if (!has_field) throw RunError(err::kFormatRealForInteger, Statement::Write, "");
-  for (;;) {
-    if (started_ && cursor_.index < list.size() && cursor_.used < list[cursor_.index].repeat &&
-        list[cursor_.index].is_field()) {
-      ++cursor_.used;
-      return list[cursor_.index];
-    }
-    if (started_) {
-      ++cursor_.index;
-      cursor_.used = 0;
-    }
-    started_ = true;
-    if (cursor_.index >= list.size()) {
-      end_record();
-      cursor_.index = format_.reversion();
-      cursor_.used = 0;
-    }
-    const Descriptor& d = list[cursor_.index];
-    if (!d.is_field()) {
-      owed_blanks_ += d.width * d.repeat;
-      cursor_.used = d.repeat;
-      continue;
-    }
-    cursor_.used = 1;
-    return d;
+// Moves to the next field, which must suit the item's kind; skips owe blanks. At the closing
+// parenthesis the record ends and the format goes on from its reversion point; the records
+// ended on the way stay written when the item then does not suit its field.
+const Descriptor& FormatLayout::next_field(Descriptor::Kind kind) {
+  const FormatCursor::Step step = cursor_.next_field();
+  if (step.field == nullptr) throw RunError(err::kFormatInvalid, Statement::Write, "");
+  if (step.new_record) end_record();
+  owed_blanks_ += step.skipped;
+  if (step.field->kind != kind) {
+    throw RunError(kind == Descriptor::Kind::Integer ? err::kFormatIntegerForReal : err::kFormatRealForInteger,
+                   Statement::Write, "");
   }
+  return *step.field;
 }
 
 void FormatLayout::place(std::string_view text, int width) {
+  current_.append(static_cast<std::size_t>(owed_blanks_), ' ');
   if (static_cast<int>(text.size()) > width) {
-    current_.append(static_cast<std::size_t>(owed_blanks_), ' ');
     current_.append(static_cast<std::size_t>(width), '*');
   } else {
-    current_.append(static_cast<std::size_t>(owed_blanks_ + width - static_cast<int>(text.size())), ' ');
+    current_.append(static_cast<std::size_t>(width) - text.size(), ' ');
     current_.append(text);
   }
   owed_blanks_ = 0;
 }
 
 void FormatLayout::integer(std::int32_t v) {
-  const Descriptor& d = next_field();
-  if (d.kind != Descriptor::Kind::Integer) throw RunError(err::kFormatIntegerForReal, Statement::Write, "");
+  const Descriptor& d = next_field(Descriptor::Kind::Integer);
   std::string text = integer_text(v);
   int min_digits = d.has_digits ? d.digits : 1;
   std::size_t sign = v < 0 ? 1 : 0;
@@ -77,8 +58,7 @@ void FormatLayout::integer(std::int32_t v) {
 }
 
 void FormatLayout::real(double v) {
-  const Descriptor& d = next_field();
-  if (d.kind != Descriptor::Kind::Real) throw RunError(err::kFormatRealForInteger, Statement::Write, "");
+  const Descriptor& d = next_field(Descriptor::Kind::Real);
   std::string text;
   {
     TrapsHeld held;

@@ -14,8 +14,8 @@ class Io;
 class Unit;
 
 // Lays out the records of one formatted output statement, independent of any unit. Without a
-// sink the records are kept and returned by finish(). An item that does not suit its field
-// throws RunError (file name empty; the writer fills it in).
+// sink the records are kept and returned by finish(). An item that does not suit its field, or
+// finds none in the format, throws RunError (file name empty; the writer fills it in).
 class FormatLayout {
  public:
   explicit FormatLayout(std::string_view format, RecordSink* sink = nullptr);
@@ -24,16 +24,14 @@ class FormatLayout {
   const std::vector<std::string>& finish();
 
  private:
-  const Descriptor& next_field();
+  const Descriptor& next_field(Descriptor::Kind kind);
   void place(std::string_view text, int width);
   void end_record();
   RecordSink* sink_;
-  Format format_;
-  Format::Cursor cursor_;
-  bool started_ = false;
+  FormatCursor cursor_;
   std::vector<std::string> records_;
   std::string current_;
-  int owed_blanks_ = 0;
+  std::int64_t owed_blanks_ = 0;
 };
 
 // One formatted output statement on a unit. Throws RunError.

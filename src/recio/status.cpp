@@ -8,6 +8,7 @@ std::string describe(int number) {
     case err::kIntegerInvalid: return "invalid character in an integer value";
     case err::kRealOverflow: return "real value out of range";
     case err::kRealInvalid: return "invalid real value";
+    case err::kFormatInvalid: return "format not valid: a syntax error, or no field for the item";
     case err::kFormatRealForInteger: return "real item for an integer field of the format";
     case err::kFormatIntegerForReal: return "integer item for a real field of the format";
     case err::kReopenOtherAccess: return "file already open with another access or form";

@@ -19,6 +19,7 @@ inline constexpr int kIntegerOverflow = 6100;
 inline constexpr int kIntegerInvalid = 6101;
 inline constexpr int kRealOverflow = 6102;
 inline constexpr int kRealInvalid = 6103;
+inline constexpr int kFormatInvalid = 6200;
 inline constexpr int kFormatRealForInteger = 6206;
 inline constexpr int kFormatIntegerForReal = 6207;
 inline constexpr int kReopenOtherAccess = 6209;

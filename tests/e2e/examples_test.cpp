@@ -1,6 +1,6 @@
 // The bundled examples, run as a user runs them: every file they write must equal the files
-// under tests/e2e/expected, which were checked field by field against independently
-// recomputed values and the record layouts.
+// under tests/e2e/expected, which tests/e2e/derive/derive_expected.py derives apart from the
+// program (and regenerates with --write).
 #include <gtest/gtest.h>
 
 #include <filesystem>

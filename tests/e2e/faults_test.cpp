@@ -1,7 +1,8 @@
-// Runs that meet a fault: a full device, files that may not be written, folders in the place of
-// files, odd bytes in the input files, closed standard streams, counts out of all proportion and
-// the arithmetic faults of the model. Each must end with its report and exit status, and leave
-// every file either as it was or holding whole records: those written before the fault.
+// Runs that meet a fault: a full device, files that may not be written or read, folders in the
+// place of files, odd bytes in the input files, input that ends too soon, closed standard streams,
+// counts out of all proportion and the arithmetic faults of the model. Each must end with its
+// report and exit status, and leave every file either as it was or holding whole records: those
+// written before the fault.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,12 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/param_file.hpp"
@@ -61,9 +64,13 @@ Outcome launch(const RunFolder& dir, const Start& start) {
   if (out_fd < 0 || err_fd < 0) throw std::runtime_error("mkstemp failed");
   const bool drop = start.unprivileged && ::geteuid() == 0;
   if (drop) {
+    // The ordinary user may read the parameters the test wrote, unless the test took that away.
     fs::permissions(dir.path(), fs::perms::all);
     for (const auto& entry : fs::directory_iterator(dir.path())) {
-      if (entry.path().filename() == "KoVaLmp2.dat") fs::permissions(entry.path(), fs::perms::all);
+      if (entry.path().filename() == "KoVaLmp2.dat" && entry.is_regular_file() &&
+          (entry.status().permissions() & fs::perms::owner_read) != fs::perms::none) {
+        fs::permissions(entry.path(), fs::perms::all);
+      }
     }
   }
   // Opened before the user changes: the ordinary user may not reach the build folder.
@@ -158,6 +165,48 @@ TEST(Faults, AFileThatMayNotBeWrittenEndsTheRunAtItsFirstWrite) {
   }
 }
 
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The parameter file is opened before anything is written: a run that cannot open it leaves
+// the folder as it found it and shows no *01 message.
+TEST(Faults, AParameterFileThatCannotBeOpenedEndsTheRunBeforeAnyWrite) {
+  enum Setup { kMissing, kFolder, kUnreadable };
+  struct Case {
+    const char* what;
+    Setup setup;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"missing", kMissing, file_report("6416", "OPEN", "KoVaLmp2.dat", "file not found")},
+      {"a folder in its place", kFolder,
+       file_report("6412", "OPEN", "KoVaLmp2.dat", "file name not accepted (a folder, or an invalid name)")},
+      {"not readable", kUnreadable, file_report("6414", "OPEN", "KoVaLmp2.dat", "access to the file denied")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    if (c.setup == kFolder) fs::create_directory(dir.path() / "KoVaLmp2.dat");
+    if (c.setup == kUnreadable) {
+      ParamFile().write(dir.path());
+      fs::permissions(dir.path() / "KoVaLmp2.dat", fs::perms::none);
+    }
+    const std::vector<std::string> before = names_in(dir.path());
+    const Outcome out = launch(dir, Start{.unprivileged = c.setup == kUnreadable});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(names_in(dir.path()), before);
+    if (c.setup == kFolder) {
+      EXPECT_TRUE(fs::is_empty(dir.path() / "KoVaLmp2.dat"));
+    }
+  }
+}
+
 struct FolderCase {
   const char* file;
   int iRad, iPhsFile;
@@ -168,7 +217,6 @@ struct FolderCase {
 TEST(Faults, AFolderWhereAFileBelongsIsNotOpened) {
   const Reference normal(ParamFile{});
   const FolderCase cases[] = {
-      {"KoVaLmp2.dat", 0, 0, {}, {"KoVaCfi1.dat", "ErKoLmVa.dat", "snap.dat"}},
       {"KoVaCfi0.dat", 0, 1, {}, {"ErKoLmVa.dat", "snap.dat"}},
       {"KoVaCfi1.dat", 0, 0, {}, {"ErKoLmVa.dat", "snap.dat"}},
       {"radii.dat", 1, 0, {"KoVaCfi1.dat"}, {"ErKoLmVa.dat", "snap.dat"}},
@@ -179,9 +227,7 @@ TEST(Faults, AFolderWhereAFileBelongsIsNotOpened) {
     SCOPED_TRACE(c.file);
     RunFolder dir;
     fs::create_directory(dir.path() / c.file);
-    if (std::string(c.file) != "KoVaLmp2.dat") {
-      ParamFile().set(test_support::kIRad, c.iRad).set(test_support::kIPhsFile, c.iPhsFile).write(dir.path());
-    }
+    ParamFile().set(test_support::kIRad, c.iRad).set(test_support::kIPhsFile, c.iPhsFile).write(dir.path());
     const Outcome out = dir.run();
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, file_report("6412", "OPEN", c.file, "file name not accepted (a folder, or an invalid name)"));
@@ -322,18 +368,60 @@ TEST(Faults, OddBytesInAValueAreReadErrors) {
   }
 }
 
-// --- Closed standard streams --------------------------------------------------------------------
+// --- Input that ends too soon -------------------------------------------------------------------
 
-TEST(Faults, BlankNameWithStandardInputClosed) {
+// Free-form input that ends before the run has read what it needs, from a file or from the reply
+// to the prompt for a blank name: the run ends with an end of file on that unit. The stages before
+// it have written their files whole; a missing input file is left behind empty.
+TEST(Faults, ShortFreeFormInputEndsTheRunWithEndOfFile) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    ParamFile params;
+    Files inputs;  // written into the folder before the run
+    Start start;
+    std::string err;
+    std::string out;
+    Files after;  // every file in the folder afterwards but the parameter file, with its content
+  };
   const Reference normal(ParamFile{});
-  RunFolder dir;
-  ParamFile().set(test_support::kSnapFile, "").write(dir.path());
-  const Outcome out = launch(dir, Start{.close_input = true});
-  EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.err, file_report("6501", "READ", "CON", "end of file"));
-  EXPECT_EQ(out.out, "File name missing or blank - please enter file name\r\nUNIT 5? \r\n");
-  EXPECT_EQ(dir.read("ErKoLmVa.dat"), normal.read("ErKoLmVa.dat"));
+  const std::string phases = normal.read("KoVaCfi1.dat");
+  const std::string report = normal.read("ErKoLmVa.dat");
+  const ParamFile phases_read = ParamFile().set(test_support::kIPhsFile, 1);
+  const ParamFile radii_read = ParamFile().set(test_support::kIRad, 1);
+  const ParamFile name_blank = ParamFile().set(test_support::kSnapFile, "");
+  const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 5? \r\n";
+  const auto end_of = [](const std::string& file) { return file_report("6501", "READ", file, "end of file"); };
+  const Case cases[] = {
+      {"a phase input file of one record for two circles", phases_read, {{"KoVaCfi0.dat", "1 0.0\n"}}, {},
+       end_of("KoVaCfi0.dat"), "", {{"KoVaCfi0.dat", "1 0.0\n"}}},
+      {"no phase input file", phases_read, {}, {}, end_of("KoVaCfi0.dat"), "", {{"KoVaCfi0.dat", ""}}},
+      {"a radii file of one record for two circles", radii_read, {{"radii.dat", "1 1.5\n"}}, {},
+       end_of("radii.dat"), "", {{"KoVaCfi1.dat", phases}, {"radii.dat", "1 1.5\n"}}},
+      {"no radii file", radii_read, {}, {}, end_of("radii.dat"), "", {{"KoVaCfi1.dat", phases}, {"radii.dat", ""}}},
+      {"a blank snapshot name and no reply", name_blank, {}, {}, end_of("CON"), prompt,
+       {{"ErKoLmVa.dat", report}, {"KoVaCfi1.dat", phases}}},
+      {"a blank snapshot name and standard input closed", name_blank, {}, Start{.close_input = true}, end_of("CON"),
+       prompt, {{"ErKoLmVa.dat", report}, {"KoVaCfi1.dat", phases}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    c.params.write(dir.path());
+    for (const auto& [name, text] : c.inputs) dir.write(name, text);
+    const Outcome out = launch(dir, c.start);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(out.out, c.out);
+    Files after;
+    for (const std::string& name : names_in(dir.path())) {
+      if (name != "KoVaLmp2.dat") after.emplace_back(name, dir.read(name));
+    }
+    EXPECT_EQ(after, c.after);
+  }
 }
+
+// --- Closed standard streams --------------------------------------------------------------------
 
 // A closed console or error stream must not hand its number to a file: the console message
 // and the error report would then be written into that file.
@@ -376,7 +464,11 @@ TEST(Faults, CountsFarOutOfRange) {
     std::string err;
     bool phases_written;  // the phase output file exists (empty when nC is below 1)
   };
+  const std::string too_many_to_number =
+      "ringinit: nC = 65536 circles of nQ = 32768 charges give 2147483648 circle charges, "
+      "more than a 32-bit particle count can number\n";
   const Case cases[] = {
+      {65536, 32768, too_many_to_number, false},  // one circle charge more than can be numbered
       {2000000000, 1, no_memory, false},
       {1, 2000000000, no_memory, false},
       {2000000000, 2000000000, too_many, false},
@@ -389,25 +481,15 @@ TEST(Faults, CountsFarOutOfRange) {
     SCOPED_TRACE(testing::Message() << "nC = " << c.nC << ", nQ = " << c.nQ);
     RunFolder dir;
     ParamFile().set(test_support::kNC, c.nC).set(test_support::kNQ, c.nQ).write(dir.path());
+    dir.write("ErKoLmVa.dat", "an older report");
     const Outcome out = dir.run();
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, c.err);
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(dir.exists("KoVaCfi1.dat"), c.phases_written);
-    EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
+    EXPECT_EQ(dir.read("ErKoLmVa.dat"), "an older report");
     EXPECT_FALSE(dir.exists("snap.dat"));
   }
-}
-
-TEST(Faults, NegativeChargeCountWithRadiiFromAFileIsAnUnboundCircle) {
-  RunFolder dir;
-  ParamFile().set(test_support::kNQ, -3).set(test_support::kIRad, 1).write(dir.path());
-  dir.write("radii.dat", "1 1.0\n2 2.0\n");
-  const Outcome out = dir.run();
-  EXPECT_EQ(out.status, 0);
-  EXPECT_EQ(out.err, "");
-  EXPECT_EQ(dir.read("ErKoLmVa.dat").rfind(" *02Ko Error: nZ - As .LE.DZI *** ", 0), 0u);
-  EXPECT_FALSE(dir.exists("snap.dat"));
 }
 
 // --- Arithmetic faults of the model -------------------------------------------------------------
@@ -429,6 +511,8 @@ TEST(Faults, ArithmeticFaultsEndTheRunWithTheFilesWrittenBeforeThem) {
       {"kD = 0", ParamFile().set(test_support::kKD, "0.0"), "", divide, kNothing},
       {"tU = 0", ParamFile().set(test_support::kTU, "0.0"), "", divide, kNothing},
       {"qE = 0", ParamFile().set(test_support::kQE, "0.0"), "", divide, kNothing},
+      {"nQ = 0", ParamFile().set(test_support::kNQ, 0), "", divide, kNothing},
+      {"a nucleon number below zero", ParamFile().set(test_support::kNA, -5), "", invalid, kNothing},
       {"a zero radius", from_radii, "1 0.0\n2 1.0\n", invalid, kPhases},
       {"two circles at one place with a common phase", ParamFile(from_radii).set(test_support::kIPhs, 1),
        "1 1.0\n2 1.0\n", invalid, kPhases},

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/power.hpp"
 #include "model/radii.hpp"
 #include "model_state.hpp"
 
@@ -20,7 +19,7 @@ TEST(Radii, TwoCirclesOfThreeCharges) {
 TEST(Radii, TwoCirclesOfTwoCharges) {
   const model::ModelState s = model_test::ready_for_coefficients(model_test::parameters(2, 2));
   EXPECT_EQ(s.S, 0.25);
-  EXPECT_EQ(s.R(1), model::cube_root_power(3.75));
+  EXPECT_EQ(s.R(1), std::pow(3.75, 0.3333333333333333));
   EXPECT_NEAR(s.R(1), 1.55362, 1e-5);
   EXPECT_EQ(s.R(2), 2.0 * s.R(1));
 }

@@ -36,8 +36,15 @@ TEST(CircleTables, SizedFromTheCounts) {
     EXPECT_EQ(s.phi.cols(), c.phaseColumns);
     EXPECT_EQ(s.A1.rows(), c.circles);
     EXPECT_EQ(s.A1.cols(), c.circles);
-    model::start_pattern(s);  // touches phi(I,1) of every circle
+    // The phase stages reach every entry the counts name: an entry outside the table would
+    // show only under the address checker, the last one set shows here.
+    s.dPhi = 1.0;
+    model::start_pattern(s);
     model::spread_phases(s);
+    if (c.circles > 0) {
+      const double start = c.circles % 2 == 0 ? 0.5 : 0.0;
+      EXPECT_EQ(s.phi(c.circles, c.phaseColumns), start + static_cast<double>(c.phaseColumns - 1));
+    }
   }
 }
 

@@ -123,7 +123,27 @@ TEST(FieldReader, MissingRecordIsEndOfFile) {
 TEST(FieldReader, ItemMustSuitItsVariable) {
   FieldReader r("(59X,I12)", records({"1"}));
   double v = 0;
-  EXPECT_NE(r.real(v), 0);
+  EXPECT_EQ(r.real(v), 6206);
+  FieldReader s("(59X,D11.5)", records({"1"}));
+  std::int32_t i = 0;
+  EXPECT_EQ(s.integer(i), 6207);
+}
+
+TEST(FieldReader, AFormatWithoutAFieldForTheVariableIsInvalid) {
+  struct Case {
+    const char* format;
+    int read;  // integers read before the one that finds no field
+  } cases[] = {
+      {"59X,I12", 0}, {"(59X,I12", 0}, {"(59X,Q12)", 0}, {"()", 0}, {"(D11.)", 0}, {"(59X)", 0},
+      {"(I2,(3X))", 1},  // the format would start again, record after record, where no field follows
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    FieldReader r(c.format, records({"12 34 56", "78"}));
+    std::int32_t v = -1;
+    for (int k = 0; k < c.read; ++k) ASSERT_EQ(r.integer(v), 0);
+    EXPECT_EQ(r.integer(v), 6200);
+  }
 }
 
 }  // namespace

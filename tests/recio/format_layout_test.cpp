@@ -70,6 +70,35 @@ TEST(FormatLayout, ItemOfTheWrongKindStopsTheStatement) {
   }
 }
 
+// A format that cannot give the item a field is reported as an invalid format, not as a field of
+// the wrong kind; a format whose reversion part holds no field used to end records for ever.
+TEST(FormatLayout, AFormatWithoutAFieldForTheItemIsInvalid) {
+  struct Case {
+    const char* format;
+    int placed;  // integers placed before the one that finds no field
+  } cases[] = {
+      {"I5,E13.4", 0},    // no parentheses
+      {"(I5,E13.4", 0},   // not closed
+      {"(I5,Q13.4)", 0},  // no such descriptor
+      {"()", 0},
+      {"(E13.)", 0},      // digits of the fraction missing
+      {"(5X)", 0},        // no field at all
+      {"(I5,(3X))", 1},   // the format would start again where no field follows
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    FormatLayout l(c.format);
+    for (int i = 1; i <= c.placed; ++i) l.integer(i);
+    try {
+      l.integer(c.placed + 1);
+      FAIL() << "no error";
+    } catch (const recio::RunError& e) {
+      EXPECT_EQ(e.number, 6200);
+      EXPECT_EQ(recio::describe(e.number), "format not valid: a syntax error, or no field for the item");
+    }
+  }
+}
+
 TEST(FormatLayout, SkipsOweBlanksThatTrailingEndsDrop) {
   FormatLayout l("(5X,I3,4X)");
   l.integer(7);

@@ -1,14 +1,11 @@
 // The counts a run takes on: every charge and particle must be numbered by a 32-bit integer.
+// (A whole run with counts refused is among the end-to-end faults.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
 #include "run/counts.hpp"
 #include "run/run.hpp"
-#include "support/param_file.hpp"
-#include "support/program_run.hpp"
 
 namespace {
 
@@ -41,20 +38,6 @@ TEST(Counts, ParticleCountMustFitIn32Bits) {
       EXPECT_NO_THROW(run::check_counts(p));
     }
   }
-}
-
-TEST(Counts, ARefusedModelLeavesEveryFileAsItWas) {
-  test_support::RunFolder dir;
-  test_support::ParamFile().set(test_support::kNC, 65536).set(test_support::kNQ, 32768).write(dir.path());
-  dir.write("ErKoLmVa.dat", "an older report");
-  const test_support::Outcome out = dir.run();
-  EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.out, "");
-  EXPECT_NE(out.err.find("nC = 65536"), std::string::npos) << out.err;
-  EXPECT_NE(out.err.find("nQ = 32768"), std::string::npos) << out.err;
-  EXPECT_EQ(dir.read("ErKoLmVa.dat"), "an older report");
-  EXPECT_FALSE(dir.exists("KoVaCfi1.dat"));
-  EXPECT_FALSE(dir.exists("snap.dat"));
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ inline std::vector<std::string> records(const std::string& file) {
   return out;
 }
 
+// The text right-aligned in a field of `columns` columns.
+inline std::string right(const std::string& text, std::size_t columns) {
+  return std::string(columns - text.size(), ' ') + text;
+}
+
 // A file holding these records.
 inline std::string file_of(const std::vector<std::string>& recs) {
   std::string out;

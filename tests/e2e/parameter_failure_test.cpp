@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "model/state.hpp"
-#include "recio/list_writer.hpp"
 #include "records.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
@@ -17,43 +15,52 @@ namespace {
 
 using test_support::ParamFile;
 using test_support::RunFolder;
+using run_test::right;
 
-// The records of the *01 message for these values.
-std::vector<std::string> failure_message(const model::Parameters& p) {
-  recio::ListLayout m;
-  m.text("*01Ko Error reading file KoVaLmp2.dat *** ");
-  m.integer(p.nC);
-  m.integer(p.nQ);
-  m.integer(p.nA);
-  for (double v : {p.mP, p.mE, p.mN, p.qE, p.kD, p.tU, p.dR}) m.real(v);
-  m.integer(p.iRad);
-  m.integer(p.iPhs);
-  m.integer(p.iPhsFile);
-  m.real(p.tR);
-  m.real(p.tilt);
-  m.text(std::string(p.snapFile.data(), p.snapFile.size()));
-  m.integer(p.trlValue);
-  return m.finish();
+const std::string kZero = "0.000000000000000E+000";
+
+// The items of the *01 message as they are shown: integers and reals as their texts, the name
+// as its 12 characters.
+struct Shown {
+  std::string nC = "0", nQ = "0", nA = "0";
+  std::string mP = kZero, mE = kZero, mN = kZero, qE = kZero, kD = kZero, tU = kZero, dR = kZero;
+  std::string iRad = "0", iPhs = "0", iPhsFile = "0";
+  std::string tR = kZero, tilt = kZero;
+  std::string snapFile = std::string(12, '\0');
+  std::string trlValue = "0";
+};
+
+// The five records of the message: after the text the integers take 11 columns, 12 with the
+// blank that separates them from a number before them; a real takes 25 columns, its separator
+// kept when it opens a record; the integer after the name has no separator.
+std::vector<std::string> message(const Shown& v) {
+  return {
+      " *01Ko Error reading file KoVaLmp2.dat *** " + right(v.nC, 11) + right(v.nQ, 12) + right(v.nA, 12),
+      right(v.mP, 25) + right(v.mE, 25) + right(v.mN, 25),
+      right(v.qE, 25) + right(v.kD, 25) + right(v.tU, 25),
+      right(v.dR, 25) + right(v.iRad, 12) + right(v.iPhs, 12) + right(v.iPhsFile, 12),
+      right(v.tR, 25) + right(v.tilt, 25) + v.snapFile + right(v.trlValue, 11),
+  };
 }
 
 // The values of the default parameter file as far as the records before `failed` set them.
-model::Parameters read_before(int failed) {
-  model::Parameters p;
+Shown read_before(int failed) {
+  Shown v;
   const auto set = [failed](int record) { return record < failed; };
-  if (set(test_support::kNC)) p.nC = 2;
-  if (set(test_support::kNQ)) p.nQ = 3;
-  if (set(test_support::kNA)) p.nA = 12;
-  if (set(test_support::kMP)) p.mP = 1.67262e-27;
-  if (set(test_support::kME)) p.mE = 9.10938e-31;
-  if (set(test_support::kMN)) p.mN = 1.67493e-27;
-  if (set(test_support::kQE)) p.qE = 1.60218e-19;
-  if (set(test_support::kKD)) p.kD = 1.11265e-19;
-  if (set(test_support::kTU)) p.tU = 1.0e-16;
-  if (set(test_support::kDR)) p.dR = 1.0;
-  if (set(test_support::kTR)) p.tR = 1.0;
-  if (set(test_support::kTilt)) p.tilt = 0.5;
-  if (set(test_support::kSnapFile)) p.snapFile = {'s', 'n', 'a', 'p', '.', 'd', 'a', 't', ' ', ' ', ' ', ' '};
-  return p;
+  if (set(test_support::kNC)) v.nC = "2";
+  if (set(test_support::kNQ)) v.nQ = "3";
+  if (set(test_support::kNA)) v.nA = "12";
+  if (set(test_support::kMP)) v.mP = "1.672620000000000E-027";
+  if (set(test_support::kME)) v.mE = "9.109380000000001E-031";  // 9.10938e-31 is held a little above
+  if (set(test_support::kMN)) v.mN = "1.674930000000000E-027";
+  if (set(test_support::kQE)) v.qE = "1.602180000000000E-019";
+  if (set(test_support::kKD)) v.kD = "1.112650000000000E-019";
+  if (set(test_support::kTU)) v.tU = "1.000000000000000E-016";
+  if (set(test_support::kDR)) v.dR = "1.000000000000000";
+  if (set(test_support::kTR)) v.tR = "1.000000000000000";
+  if (set(test_support::kTilt)) v.tilt = "5.000000000000000E-001";
+  if (set(test_support::kSnapFile)) v.snapFile = "snap.dat    ";
+  return v;
 }
 
 // Nothing but the parameter file and the report file is left in the folder.
@@ -113,7 +120,7 @@ TEST(ParameterFailure, TheReportShowsTheValuesReadBeforeTheFailedRecord) {
     dir.write("snap.dat", "an older snapshot");
     const test_support::Outcome out = dir.run();
     EXPECT_EQ(out.status, 0);
-    const std::vector<std::string> expected = failure_message(read_before(c.record));
+    const std::vector<std::string> expected = message(read_before(c.record));
     EXPECT_EQ(dir.read("ErKoLmVa.dat"), run_test::file_of(expected));
     EXPECT_EQ(out.out, run_test::console_of(expected));
     EXPECT_EQ(dir.read("snap.dat"), "an older snapshot");
@@ -126,17 +133,7 @@ TEST(ParameterFailure, AnOldReportIsReplacedByTheMessage) {
   ParamFile().write(dir.path(), 20);
   dir.write("ErKoLmVa.dat", std::string(5000, 'x'));
   EXPECT_EQ(dir.run().status, 0);
-  EXPECT_EQ(dir.read("ErKoLmVa.dat"), run_test::file_of(failure_message(read_before(21))));
-}
-
-TEST(ParameterFailure, AMissingParameterFileIsARunTimeError) {
-  RunFolder dir;
-  const test_support::Outcome out = dir.run();
-  EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.out, "");
-  EXPECT_NE(out.err.find("F6416"), std::string::npos) << out.err;
-  EXPECT_NE(out.err.find("OPEN(KoVaLmp2.dat)"), std::string::npos) << out.err;
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_EQ(dir.read("ErKoLmVa.dat"), run_test::file_of(message(read_before(21))));
 }
 
 }  // namespace

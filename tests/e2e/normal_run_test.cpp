@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "recio/decimal.hpp"
 #include "records.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
@@ -18,13 +17,6 @@ using test_support::RunFolder;
 
 constexpr double kThird = 0.3333333333333333;
 constexpr double kS = 0.5773502691896257;  // self-repulsion sum of a circle of three charges
-
-// A free-form record of an integer and a real, as the radii and phase records are written.
-std::string number_record(int i, double x) {
-  const std::string n = std::to_string(i);
-  const std::string r = recio::list_real_text(x);
-  return std::string(12 - n.size(), ' ') + n + std::string(25 - r.size(), ' ') + r;
-}
 
 double field(const std::string& record, std::size_t first, std::size_t width) {
   return std::strtod(record.substr(first, width).c_str(), nullptr);
@@ -46,8 +38,9 @@ TEST(NormalRun, TwoCirclesOfThreeCharges) {
   const std::vector<std::string> report = run_test::records(dir.read("ErKoLmVa.dat"));
   ASSERT_EQ(report.size(), 6u);
   EXPECT_EQ(report[0], " Relative radii (R(I)/R0) of the circles and periods");
-  EXPECT_EQ(report[1].substr(0, 37), number_record(1, R1));
-  EXPECT_EQ(report[2].substr(0, 37), number_record(2, R2));
+  // R1 = (6 - S)^(1/3) = 1.7568601182635350..., R2 = 2 R1.
+  EXPECT_EQ(report[1].substr(0, 37), "           1        1.756860118263535");
+  EXPECT_EQ(report[2].substr(0, 37), "           2        3.513720236527069");
   EXPECT_EQ(report[3], " Coefficients A1(J,I) of the equations");
   EXPECT_EQ(report[4], "    1    .5774E+00    .1111E+00");
   EXPECT_EQ(report[5], "    2    .2754E+01    .5774E+00");
@@ -60,8 +53,9 @@ TEST(NormalRun, TwoCirclesOfThreeCharges) {
   EXPECT_NEAR(field(report[1], 37, 25), static_cast<double>(W1), 1e-14);
   EXPECT_NEAR(field(report[2], 37, 25), static_cast<double>(W2), 1e-14);
 
+  // Circle 2 starts half the angle of neighbouring charges, pi / 3, after circle 1.
   EXPECT_EQ(dir.read("KoVaCfi1.dat"),
-            run_test::file_of({number_record(1, 0.0), number_record(2, 2.0943951023931953 * 0.5)}));
+            run_test::file_of({"           1   0.000000000000000E+000", "           2        1.047197551196598"}));
   EXPECT_EQ(run_test::records(dir.read("snap.dat")).size(), 54u);
 }
 
@@ -98,23 +92,13 @@ TEST(NormalRun, RowsOfMoreThanTwentyCoefficientsGoOnInFurtherRecords) {
   }
 }
 
-TEST(NormalRun, NoCirclesLeaveOnlyTheTwoTitles) {
-  RunFolder dir;
-  ParamFile().set(test_support::kNC, 0).set(test_support::kNQ, 1).write(dir.path());
-  const test_support::Outcome out = dir.run();
-  ASSERT_EQ(out.status, 0) << out.err;
-  EXPECT_EQ(dir.read("ErKoLmVa.dat"),
-            run_test::file_of({" Relative radii (R(I)/R0) of the circles and periods",
-                               " Coefficients A1(J,I) of the equations"}));
-  EXPECT_EQ(dir.read("KoVaCfi1.dat"), "");
-}
-
 TEST(NormalRun, StartPhasesAllZeroAreWrittenOut) {
   RunFolder dir;
   ParamFile().set(test_support::kNC, 3).set(test_support::kIPhs, 1).write(dir.path());
   ASSERT_EQ(dir.run().status, 0);
-  EXPECT_EQ(dir.read("KoVaCfi1.dat"),
-            run_test::file_of({number_record(1, 0.0), number_record(2, 0.0), number_record(3, 0.0)}));
+  EXPECT_EQ(dir.read("KoVaCfi1.dat"), run_test::file_of({"           1   0.000000000000000E+000",
+                                                        "           2   0.000000000000000E+000",
+                                                        "           3   0.000000000000000E+000"}));
 }
 
 TEST(NormalRun, OptionsAreReadFromColumns60To64Only) {
@@ -148,16 +132,6 @@ TEST(NormalRun, StartPhasesFromThePhaseInputFile) {
   EXPECT_NE(dir.read("ErKoLmVa.dat"), pattern.read("ErKoLmVa.dat"));
 }
 
-TEST(NormalRun, AMissingPhaseInputFileEndsTheRunAtItsFirstRead) {
-  RunFolder dir;
-  ParamFile().set(test_support::kIPhsFile, 1).write(dir.path());
-  const test_support::Outcome out = dir.run();
-  EXPECT_EQ(out.status, 1);
-  EXPECT_NE(out.err.find("F6501: READ(KoVaCfi0.dat)"), std::string::npos) << out.err;
-  EXPECT_EQ(dir.read("KoVaCfi0.dat"), "");
-  EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
-}
-
 TEST(NormalRun, RadiiFromTheRadiiFileAreUsedAsTheyStand) {
   RunFolder dir;
   ParamFile().set(test_support::kIRad, 1).write(dir.path());
@@ -166,20 +140,10 @@ TEST(NormalRun, RadiiFromTheRadiiFileAreUsedAsTheyStand) {
   ASSERT_EQ(out.status, 0) << out.err;
   const std::vector<std::string> report = run_test::records(dir.read("ErKoLmVa.dat"));
   ASSERT_EQ(report.size(), 6u);
-  EXPECT_EQ(report[1].substr(0, 37), number_record(1, 1.5));
-  EXPECT_EQ(report[2].substr(0, 37), number_record(2, 3.0));
+  EXPECT_EQ(report[1].substr(0, 37), "           1        1.500000000000000");
+  EXPECT_EQ(report[2].substr(0, 37), "           2        3.000000000000000");
   // The ratio of the radii is that of computed radii, so the coefficients are the same.
   EXPECT_EQ(report[4], "    1    .5774E+00    .1111E+00");
-}
-
-TEST(NormalRun, ARadiiFileTooShortEndsTheRun) {
-  RunFolder dir;
-  ParamFile().set(test_support::kIRad, 1).write(dir.path());
-  dir.write("radii.dat", "1 1.5\n");
-  const test_support::Outcome out = dir.run();
-  EXPECT_EQ(out.status, 1);
-  EXPECT_NE(out.err.find("F6501: READ(radii.dat)"), std::string::npos) << out.err;
-  EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
 }
 
 }  // namespace
