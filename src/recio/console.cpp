@@ -1,0 +1,43 @@
+#include "recio/console.hpp"
+
+#include <string>
+
+#include "recio/host_io.hpp"
+
+namespace recio {
+
+void Console::put(std::string_view bytes) { host::write_all(fd_, bytes.data(), bytes.size()); }
+
+void Console::write_record(std::string_view record) {
+  char control = record.empty() ? ' ' : record.front();
+  std::string out;
+  out.reserve(record.size() + 8);
+  switch (control) {
+    case '+': out += '\r'; break;
+    case '1': out += "\r\n\f\r \r"; break;
+    case '0':
+      if (line_open_) out += "\r\n";
+      out += "\r\n";
+      break;
+    default:
+      if (line_open_) out += "\r\n";
+      break;
+  }
+  if (!record.empty()) out.append(record.substr(1));
+  put(out);
+  any_record_ = true;
+  line_open_ = true;
+}
+
+void Console::prompt(std::string_view text) {
+  finish_line();
+  put(text);
+  line_open_ = true;
+}
+
+void Console::finish_line() {
+  if (line_open_) put("\r\n");
+  line_open_ = false;
+}
+
+}  // namespace recio
