@@ -6,9 +6,9 @@
 
 namespace recio {
 
-void Console::put(std::string_view bytes) { host::write_all(fd_, bytes.data(), bytes.size()); }
+int Console::put(std::string_view bytes) { return host::write_all(fd_, bytes.data(), bytes.size()); }
 
-void Console::write_record(std::string_view record) {
+int Console::write_record(std::string_view record) {
   char control = record.empty() ? ' ' : record.front();
   std::string out;
   out.reserve(record.size() + 8);
@@ -24,9 +24,8 @@ void Console::write_record(std::string_view record) {
       break;
   }
   if (!record.empty()) out.append(record.substr(1));
-  put(out);
-  any_record_ = true;
   line_open_ = true;
+  return put(out);
 }
 
 void Console::prompt(std::string_view text) {

@@ -1,5 +1,7 @@
 #pragma once
-// The console output: carriage control of each record, and lines finished lazily.
+// The console output: carriage control of each record, and lines finished lazily. A console
+// that takes no more output (a closed pipe, a full device) never ends the run by itself: the
+// caller learns of the failure and decides.
 #include <string_view>
 
 namespace recio {
@@ -8,7 +10,8 @@ class Console {
  public:
   explicit Console(int fd) : fd_(fd) {}
   // Writes one record: its first character is the carriage control, the rest is shown.
-  void write_record(std::string_view record);
+  // Returns 0, or the errno of a failed write.
+  int write_record(std::string_view record);
   // Writes raw text (the file-name prompt), after finishing an open line.
   void prompt(std::string_view text);
   // Gives an open line its line end.
@@ -16,9 +19,8 @@ class Console {
   int fd() const { return fd_; }
 
  private:
-  void put(std::string_view bytes);
+  int put(std::string_view bytes);
   int fd_;
-  bool any_record_ = false;
   bool line_open_ = false;
 };
 

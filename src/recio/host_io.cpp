@@ -1,12 +1,18 @@
 #include "recio/host_io.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "recio/status.hpp"
 
 namespace recio::host {
+
+void report_failed_writes() noexcept {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done) noexcept {
   std::size_t taken = 0;

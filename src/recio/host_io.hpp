@@ -7,6 +7,10 @@ struct stat;
 
 namespace recio::host {
 
+// A pipe that nobody reads any more (SIGPIPE) and the file size limit (SIGXFSZ) would end the
+// process without a word; ignored, they make the write fail, and the run reports it.
+void report_failed_writes() noexcept;
+
 // Writes all of `bytes`, going on after a call interrupted by a signal. Returns 0 or the errno
 // of the failure; `done` (when given) gets the number of bytes the host took.
 int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done = nullptr) noexcept;

@@ -1,11 +1,13 @@
 #include "recio/name_prompt.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <string_view>
 #include <unistd.h>
 
 #include "recio/console.hpp"
 #include "recio/file_names.hpp"
+#include "recio/interruption.hpp"
 #include "recio/status.hpp"
 
 namespace recio {
@@ -23,10 +25,16 @@ std::string BlankNames::take(int unit) {
     char c;
     for (;;) {
       ssize_t got = ::read(input_fd_, &c, 1);
-      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EINTR) {
+        end_if_interrupted();
+        continue;
+      }
       if (got <= 0) break;
       got_any = true;
       if (c == '\n') break;
+      // No name of a file is longer than this: a reply that runs on without a line end (a
+      // device that never ends) is not read for ever.
+      if (line.size() >= PATH_MAX) throw RunError(err::kOpenInvalid, Statement::Open, line.substr(0, kMaxNameLength));
       line += c;
     }
     if (!got_any) throw RunError(err::kEndOfFile, Statement::Read, "CON");

@@ -15,8 +15,9 @@ class BlankNames {
 
   // The name for a blank name given to an open of `unit`: the next command-line argument
   // without its blanks; when none is left (or it is blank), the reply to the prompt, asked
-  // again after a blank reply. Throws RunError (end of file on the console) when standard
-  // input gives no reply.
+  // again after a blank reply. Throws RunError: end of file on the console when standard
+  // input gives no reply, an invalid name for a reply longer than any path. Throws
+  // Interrupted when the run is interrupted while it waits for the reply.
   std::string take(int unit);
 
  private:

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "recio/console.hpp"
 #include "recio/host_io.hpp"
+#include "recio/interruption.hpp"
 #include "recio/status.hpp"
 
 namespace recio {
@@ -19,7 +21,11 @@ constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 28;
 
 Unit::Unit(Console& console, int number, std::string name, Kind kind, int fd)
     : console_(console), number_(number), name_(std::move(name)), kind_(kind), fd_(fd) {
-  if (kind_ == Kind::File) out_.reserve(kBufferSize);
+  if (kind_ == Kind::File) {
+    out_.reserve(kBufferSize);
+    // Every record takes at least its line end: no more ends than this fit in the buffer.
+    record_ends_.reserve(kBufferSize / 2 + 1);
+  }
 }
 
 Unit::~Unit() { release(); }
@@ -47,18 +53,23 @@ void Unit::begin_write() {
   }
   if (failure == 0 && was_read && ::lseek(fd_, record_pos_, SEEK_SET) < 0) failure = errno;
   if (failure != 0) throw RunError(host::write_error_number(failure), Statement::Write, name_);
+  cuttable_ = true;
+  out_offset_ = whole_end_ = record_pos_;
 }
 
 void Unit::write_record(std::string_view record) {
+  // A device that takes no more output is, for the file the run writes there, a full device.
   switch (kind_) {
     case Kind::ConsoleOutput:
     case Kind::ConsoleInput:
-      console_.write_record(record);
+      if (console_.write_record(record) != 0 && named_device_) throw RunError(err::kNoSpace, Statement::Write, name_);
       return;
     case Kind::StandardError: {
       std::string line(record);
       line += "\r\n";
-      host::write_all(fd_, line.data(), line.size());
+      if (host::write_all(fd_, line.data(), line.size()) != 0 && named_device_) {
+        throw RunError(err::kNoSpace, Statement::Write, name_);
+      }
       return;
     }
     case Kind::File: break;
@@ -76,13 +87,34 @@ void Unit::write_record(std::string_view record) {
   };
   append(record.data(), record.size());
   append("\r\n", 2);
+  record_ends_.push_back(out_offset_ + static_cast<std::int64_t>(out_.size()));
 }
 
 int Unit::flush() noexcept {
   if (kind_ != Kind::File || out_.empty()) return 0;
-  int e = host::write_all(fd_, out_.data(), out_.size());
+  std::size_t done = 0;
+  const int e = host::write_all(fd_, out_.data(), out_.size(), &done);
+  const std::int64_t reached = out_offset_ + static_cast<std::int64_t>(done);
+  for (std::int64_t end : record_ends_) {
+    if (end <= reached) whole_end_ = end;
+  }
+  record_ends_.clear();
   out_.clear();
-  return e == 0 ? 0 : host::write_error_number(e);
+  out_offset_ = reached;
+  if (e == 0) return 0;
+  cut_back();
+  return host::write_error_number(e);
+}
+
+// A write that failed part-way (a full disk, the file size limit) may have left the start of a
+// record in the file: it is cut off, so that the file ends with the last whole record.
+void Unit::cut_back() noexcept {
+  if (!cuttable_ || out_offset_ == whole_end_) return;
+  int cut;
+  do {
+    cut = ::ftruncate(fd_, whole_end_);
+  } while (cut != 0 && errno == EINTR);
+  if (cut == 0 && ::lseek(fd_, whole_end_, SEEK_SET) >= 0) out_offset_ = whole_end_;
 }
 
 int Unit::release() noexcept {
@@ -93,7 +125,30 @@ int Unit::release() noexcept {
   return status;
 }
 
-int Unit::fill() noexcept {
+// A pipe or a FIFO opened for reading and writing counts this unit among its writers, so its
+// end would never come. A unit that reads anything but a regular file reads through a
+// descriptor for reading only, and writes no more.
+void Unit::read_to_the_end() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || S_ISREG(st.st_mode)) return;
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) != O_RDWR) return;
+  // Opened without waiting for a writer (this unit is one still), then made to wait for data
+  // as any reader does.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  const int reader = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (reader < 0) return;
+  const int reader_flags = ::fcntl(reader, F_GETFL);
+  if (reader_flags < 0 || ::fcntl(reader, F_SETFL, reader_flags & ~O_NONBLOCK) != 0 ||
+      ::dup3(reader, fd_, O_CLOEXEC) < 0) {
+    ::close(reader);
+    return;
+  }
+  ::close(reader);
+  read_only_ = true;
+}
+
+int Unit::fill() {
   if (in_pos_ > 0) {
     in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(in_pos_));
     in_pos_ = 0;
@@ -102,7 +157,10 @@ int Unit::fill() noexcept {
   for (;;) {
     ssize_t got = ::read(fd_, block, kind_ == Kind::File ? sizeof block : 1);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        end_if_interrupted();
+        continue;
+      }
       return err::kHostReadFailed;
     }
     if (got == 0) host_end_ = true;
@@ -117,6 +175,10 @@ int Unit::fill() noexcept {
 
 int Unit::read_record(std::string& record) {
   if (at_end_) return err::kReadAfterEnd;
+  if (!reading_) {
+    reading_ = true;
+    if (kind_ == Kind::File && !writing_) read_to_the_end();
+  }
   if (kind_ == Kind::File && writing_) {
     // A read after writes starts where the writes left the file.
     if (int e = flush(); e != 0) return e;

@@ -24,6 +24,7 @@ Unit* Io::bound(int unit) {
 }
 
 void Io::open(int unit, std::string_view given, std::optional<std::string_view> status) {
+  end_if_interrupted();
   std::string shown(given.substr(0, std::min(given.size(), kMaxNameLength)));
   if (unit < -32767 || unit > 32767) throw RunError(err::kBadUnit, Statement::Open, shown);
   std::string name(trim_blanks(shown));
@@ -55,6 +56,7 @@ void Io::bind_device(int unit, const std::string& name, Unit::Kind kind) {
   if (units_.size() >= kMaxBoundUnits) throw RunError(err::kUnitTableFull, Statement::Open, name);
   int fd = kind == Unit::Kind::ConsoleOutput ? options_.output_fd : options_.error_fd;
   units_[unit] = std::make_unique<Unit>(console_, unit, name, kind, fd);
+  units_[unit]->mark_named_device();
 }
 
 void Io::bind_file(int unit, const std::string& name, const std::string& path, bool old) {
@@ -96,6 +98,7 @@ void Io::bind_file(int unit, const std::string& name, const std::string& path, b
 }
 
 void Io::close(int unit) {
+  end_if_interrupted();
   auto it = units_.find(unit);
   if (it == units_.end()) return;
   std::unique_ptr<Unit> u = std::move(it->second);
@@ -114,6 +117,7 @@ Unit& Io::console_unit(Unit::Kind kind) {
 }
 
 Unit& Io::for_write(int unit) {
+  end_if_interrupted();
   if (unit == kConsoleOutput) return console_unit(Unit::Kind::ConsoleOutput);
   if (unit < -32767 || unit > 32767) throw RunError(err::kBadUnit, Statement::Write, "");
   if (Unit* u = bound(unit)) return *u;
@@ -123,6 +127,7 @@ Unit& Io::for_write(int unit) {
 }
 
 Unit& Io::for_read(int unit) {
+  end_if_interrupted();
   if (unit == kConsoleInput) return console_unit(Unit::Kind::ConsoleInput);
   if (unit < -32767 || unit > 32767) throw RunError(err::kBadUnit, Statement::Read, "");
   if (Unit* u = bound(unit)) return *u;
@@ -132,34 +137,54 @@ Unit& Io::for_read(int unit) {
 }
 
 int Io::end_run() noexcept {
-  if (!ended_) {
-    ended_ = true;
-    for (auto& [number, unit] : units_) unit->release();
-    units_.clear();
-    console_.finish_line();
+  if (ended_) return 0;
+  ended_ = true;
+  int status = 0;
+  for (auto& [number, unit] : units_) {
+    // After the report of the run's end, if any: a file whose last records could not be
+    // written is not left unmentioned.
+    if (int e = unit->release(); e != 0) {
+      status = 1;
+      try {
+        const std::string line = "file " + unit->name() + " not completed: F" + std::to_string(e) + " " + describe(e) + "\r\n";
+        host::write_all(options_.error_fd, line.data(), line.size());
+      } catch (...) {
+      }
+    }
   }
-  return 0;
+  units_.clear();
+  console_.finish_line();
+  return status;
+}
+
+int Io::end_after(std::string_view report, int status) noexcept {
+  host::write_all(options_.error_fd, report.data(), report.size());
+  end_run();
+  return status;
 }
 
 int Io::fail(const RunError& e) noexcept {
   try {
-    std::string text = report_text(e);
-    host::write_all(options_.error_fd, text.data(), text.size());
+    return end_after(report_text(e), 1);
   } catch (...) {
+    return end_after("", 1);
   }
-  end_run();
-  return 1;
 }
 
 int Io::refuse(std::string_view message) noexcept {
   try {
-    std::string text(message);
-    text += '\n';
-    host::write_all(options_.error_fd, text.data(), text.size());
+    return end_after(std::string(message) + '\n', 1);
   } catch (...) {
+    return end_after("", 1);
   }
-  end_run();
-  return 1;
+}
+
+int Io::end_interrupted(const Interrupted& e) noexcept {
+  try {
+    return end_after(interruption_report(e.signal), interruption_status(e.signal));
+  } catch (...) {
+    return end_after("", interruption_status(e.signal));
+  }
 }
 
 }  // namespace recio

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "recio/console.hpp"
+#include "recio/interruption.hpp"
 #include "recio/name_prompt.hpp"
 #include "recio/standard_streams.hpp"
 #include "recio/status.hpp"
@@ -35,6 +36,9 @@ class Io {
   Io(const Io&) = delete;
   Io& operator=(const Io&) = delete;
 
+  // Every statement (open, close, read, write) first ends the run with Interrupted when an
+  // interruption is pending, so that the files hold whole records up to it.
+
   // Binds a unit to a file. `status` is "OLD" or "UNKNOWN" (the default). Throws RunError.
   void open(int unit, std::string_view name, std::optional<std::string_view> status = std::nullopt);
   // Releases a unit; closing a unit that is not bound does nothing. Throws RunError when the
@@ -45,7 +49,8 @@ class Io {
   Unit& for_write(int unit);
   Unit& for_read(int unit);
 
-  // Normal end: closes every unit and finishes the console line. Returns the exit status 0.
+  // Normal end: closes every unit and finishes the console line. Returns the exit status 0,
+  // or 1 when a file could not be completed (each such file is named on standard error).
   int end_run() noexcept;
   // End after a run-time error: writes the report to standard error, then ends as end_run does.
   // Returns the exit status 1.
@@ -53,6 +58,9 @@ class Io {
   // End for a model the program will not run: the message and a line end on standard error,
   // then ends as end_run does. Returns the exit status 1.
   int refuse(std::string_view message) noexcept;
+  // End of an interrupted run: the interruption's report on standard error, then ends as
+  // end_run does. Returns the exit status 128 + the signal number.
+  int end_interrupted(const Interrupted& e) noexcept;
 
   Console& console() { return console_; }
   const IoOptions& options() const { return options_; }
@@ -62,6 +70,7 @@ class Io {
   Unit& console_unit(Unit::Kind kind);
   void bind_device(int unit, const std::string& name, Unit::Kind kind);
   void bind_file(int unit, const std::string& name, const std::string& path, bool old);
+  int end_after(std::string_view report, int status) noexcept;
 
   IoOptions options_;
   Console console_;
