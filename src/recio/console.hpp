@@ -1,7 +1,8 @@
 #pragma once
-// The console output: carriage control of each record, and lines finished lazily. A console
-// that takes no more output (a closed pipe, a full device) never ends the run by itself: the
-// caller learns of the failure and decides.
+// The console output: carriage control of each record, and lines finished lazily.
+//
+// A console that takes no more output (a closed pipe, a full device) never ends the run by
+// itself: the caller learns of the failure and decides.
 #include <string_view>
 
 namespace recio {

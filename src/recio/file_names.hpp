@@ -1,6 +1,5 @@
 #pragma once
-// How a name given to an open is taken: its length, its blanks, and the device names that stand
-// for the console, the standard error stream and the null device.
+// How a name given to an open is taken: its length, its blanks, and the device it may name.
 #include <cstddef>
 #include <string>
 #include <string_view>

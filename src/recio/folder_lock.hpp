@@ -1,6 +1,5 @@
 #pragma once
-// One run at a time in a folder: an advisory lock on the folder itself, which leaves no file
-// behind and goes when the process ends.
+// One run at a time in a folder: an advisory lock on the folder itself, gone with the process.
 namespace recio {
 
 class FolderLock {

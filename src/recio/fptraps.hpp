@@ -1,6 +1,7 @@
 #pragma once
-// Floating-point traps: invalid operation, division by zero and overflow end the run with a
-// MATH report; underflow and inexact results stay silent.
+// Floating-point traps: invalid operation, division by zero and overflow end the run (MATH).
+//
+// Underflow and inexact results stay silent.
 #include <functional>
 #include <optional>
 

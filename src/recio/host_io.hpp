@@ -1,6 +1,5 @@
 #pragma once
-// The host's file calls as the record layer makes them, and the one place where a host
-// failure (an errno) becomes the error number of a statement.
+// The host's file calls of the record layer, and the one home of errno -> error number.
 #include <cstddef>
 
 struct stat;

@@ -1,6 +1,7 @@
 #pragma once
-// Interruption of a run by SIGINT or SIGTERM. The handler only notes the signal; the run ends
-// at the next statement, or where a long computation polls, like a run-time error.
+// SIGINT and SIGTERM noted by their handler; the run ends like a run-time error where it looks.
+//
+// The record layer looks at every statement; a long computation polls interruption_pending().
 #include <stdexcept>
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The unit table: binds unit numbers to files by open and close, gives each statement its unit,
-// and ends the run (normally, after a run-time error, or for a refused model).
+// The unit table: open and close bind unit numbers to files; each statement gets its unit here.
+//
+// Io also ends the run: normally, after a run-time error, for a refused model, or interrupted.
 #include <cstddef>
 #include <map>
 #include <memory>
