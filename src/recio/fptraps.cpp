@@ -1,11 +1,11 @@
 #include "recio/fptraps.hpp"
 
-#include <csignal>
+#include <atomic>
 #include <cfenv>
+#include <csetjmp>
+#include <csignal>
+#include <pthread.h>
 #include <unistd.h>
-
-#include "recio/status.hpp"
-#include "recio/units.hpp"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -14,33 +14,38 @@
 namespace recio {
 namespace {
 
-Io* trap_io = nullptr;
+// Where a fault leaves the computation: set by leave_at_fault on its own thread.
+sigjmp_buf fault_exit;
+std::atomic<bool> armed{false};
+pthread_t armed_thread;
+volatile std::sig_atomic_t fault_code = 0;  // si_code of the fault
 
-// A trapped fault ends the run at once: the report, then every unit closed as at any end.
-// The fault comes from the model's own arithmetic, never from inside the record layer (which
-// works under TrapsHeld), so the unit table is consistent when the handler runs.
+// The handler only notes the fault and leaves the faulting computation; the report and the
+// closing of the units happen outside it, on the thread's ordinary stack.
 void on_fault(int, siginfo_t* info, void*) {
-  fedisableexcept(FE_ALL_EXCEPT);
+  // Helper threads of the model run with their traps off; a fault elsewhere has no frame to
+  // return to and ends the process as it stands.
+  if (!armed.load() || !pthread_equal(pthread_self(), armed_thread)) _exit(1);
+  fault_code = info->si_code;
+  siglongjmp(fault_exit, 1);
+}
+
+RunError math_error(int code) {
   int number = err::kMathInvalid;
   const char* what = "invalid";
-  switch (info->si_code) {
+  switch (code) {
     case FPE_FLTDIV:
     case FPE_INTDIV: number = err::kMathDivideByZero; what = "divide by zero"; break;
     case FPE_FLTOVF:
     case FPE_INTOVF: number = err::kMathOverflow; what = "overflow"; break;
     default: break;
   }
-  int status = 1;
-  if (trap_io != nullptr) {
-    status = trap_io->fail(RunError(number, Statement::Math, "", std::string("floating-point error: ") + what));
-  }
-  _exit(status);
+  return RunError(number, Statement::Math, "", std::string("floating-point error: ") + what);
 }
 
 }  // namespace
 
-void enable_fp_traps(Io& io) {
-  trap_io = &io;
+void enable_fp_traps() {
   struct sigaction action {};
   action.sa_sigaction = on_fault;
   action.sa_flags = SA_SIGINFO;
@@ -48,6 +53,31 @@ void enable_fp_traps(Io& io) {
   sigaction(SIGFPE, &action, nullptr);
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+std::optional<RunError> leave_at_fault(const std::function<void()>& body) {
+  // The jump comes back into this frame, which owns nothing. The frames it leaves (the stages
+  // of the run) are not unwound: their objects (the model's tables, a statement half laid out)
+  // are not destroyed, and need not be, since the process ends after the report. Nothing the
+  // ending needs lives in them: the unit table and the units' buffers belong to the caller's
+  // Io, and the record layer does no trapped arithmetic (its number conversions run under
+  // TrapsHeld), so no fault comes half-way through a change to them.
+  if (sigsetjmp(fault_exit, 1) != 0) {
+    armed.store(false);
+    fedisableexcept(FE_ALL_EXCEPT);
+    feclearexcept(FE_ALL_EXCEPT);
+    return math_error(fault_code);
+  }
+  armed_thread = pthread_self();
+  armed.store(true);
+  try {
+    body();
+  } catch (...) {
+    armed.store(false);
+    throw;
+  }
+  armed.store(false);
+  return std::nullopt;
 }
 
 #if defined(__SSE2__)

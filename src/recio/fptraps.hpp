@@ -1,13 +1,22 @@
 #pragma once
-// Floating-point traps: invalid operation, division by zero and overflow end the run with a
-// MATH report; underflow and inexact results stay silent.
+// Floating-point traps: invalid operation, division by zero and overflow end the run (MATH).
+//
+// Underflow and inexact results stay silent.
+#include <functional>
+#include <optional>
+
+#include "recio/status.hpp"
 
 namespace recio {
 
-class Io;
+// Installs the fault handler and turns the traps on for the calling thread.
+void enable_fp_traps();
 
-// Turns the traps on and routes a trapped fault to the MATH report on the given unit table.
-void enable_fp_traps(Io& io);
+// Runs `body`; a trapped fault on the calling thread leaves it at once. Returns the run-time
+// error of that fault (statement MATH), or nothing when `body` returned. Exceptions of `body`
+// pass through. The frames that `body` had entered are left without their objects being
+// destroyed: the caller ends the process after reporting the fault.
+std::optional<RunError> leave_at_fault(const std::function<void()>& body);
 
 // Masks every trap for the lifetime of the guard (the record layer converts numbers under it,
 // so that "1D400" is a read error and not an arithmetic fault), then restores the caller's

@@ -1,0 +1,55 @@
+#include "recio/host_io.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "recio/status.hpp"
+
+namespace recio::host {
+
+void report_failed_writes() noexcept {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done) noexcept {
+  std::size_t taken = 0;
+  int failure = 0;
+  while (taken < n) {
+    const ssize_t wrote = ::write(fd, bytes + taken, n - taken);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      failure = errno;
+      break;
+    }
+    taken += static_cast<std::size_t>(wrote);
+  }
+  if (done != nullptr) *done = taken;
+  return failure;
+}
+
+bool same_file(int fd, const struct stat& other) noexcept {
+  struct stat mine {};
+  return ::fstat(fd, &mine) == 0 && mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+int open_error_number(int e) noexcept {
+  switch (e) {
+    case ENOENT: return err::kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return err::kAccessDenied;
+    case EMFILE:
+    case ENFILE: return err::kTooManyOpenFiles;
+    default: return err::kOpenInvalid;
+  }
+}
+
+int write_error_number(int e) noexcept {
+  return (e == ENOSPC || e == EDQUOT || e == EFBIG) ? err::kNoSpace : err::kWriteDenied;
+}
+
+}  // namespace recio::host

@@ -1,0 +1,36 @@
+#pragma once
+// SIGINT and SIGTERM noted by their handler; the run ends like a run-time error where it looks.
+//
+// The record layer looks at every statement; a long computation polls interruption_pending().
+#include <stdexcept>
+#include <string>
+
+namespace recio {
+
+// Installs the handlers that note SIGINT and SIGTERM. A signal the program was started with
+// ignored stays ignored (a job in the background of a script keeps out of the terminal's
+// Ctrl-C). A second signal of the same kind ends the process at once, for a run that is
+// stuck where it cannot look (a write to a pipe nobody reads).
+void note_interruptions() noexcept;
+
+// True once SIGINT or SIGTERM has arrived; long computations poll it.
+bool interruption_pending() noexcept;
+
+// Throws the run-ending error of the interruption when one is pending.
+void end_if_interrupted();
+
+// The run-ending error of an interruption. It is not a RunError: no statement's error branch
+// may take it for its own failure.
+struct Interrupted : std::runtime_error {
+  explicit Interrupted(int signal_);
+  int signal;
+};
+
+// The report on standard error (laid out as the report of a run-time error, CR LF line ends):
+// a line naming the signal and a line saying what became of the files.
+std::string interruption_report(int signal);
+
+// The exit status of an interrupted run: 128 + the signal number, as a shell shows it.
+int interruption_status(int signal);
+
+}  // namespace recio

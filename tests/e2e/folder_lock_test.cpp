@@ -1,0 +1,57 @@
+// One run at a time in a folder: a second run started while the first still goes refuses at
+// once and writes nothing; runs one after the other are unaffected, and the lock leaves no file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/folder_state.hpp"
+#include "support/param_file.hpp"
+#include "support/program_run.hpp"
+#include "support/spawned.hpp"
+
+namespace {
+
+using test_support::Outcome;
+using test_support::ParamFile;
+using test_support::RunFolder;
+using test_support::Spawned;
+
+const std::string kPrompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
+
+TEST(FolderLock, ASecondRunInTheFolderIsRefused) {
+  // The first run waits at the prompt for the snapshot's name, its other files written.
+  RunFolder dir;
+  const ParamFile params = ParamFile().set(test_support::kSnapFile, "");
+  params.write(dir.path());
+  Spawned first(dir.path());
+  ASSERT_TRUE(first.wait_for([&] { return first.output() == kPrompt; })) << first.output();
+  const test_support::FolderState waiting = test_support::folder_state(dir.path());
+
+  const Outcome second = dir.run("snap.dat");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "ringinit: another run is going on in this folder; wait for it to end\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(test_support::folder_state(dir.path()), waiting);
+
+  first.feed("snap.dat\n");
+  const Outcome out = first.finish();
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.err, "");
+  test_support::FolderState expected = test_support::undisturbed_run(ParamFile());
+  expected["KoVaLmp2.dat"] = params.text();
+  EXPECT_EQ(test_support::folder_state(dir.path()), expected);
+}
+
+TEST(FolderLock, RunsOneAfterTheOtherAreUnaffected) {
+  RunFolder dir;
+  ParamFile().write(dir.path());
+  ASSERT_EQ(dir.run().status, 0);
+  const test_support::FolderState once = test_support::folder_state(dir.path());
+  EXPECT_EQ(once.size(), 4u);  // parameters, phases, report, snapshot: nothing of the lock
+  const Outcome again = dir.run();
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(test_support::folder_state(dir.path()), once);
+}
+
+}  // namespace

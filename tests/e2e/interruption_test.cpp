@@ -1,0 +1,96 @@
+// A run stopped by SIGINT (Ctrl-C) or SIGTERM ends like a run-time error: its report names the
+// signal, the exit status is 128 + the signal number, and every file holds whole records up to
+// the interruption.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "support/folder_state.hpp"
+#include "support/param_file.hpp"
+#include "support/program_run.hpp"
+#include "support/spawned.hpp"
+
+namespace {
+
+using test_support::Outcome;
+using test_support::ParamFile;
+using test_support::RunFolder;
+using test_support::Spawned;
+
+struct Signal {
+  int number;
+  std::string report;
+};
+
+const Signal kSignals[] = {
+    {SIGINT, "\r\nrun interrupted: SIGINT\r\n- interrupt (Ctrl-C); the files hold the records written before it\r\n"},
+    {SIGTERM, "\r\nrun interrupted: SIGTERM\r\n- termination request; the files hold the records written before it\r\n"},
+};
+
+const std::string kPrompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
+
+// The run waits at the prompt for the snapshot's name, with every earlier file written.
+TEST(Interruption, WhileThePromptWaitsForAName) {
+  const ParamFile params = ParamFile().set(test_support::kSnapFile, "");
+  const test_support::FolderState normal = test_support::undisturbed_run(ParamFile());
+  for (const Signal& signal : kSignals) {
+    SCOPED_TRACE(signal.number);
+    RunFolder dir;
+    params.write(dir.path());
+    Spawned run(dir.path());
+    ASSERT_TRUE(run.wait_for([&] { return run.output() == kPrompt; })) << run.output();
+    run.signal(signal.number);
+    const Outcome out = run.wait();
+    EXPECT_EQ(out.status, 128 + signal.number);
+    EXPECT_EQ(out.err, signal.report);
+    EXPECT_EQ(out.out, kPrompt + "\r\n");
+    EXPECT_EQ(test_support::folder_state(dir.path()),
+              (test_support::FolderState{{"KoVaLmp2.dat", params.text()},
+                                         {"ErKoLmVa.dat", normal.at("ErKoLmVa.dat")},
+                                         {"KoVaCfi1.dat", normal.at("KoVaCfi1.dat")}}));
+  }
+}
+
+// The phase output records of circles 1, 2, ... in order, each whole.
+bool numbered_records(const std::string& text) {
+  std::size_t at = 0;
+  for (int circle = 1; at < text.size(); ++circle) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) return false;
+    const std::string number = std::to_string(circle);
+    if (text.compare(at, 12, std::string(12 - number.size(), ' ') + number) != 0 || end - at != 37) return false;
+    at = end + 2;
+  }
+  return true;
+}
+
+// A thousand circles of a thousand charges take about a second for their coefficients (and
+// then end at an unbound circle, with small files): the signal comes while the run writes its
+// phases, its radii or computes; whichever, the run ends at its next statement and no record
+// is left cut.
+TEST(Interruption, DuringALongRun) {
+  const ParamFile params =
+      ParamFile().set(test_support::kNC, 1000).set(test_support::kNQ, 1000).set(test_support::kNA, 3000);
+  RunFolder dir;
+  params.write(dir.path());
+  Spawned run(dir.path());
+  ASSERT_TRUE(run.wait_for([&] { return dir.exists("KoVaCfi1.dat"); }));
+  run.signal(SIGTERM);
+  const Outcome out = run.wait();
+  EXPECT_EQ(out.status, 128 + SIGTERM);
+  EXPECT_EQ(out.err, kSignals[1].report);
+  EXPECT_EQ(out.out, "");
+  const test_support::FolderState files = test_support::folder_state(dir.path());
+  EXPECT_EQ(files.at("KoVaLmp2.dat"), params.text());
+  EXPECT_TRUE(numbered_records(files.at("KoVaCfi1.dat")));
+  EXPECT_FALSE(files.count("snap.dat"));
+  if (files.count("ErKoLmVa.dat")) {
+    const std::string& report = files.at("ErKoLmVa.dat");
+    EXPECT_TRUE(test_support::whole_records(report));
+    EXPECT_EQ(report.rfind(" Devided on R0 radii of the circles\r\n", 0), 0u) << report.substr(0, 80);
+  }
+  EXPECT_EQ(files.size(), 2u + files.count("ErKoLmVa.dat"));
+}
+
+}  // namespace
