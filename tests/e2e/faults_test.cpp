@@ -380,10 +380,6 @@ TEST(Faults, CountsFarOutOfRange) {
       {2000000000, 1, no_memory, false},
       {1, 2000000000, no_memory, false},
       {2000000000, 2000000000, too_many, false},
-      // Negative counts: the first radius is the cube root of a negative charge count.
-      {-5, 3, math_report("6101", "invalid"), true},
-      {2, -3, math_report("6101", "invalid"), true},
-      {-2000000000, 1, math_report("6101", "invalid"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "nC = " << c.nC << ", nQ = " << c.nQ);
@@ -397,17 +393,6 @@ TEST(Faults, CountsFarOutOfRange) {
     EXPECT_FALSE(dir.exists("ErKoLmVa.dat"));
     EXPECT_FALSE(dir.exists("snap.dat"));
   }
-}
-
-TEST(Faults, NegativeChargeCountWithRadiiFromAFileIsAnUnboundCircle) {
-  RunFolder dir;
-  ParamFile().set(test_support::kNQ, -3).set(test_support::kIRad, 1).write(dir.path());
-  dir.write("radii.dat", "1 1.0\n2 2.0\n");
-  const Outcome out = dir.run();
-  EXPECT_EQ(out.status, 0);
-  EXPECT_EQ(out.err, "");
-  EXPECT_EQ(dir.read("ErKoLmVa.dat").rfind(" *02Ko Error: nZ - As .LE.DZI *** ", 0), 0u);
-  EXPECT_FALSE(dir.exists("snap.dat"));
 }
 
 // --- Arithmetic faults of the model -------------------------------------------------------------

@@ -25,7 +25,7 @@ Result evaluate(const model::ModelState& start, bool reference, int threads) {
   model::Evaluation e;
   e.reference = reference;
   e.threads = threads;
-  r.unbound = model::coefficients(r.state, e);
+  r.unbound = model::coefficients_and_periods(r.state, e);
   return r;
 }
 
