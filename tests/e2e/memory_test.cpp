@@ -7,10 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <map>
 #include <string>
 
+#include "support/folder_files.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
@@ -24,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
@@ -50,16 +48,8 @@ Outcome run_limited(const RunFolder& dir, long kilobytes) {
   return dir.run("-c 'ulimit -v " + std::to_string(kilobytes) + " && exec \"" + RINGINIT_EXE + "\"'", "", "/bin/sh");
 }
 
-using Files = std::map<std::string, std::string>;
-
-Files files_in(const RunFolder& dir) {
-  Files out;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    out[name] = dir.read(name);
-  }
-  return out;
-}
+using test_support::Files;
+using test_support::files_in;
 
 // Files from an earlier run, which a refused run must leave as they are.
 void earlier_files(const RunFolder& dir) {

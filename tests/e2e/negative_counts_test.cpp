@@ -4,31 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "support/folder_files.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::Files;
+using test_support::files_in;
 using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
-
-using Files = std::map<std::string, std::string>;
-
-Files files_in(const RunFolder& dir) {
-  Files out;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    out[name] = dir.read(name);
-  }
-  return out;
-}
 
 TEST(NegativeCounts, RefusedBeforeAnyFileIsWritten) {
   struct Case {

@@ -5,48 +5,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/coefficient_rows.hpp"
 #include "model/coefficients.hpp"
 #include "model_state.hpp"
+#include "same_sums.hpp"
 
 namespace {
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-struct Outcome {
-  model::ModelState state;
-  std::optional<model::UnboundCircle> unbound;
-};
-
-Outcome evaluate(const model::ModelState& start, const model::Evaluation& e) {
-  Outcome o{start, std::nullopt};
-  o.unbound = model::coefficients_and_periods(o.state, e);
-  return o;
-}
-
-void expect_same(const Outcome& want, const Outcome& got, const std::string& what) {
-  ASSERT_EQ(want.unbound.has_value(), got.unbound.has_value()) << what;
-  std::int64_t rows = want.state.par.nC;
-  if (want.unbound) {
-    EXPECT_EQ(want.unbound->J, got.unbound->J) << what;
-    EXPECT_TRUE(same_bits(want.unbound->netPull, got.unbound->netPull)) << what;
-    rows = want.unbound->J;
-  }
-  for (std::int64_t J = 1; J <= rows; ++J) {
-    for (std::int64_t I = 1; I <= want.state.par.nC; ++I) {
-      ASSERT_TRUE(same_bits(want.state.A1(J, I), got.state.A1(J, I)))
-          << what << ": A1(" << J << "," << I << ") " << want.state.A1(J, I) << " vs " << got.state.A1(J, I);
-    }
-    ASSERT_TRUE(same_bits(want.state.W(J), got.state.W(J))) << what << ": W(" << J << ")";
-    ASSERT_TRUE(same_bits(want.state.om(J), got.state.om(J))) << what << ": om(" << J << ")";
-  }
-}
 
 struct Model {
   std::string name;
@@ -94,12 +63,12 @@ TEST_P(Lanes, SameBitsAsTheReferenceLoop) {
   model::Evaluation reference;
   reference.reference = true;
   for (const Model& m : models()) {
-    const Outcome want = evaluate(m.state, reference);
+    const model_test::Balance want = model_test::balance(m.state, reference);
     for (int threads : {1, 3}) {
       model::Evaluation e;
       e.lanes = GetParam();
       e.threads = threads;
-      expect_same(want, evaluate(m.state, e), m.name + ", " + std::to_string(threads) + " threads");
+      model_test::expect_same_bits(want, model_test::balance(m.state, e), m.name + ", " + std::to_string(threads) + " threads");
     }
   }
 }
