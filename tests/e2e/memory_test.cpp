@@ -23,6 +23,8 @@
 
 namespace {
 
+using test_support::Files;
+using test_support::files_in;
 using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
@@ -47,9 +49,6 @@ bool address_limits_work() {
 Outcome run_limited(const RunFolder& dir, long kilobytes) {
   return dir.run("-c 'ulimit -v " + std::to_string(kilobytes) + " && exec \"" + RINGINIT_EXE + "\"'", "", "/bin/sh");
 }
-
-using test_support::Files;
-using test_support::files_in;
 
 // Files from an earlier run, which a refused run must leave as they are.
 void earlier_files(const RunFolder& dir) {
