@@ -1,3 +1,4 @@
+// The lanes of four: one body of arithmetic over two kinds of lanes, plain and vector.
 #include "model/coefficient_lanes.hpp"
 
 #include <cmath>
