@@ -2,7 +2,7 @@
 """Whole-program benchmark: wall time and peak memory of ringinit on three workloads, and the
 same workloads through the reference evaluation of the coefficient sums, with their ratio.
 
-    bench/run_bench.py BUILD_DIR [--repeat N]
+    bench/run_bench.py BUILD_DIR [--repeat N] [--lanes single|portable|vector|auto]
 
 Workloads (made in a scratch folder from the bundled default example):
   stress  1000 circles of 1000 charges, computed radii (dR = 1), alternating start phases;
@@ -10,6 +10,8 @@ Workloads (made in a scratch folder from the bundled default example):
   phases  300 circles of 300 charges, every circle with its own start phase from the phase file.
   atom    the bundled default example as it is.
 Every pair of runs must leave byte-identical files; the benchmark stops if they do not.
+With --lanes the fast runs take the circles of every coefficient row in the lanes named (one at a
+time, four at a time in plain arithmetic or in vector registers) instead of as the program does.
 """
 import argparse
 import filecmp
@@ -60,8 +62,10 @@ def make_workload(name, folder):
 
 
 def run_once(program, folder):
-    """Runs the program in `folder`; returns (wall seconds, peak resident MB, exit status)."""
-    out = subprocess.run([PEAK_RUN, program], cwd=folder, capture_output=True, text=True, check=True).stdout
+    """Runs the program (a path, or a list of the path and its arguments) in `folder`; returns
+    (wall seconds, peak resident MB, exit status)."""
+    command = program if isinstance(program, list) else [program]
+    out = subprocess.run([PEAK_RUN] + command, cwd=folder, capture_output=True, text=True, check=True).stdout
     wall, peak_kb, status = out.split()
     return float(wall), int(peak_kb) / 1024.0, int(status)
 
@@ -70,7 +74,8 @@ def measure(program, template, scratch, repeat):
     """Median wall time and largest peak memory over `repeat` runs, each in a fresh copy."""
     walls, peaks = [], []
     for k in range(repeat):
-        folder = tempfile.mkdtemp(prefix="%s-" % os.path.basename(program), dir=scratch)
+        name = program[0] if isinstance(program, list) else program
+        folder = tempfile.mkdtemp(prefix="%s-" % os.path.basename(name), dir=scratch)
         os.rmdir(folder)
         shutil.copytree(template, folder)
         wall, peak, status = run_once(program, folder)
@@ -90,11 +95,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--repeat", type=int, default=0, help="runs per measurement (0: by workload)")
+    parser.add_argument("--lanes", choices=("single", "portable", "vector", "auto"),
+                        help="the lanes of the fast runs (default: as the program takes them)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     global PEAK_RUN
     PEAK_RUN = os.path.join(build, "bench", "peak_run")
     fast = os.path.join(build, "ringinit")
+    if args.lanes:
+        fast = [os.path.join(build, "bench", "ringinit_lanes"), args.lanes]
     reference = os.path.join(build, "bench", "ringinit_reference")
     trivial = os.path.join(build, "bench", "trivial_program")
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/coefficient_lanes.hpp"
 #include "model/state.hpp"
 
 namespace model {
@@ -14,37 +15,37 @@ namespace model {
 // sum taken after each coefficient.
 double reference_row(const ModelState& s, std::int64_t J, double* row);
 
+// The sum As of row J as it stands in A1, in the order of the circles.
+double row_sum(const ModelState& s, std::int64_t J);
+
 // The circles grouped by their start phase: equal start phases (bit for bit) give equal phase
 // rows, so the cosine of a phase difference depends only on the two groups and the charge.
+// With lanes of four, the circles are also cut into chunks of four.
 class RowPlan {
  public:
-  explicit RowPlan(const ModelState& s);
-
-  struct Chunk {
-    std::int64_t circle[4];  // circles I of the lanes
-    std::int32_t group[4];   // their groups
-  };
+  // `lanes` as lanes_in_use gives it.
+  RowPlan(const ModelState& s, Lanes lanes);
 
   std::int32_t group_of(std::int64_t I) const { return group_[static_cast<std::size_t>(I - 1)]; }
   std::int64_t representative(std::int32_t g) const { return representative_[static_cast<std::size_t>(g)]; }
   std::int32_t groups() const { return static_cast<std::int32_t>(representative_.size()); }
   const std::vector<Chunk>& chunks() const { return chunks_; }
   const std::vector<std::int64_t>& single() const { return single_; }
-  bool vector_lanes() const { return vector_lanes_; }
+  Lanes lanes() const { return lanes_; }
 
  private:
   std::vector<std::int64_t> take_chunks(const std::vector<std::int64_t>& circles);
+  Lanes lanes_;
   std::vector<std::int32_t> group_;
   std::vector<std::int64_t> representative_;
   std::vector<Chunk> chunks_;         // four circles at a time
   std::vector<std::int64_t> single_;  // the circles left over, one at a time
-  bool vector_lanes_ = false;
 };
 
-// Working storage of one thread: the cosines of the phase differences for the start phase
-// of the row last computed, by group and charge.
+// The working storage of one thread: the cosines of the phase differences for the start phase
+// of the row last computed, by group and charge. `cosines` has room for every group of the plan.
 struct RowWork {
-  std::vector<double> cosines;
+  double* cosines = nullptr;
   bool ready = false;
   std::int32_t group = -1;
 };

@@ -4,11 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/coefficient_lanes.hpp"
 #include "model/state.hpp"
-
-namespace recio {
-class Io;
-}
 
 namespace model {
 
@@ -18,25 +15,25 @@ struct UnboundCircle {
   double netPull = 0.0;  // real(nZ) - As
 };
 
-// How the coefficient sums are formed. Both ways give the same bits: the reference loop forms
-// every term one after the other; the fast way reuses cosines, runs several circles side by
-// side and several rows at once on `threads` threads (0: as many as the machine has).
+// How the coefficient sums are formed. Every way gives the same bits: the reference loop forms
+// every term one after the other; the fast way reuses cosines, takes several circles side by
+// side (`lanes`) and several rows at once on `threads` threads (0: one for a small model, as
+// many as the machine has otherwise).
 struct Evaluation {
   bool reference = false;
   int threads = 0;
+  Lanes lanes = Lanes::Auto;
 };
 
-// For J = 1 .. nC in order: row J of A1, its sum As, the check that the net pull is
-// positive, then W(J) and om(J). Stops at the first circle that fails the check and returns
-// it; rows 1 .. J of A1 and W, om of the circles before it are set then.
-std::optional<UnboundCircle> coefficients(ModelState& s, const Evaluation& evaluation = {});
+// The threads the fast sums of a model of these counts run on: never more than there are
+// circles, and none for the reference loop.
+int row_threads(const Parameters& par, const Evaluation& evaluation);
 
-// The *02 report of an unbound circle on the console and as the only content of the report
-// file (unit 3). Throws recio::RunError.
-void report_unbound_circle(recio::Io& io, const ModelState& s, const UnboundCircle& c);
-
-// The whole stage: the coefficients, and the report when a circle is unbound. Returns false
-// when the run ends there.
-bool coefficients_and_periods(recio::Io& io, ModelState& s, const Evaluation& evaluation = {});
+// For J = 1 .. nC in order: row J of A1, its sum As, the check that the net pull is positive,
+// then W(J) and om(J). Stops at the first circle that fails the check and returns it; rows
+// 1 .. J of A1 and W, om of the circles before it are set then. Needs the constants, the
+// phases of every charge and the radii; writes nothing. An arithmetic fault traps where the
+// reference loop meets it, whichever way the sums are formed.
+std::optional<UnboundCircle> coefficients_and_periods(ModelState& s, const Evaluation& evaluation = {});
 
 }  // namespace model

@@ -1,20 +1,11 @@
 #pragma once
-// The circle radii, in units of R0: read from the radii file, or computed and shown in the
-// report file.
+// The computed circle radii, in units of R0. Radii read from a file are in radii_file.hpp.
 #include <cstdint>
+#include <functional>
 
 #include "model/state.hpp"
 
-namespace recio {
-class Io;
-}
-
 namespace model {
-
-// The whole stage. With iRad = 1 the radii come from the radii file (unit 2, named by
-// radFile) and the report file is not touched; otherwise they are computed, and the report
-// file (unit 3) is started anew with them. Throws recio::RunError.
-void radii(recio::Io& io, ModelState& s);
 
 // The radius of a lone circle of nQ charges about the central charge nZ whose period is tRef:
 // (nZ - S) raised to `third`.
@@ -22,5 +13,10 @@ double first_radius(const ModelState& s);
 
 // The computed radius of circle I from 2 on: R(1) * I * dR, the first product formed first.
 double outer_radius(const ModelState& s, std::int64_t I);
+
+// Sets R(1), then R(2) .. R(nC) in order; R(1) is formed for any nC. `formed(I)` is told of
+// each radius as soon as it is set, before the next one is formed, so that a caller can show
+// the radii formed before one that cannot be. Needs the constants and the circle tables.
+void computed_radii(ModelState& s, const std::function<void(std::int64_t I)>& formed = {});
 
 }  // namespace model

@@ -1,5 +1,3 @@
-// The report block: one free-form record per circle with its radius and period, then the
-// coefficient matrix row by row in fixed columns.
 #include "model/report.hpp"
 
 #include <algorithm>
@@ -38,9 +36,43 @@ void write_row(recio::Io& io, const ModelState& s, std::int64_t J) {
   }
 }
 
+void write_unbound_message(recio::Io& io, int unit, const ModelState& s, const UnboundCircle& c) {
+  recio::ListWriter(io, unit)
+      .text("*02Ko Error: nZ - As .LE.DZI *** ")
+      .real(c.netPull)
+      .text(" J = ")
+      .integer(static_cast<std::int32_t>(c.J))
+      .text(" R(J) = ")
+      .real(s.R(c.J))
+      .finish();
+}
+
 }  // namespace
 
-void write_report(recio::Io& io, const ModelState& s) {
+void RadiiBlock::add(const ModelState& s, std::int64_t I) {
+  if (I == 1) {
+    io_.open(kReportUnit, kReportFile);
+    recio::ListWriter(io_, kReportUnit).text("Devided on R0 radii of the circles").finish();
+    recio::ListWriter(io_, kReportUnit).text("           1   ").real(s.R(1)).finish();
+    return;
+  }
+  recio::ListWriter(io_, kReportUnit).integer(static_cast<std::int32_t>(I)).real(s.R(I)).finish();
+}
+
+void RadiiBlock::finish() { io_.close(kReportUnit); }
+
+void report_unbound_circle(recio::Io& io, const ModelState& s, const UnboundCircle& c) {
+  // The report file is opened before the console message and once more before its own copy;
+  // the second opening finds the unit already on that file and changes nothing, so the file
+  // holds the message once.
+  io.open(kReportUnit, kReportFile);
+  write_unbound_message(io, recio::kConsoleOutput, s, c);
+  io.open(kReportUnit, kReportFile);
+  write_unbound_message(io, kReportUnit, s, c);
+  io.close(kReportUnit);
+}
+
+void write_report_block(recio::Io& io, const ModelState& s) {
   const std::int64_t nC = s.par.nC;
   io.open(kReportUnit, kReportFile);
   recio::ListWriter(io, kReportUnit)

@@ -1,6 +1,10 @@
 #pragma once
-// The report block of a run whose circles are all bound: radii, periods and the coefficient
-// matrix.
+// What the model writes to the report file (unit 3): the radii block of computed radii, the *02
+// report of an unbound circle, and the report block of a run whose circles are all bound. Each
+// starts the report file anew.
+#include <cstdint>
+
+#include "model/coefficients.hpp"
 #include "model/state.hpp"
 
 namespace recio {
@@ -9,7 +13,27 @@ class Io;
 
 namespace model {
 
-// Starts the report file (unit 3) anew and writes the block. Throws recio::RunError.
-void write_report(recio::Io& io, const ModelState& s);
+// The radii block, written radius by radius as the radii are formed (see computed_radii), so
+// that a radius that cannot be formed leaves the ones before it in the file.
+class RadiiBlock {
+ public:
+  explicit RadiiBlock(recio::Io& io) : io_(io) {}
+  // The record of R(I). The first radius starts the report file anew with the block's title.
+  // Throws recio::RunError.
+  void add(const ModelState& s, std::int64_t I);
+  // Closes the report file. Throws recio::RunError.
+  void finish();
+
+ private:
+  recio::Io& io_;
+};
+
+// The *02 report of an unbound circle on the console and as the only content of the report
+// file. Throws recio::RunError.
+void report_unbound_circle(recio::Io& io, const ModelState& s, const UnboundCircle& c);
+
+// The report block: the radius and period of every circle, then the coefficient matrix row by
+// row. Throws recio::RunError.
+void write_report_block(recio::Io& io, const ModelState& s);
 
 }  // namespace model

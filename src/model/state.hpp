@@ -4,15 +4,49 @@
 // and indexed from 1, as the formulas of the model are written.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace model {
+
+// Table storage as the system hands it out, already zero. A run makes all its tables before it
+// writes anything; pages that a run never writes (the particle tables of a run that ends at an
+// unbound circle) then cost address space but no memory. Every entry type is a double or an
+// array of doubles, whose zero is all zero bits.
+template <typename T>
+struct ZeroedStorage {
+  using value_type = T;
+  ZeroedStorage() = default;
+  template <typename U>
+  ZeroedStorage(const ZeroedStorage<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  // A new entry is the zero the storage already holds; copies are made as usual.
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const ZeroedStorage<U>&) const noexcept { return true; }
+};
+
+template <typename T>
+using ZeroedVector = std::vector<T, ZeroedStorage<T>>;
 
 // A table indexed 1..n; entry 0 is unused so that the formulas read as written.
 template <typename T>
 class Table1 {
  public:
-  void resize(std::int64_t n) { v_.assign(static_cast<std::size_t>(n < 0 ? 0 : n) + 1, T{}); }
+  // Every entry zero, in fresh storage.
+  void resize(std::int64_t n) { v_ = ZeroedVector<T>(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
   T& operator()(std::int64_t i) { return v_[static_cast<std::size_t>(i)]; }
   const T& operator()(std::int64_t i) const { return v_[static_cast<std::size_t>(i)]; }
   std::int64_t size() const { return static_cast<std::int64_t>(v_.size()) - 1; }
@@ -20,7 +54,7 @@ class Table1 {
   const T* data() const { return v_.data(); }
 
  private:
-  std::vector<T> v_ = std::vector<T>(1);
+  ZeroedVector<T> v_ = ZeroedVector<T>(1);
 };
 
 // A table indexed (1..rows, 1..cols), stored row by row.
@@ -30,7 +64,7 @@ class Table2 {
   void resize(std::int64_t rows, std::int64_t cols) {
     rows_ = rows < 0 ? 0 : rows;
     cols_ = cols < 0 ? 0 : cols;
-    v_.assign(static_cast<std::size_t>(rows_ * cols_), T{});
+    v_ = ZeroedVector<T>(static_cast<std::size_t>(rows_ * cols_));
   }
   T& operator()(std::int64_t r, std::int64_t c) { return v_[index(r, c)]; }
   const T& operator()(std::int64_t r, std::int64_t c) const { return v_[index(r, c)]; }
@@ -43,7 +77,7 @@ class Table2 {
   std::size_t index(std::int64_t r, std::int64_t c) const {
     return static_cast<std::size_t>((r - 1) * cols_ + (c - 1));
   }
-  std::vector<T> v_;
+  ZeroedVector<T> v_;
   std::int64_t rows_ = 0, cols_ = 0;
 };
 
@@ -78,6 +112,10 @@ struct ModelState {
   Table1<double> mC, R, W, om, rC;
   Table2<double> phi;  // phi(I,K): circle I, charge K
   Table2<double> A1;   // A1(J,I): circle J acted on, circle I acting
+
+  // Working table of the fast coefficient sums: row t for thread t, room for the cosines of the
+  // phase differences of one coefficient row (at most nC by nQ of them).
+  Table2<double> rowCosines;
 
   // Particle tables, 1..nP.
   Table1<double> mass, chg, rad;

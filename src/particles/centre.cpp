@@ -1,7 +1,6 @@
 // The centre-of-mass frame: the tilted set moved so that its centre of mass sits at the origin
 // at rest, with the totals the snapshot header carries. The masses are fractions of the total
 // mass, so the mass-weighted sums are the centre of mass and its velocity without a division.
-#include <algorithm>
 #include <cstdint>
 
 #include "particles/particles.hpp"
@@ -10,8 +9,6 @@ namespace particles {
 
 void centre(model::ModelState& s) {
   const std::int64_t n = s.nP;
-  s.xc.resize(std::max<std::int64_t>(n, 1));
-  s.vc.resize(std::max<std::int64_t>(n, 1));
 
   model::Vec3& rcm = s.Rcm;
   model::Vec3& p = s.P;

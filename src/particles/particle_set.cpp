@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/tables.hpp"
 #include "particles/particles.hpp"
 
 namespace particles {
@@ -13,24 +14,11 @@ namespace {
 // Radius of every circle charge, in metres.
 constexpr double kChargeRadius = 1.5e-15;
 
-// Every particle table has an entry for the central body, even when the counts leave no
-// circle charge, because the central body is always written.
-std::int64_t particle_capacity(const model::ModelState& s) {
-  return std::max<std::int64_t>(s.nP, 1);
-}
-
 }  // namespace
 
 void build_particle_set(model::ModelState& s) {
-  const std::int64_t capacity = particle_capacity(s);
-  s.mass.resize(capacity);
-  s.chg.resize(capacity);
-  s.rad.resize(capacity);
-  s.pos.resize(capacity);
-  s.vel.resize(capacity);
-  s.pos2.resize(capacity);
-  s.vel2.resize(capacity);
-  s.rC.resize(s.par.nC);
+  // A run has made the tables before it wrote anything; a state made otherwise gets them here.
+  if (s.mass.size() != std::max<std::int64_t>(s.nP, 1)) model::size_particle_tables(s);
 
   s.mass(1) = s.mNuc / s.mTot;
   s.chg(1) = s.qZ;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "model/files.hpp"
 #include "model/power.hpp"
 #include "particles/particles.hpp"
 #include "recio/list_writer.hpp"
@@ -13,7 +14,7 @@ namespace particles {
 
 namespace {
 
-constexpr int kSnapshotUnit = 5;
+using model::kSnapshotUnit;
 
 void write_header(recio::Io& io, const model::ModelState& s, int n_cube) {
   recio::ListWriter w(io, kSnapshotUnit);

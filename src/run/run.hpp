@@ -14,7 +14,8 @@ namespace run {
 // How a run that did not fail came to its end; all three end with exit status 0.
 enum class Ending { Normal, ParameterReadFailed, UnboundCircle };
 
-// Counts the program refuses before it writes anything (their tables could not be indexed).
+// Counts the program refuses before it writes anything: negative ones, and those whose tables
+// could not be indexed.
 struct Refused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -472,10 +472,6 @@ TEST(Faults, CountsFarOutOfRange) {
       {2000000000, 1, no_memory, false},
       {1, 2000000000, no_memory, false},
       {2000000000, 2000000000, too_many, false},
-      // Negative counts: the first radius is the cube root of a negative charge count.
-      {-5, 3, math_report("6101", "invalid"), true},
-      {2, -3, math_report("6101", "invalid"), true},
-      {-2000000000, 1, math_report("6101", "invalid"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "nC = " << c.nC << ", nQ = " << c.nQ);

@@ -93,4 +93,25 @@ TEST(Interruption, DuringALongRun) {
   EXPECT_EQ(files.size(), 2u + files.count("ErKoLmVa.dat"));
 }
 
+// The coefficient sums of a thousand circles take half a minute term by term: a signal that comes
+// after the radii block is closed is seen between two rows, and the run ends there instead of
+// going on to its unbound circle with exit status 0.
+TEST(Interruption, WhileTheCoefficientSumsAreFormed) {
+  const ParamFile params =
+      ParamFile().set(test_support::kNC, 1000).set(test_support::kNQ, 1000).set(test_support::kNA, 3000);
+  RunFolder dir;
+  params.write(dir.path());
+  Spawned run(dir.path(), {.program = RINGINIT_REFERENCE_EXE});
+  const std::string lastRadius = "\r\n        1000 ";
+  ASSERT_TRUE(run.wait_for([&] { return dir.read("ErKoLmVa.dat").find(lastRadius) != std::string::npos; }));
+  run.signal(SIGINT);
+  const Outcome out = run.wait();
+  EXPECT_EQ(out.status, 128 + SIGINT);
+  EXPECT_EQ(out.err, kSignals[0].report);
+  EXPECT_EQ(out.out, "");
+  const std::string report = dir.read("ErKoLmVa.dat");
+  EXPECT_TRUE(test_support::whole_records(report));
+  EXPECT_EQ(report.rfind(" Devided on R0 radii of the circles\r\n", 0), 0u) << report.substr(0, 80);
+}
+
 }  // namespace

@@ -55,7 +55,7 @@ void expect_balance(const model::ModelState& s) {
 
 TEST(Coefficients, TwoCirclesOfThreeChargesAgreeWithTheirGeometry) {
   model::ModelState s = model_test::ready_for_coefficients(model_test::parameters(2, 3));
-  ASSERT_FALSE(model::coefficients(s).has_value());
+  ASSERT_FALSE(model::coefficients_and_periods(s).has_value());
   expect_balance(s);
   // A circle's own other charges count, only its first charge itself does not.
   EXPECT_NEAR(s.A1(1, 1), s.S, 1e-13);
@@ -66,7 +66,7 @@ TEST(Coefficients, SeveralCirclesWithSpacing) {
   model::Parameters p = model_test::parameters(3, 4);
   p.dR = 1.5;
   model::ModelState s = model_test::ready_for_coefficients(p);
-  ASSERT_FALSE(model::coefficients(s).has_value());
+  ASSERT_FALSE(model::coefficients_and_periods(s).has_value());
   expect_balance(s);
 }
 
@@ -74,7 +74,7 @@ TEST(Coefficients, ALoneCircleTurnsOnceInTheReferencePeriod) {
   for (std::int32_t nQ : {2, 3, 4, 50, 400}) {
     SCOPED_TRACE(nQ);
     model::ModelState s = model_test::ready_for_coefficients(model_test::parameters(1, nQ));
-    ASSERT_FALSE(model::coefficients(s).has_value());
+    ASSERT_FALSE(model::coefficients_and_periods(s).has_value());
     EXPECT_NEAR(s.A1(1, 1), s.S, 1e-12 * s.S);
     EXPECT_NEAR(s.W(1), 1.0, 1e-13 * nQ);  // rounding of nQ terms against the closed form
   }
@@ -83,7 +83,7 @@ TEST(Coefficients, ALoneCircleTurnsOnceInTheReferencePeriod) {
 TEST(Coefficients, ALoneChargeFeelsOnlyTheCentre) {
   model::ModelState s = model_test::ready_for_coefficients(model_test::parameters(1, 1));
   s.R(1) = 2.0;
-  ASSERT_FALSE(model::coefficients(s).has_value());
+  ASSERT_FALSE(model::coefficients_and_periods(s).has_value());
   EXPECT_EQ(s.A1(1, 1), 0.0);
   EXPECT_EQ(s.W(1), std::sqrt(8.0 / 1.0));
   EXPECT_EQ(s.om(1), s.twoPi / (s.W(1) * s.tRef * s.fU));
@@ -99,7 +99,7 @@ TEST(Coefficients, ANetPullOfExactlyZeroIsUnbound) {
   s.R(1) = 1.0;
   s.R(2) = 0.5;
   s.R(3) = 2.0;
-  const std::optional<model::UnboundCircle> unbound = model::coefficients(s);
+  const std::optional<model::UnboundCircle> unbound = model::coefficients_and_periods(s);
   ASSERT_TRUE(unbound.has_value());
   EXPECT_EQ(unbound->J, 1);
   EXPECT_EQ(unbound->netPull, 0.0);
@@ -117,7 +117,7 @@ TEST(Coefficients, AnOuterCirclePushedOutStopsTheBalanceThere) {
   model::ModelState s = model_test::ready_for_coefficients(p);
   s.R(1) = 1.0;
   s.R(2) = 1.1;
-  const std::optional<model::UnboundCircle> unbound = model::coefficients(s);
+  const std::optional<model::UnboundCircle> unbound = model::coefficients_and_periods(s);
   ASSERT_TRUE(unbound.has_value());
   EXPECT_EQ(unbound->J, 2);
   EXPECT_LT(s.A1(1, 2), 0.0);

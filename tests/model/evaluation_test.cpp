@@ -4,56 +4,25 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <optional>
 #include <random>
+#include <string>
 
 #include "model/coefficients.hpp"
 #include "model_state.hpp"
+#include "same_sums.hpp"
 
 namespace {
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-struct Result {
-  model::ModelState state;
-  std::optional<model::UnboundCircle> unbound;
-};
-
-Result evaluate(const model::ModelState& start, bool reference, int threads) {
-  Result r{start, std::nullopt};
-  model::Evaluation e;
-  e.reference = reference;
-  e.threads = threads;
-  r.unbound = model::coefficients(r.state, e);
-  return r;
-}
-
-void expect_same(const Result& want, const Result& got, const char* what) {
-  ASSERT_EQ(want.unbound.has_value(), got.unbound.has_value()) << what;
-  std::int64_t rows = want.state.par.nC;
-  if (want.unbound) {
-    EXPECT_EQ(want.unbound->J, got.unbound->J) << what;
-    EXPECT_TRUE(same_bits(want.unbound->netPull, got.unbound->netPull)) << what;
-    rows = want.unbound->J;
-  }
-  for (std::int64_t J = 1; J <= rows; ++J) {
-    for (std::int64_t I = 1; I <= want.state.par.nC; ++I) {
-      ASSERT_TRUE(same_bits(want.state.A1(J, I), got.state.A1(J, I)))
-          << what << ": A1(" << J << "," << I << ") " << want.state.A1(J, I) << " vs " << got.state.A1(J, I);
-    }
-    if (want.unbound && J == rows) break;
-    EXPECT_TRUE(same_bits(want.state.W(J), got.state.W(J))) << what << ": W(" << J << ")";
-    EXPECT_TRUE(same_bits(want.state.om(J), got.state.om(J))) << what << ": om(" << J << ")";
-  }
-}
-
 void expect_fast_equals_reference(const model::ModelState& s) {
-  const Result want = evaluate(s, true, 1);
+  model::Evaluation reference;
+  reference.reference = true;
+  const model_test::Balance want = model_test::balance(s, reference);
   for (int threads : {1, 2, 8}) {
     const std::string what = "nC " + std::to_string(s.par.nC) + " nQ " + std::to_string(s.par.nQ) + " threads " +
                              std::to_string(threads);
-    expect_same(want, evaluate(s, false, threads), what.c_str());
+    model::Evaluation fast;
+    fast.threads = threads;
+    model_test::expect_same_bits(want, model_test::balance(s, fast), what);
   }
 }
 

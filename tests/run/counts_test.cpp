@@ -1,4 +1,5 @@
-// The counts a run takes on: every charge and particle must be numbered by a 32-bit integer.
+// The counts a run takes on: no negative number of circles or charges, and every charge and
+// particle numbered by a 32-bit integer.
 // (A whole run with counts refused is among the end-to-end faults.)
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ struct CountCase {
   bool refused;
 };
 
-TEST(Counts, ParticleCountMustFitIn32Bits) {
+TEST(Counts, NotNegativeAndParticleCountWithin32Bits) {
   const CountCase cases[] = {
       {2, 3, false},
       {0, 2147483647, false},
@@ -22,9 +23,11 @@ TEST(Counts, ParticleCountMustFitIn32Bits) {
       {1, 2147483647, true},   // nC * nQ = 2147483647, one particle more than can be numbered
       {65536, 32768, true},
       {46341, 46341, true},
-      {-1, 5, false},          // negative counts leave no circle to build
-      {-65536, 32768, false},  // nC * nQ = -2147483648 still fits
-      {-46341, 46341, true},
+      {0, 0, false},           // no circles and no charges: the arithmetic decides
+      {-1, 5, true},           // a negative count of circles or charges is refused
+      {5, -1, true},
+      {-2, -3, true},          // even when the product is a positive count
+      {-65536, 32768, true},
       {-46341, -46341, true},
   };
   for (const CountCase& c : cases) {

@@ -1,0 +1,21 @@
+#include "model/radii_file.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/files.hpp"
+#include "recio/list_reader.hpp"
+#include "recio/units.hpp"
+
+namespace model {
+
+void read_radii(recio::Io& io, ModelState& s) {
+  io.open(kRadiiUnit, std::string_view(s.par.radFile.data(), s.par.radFile.size()));
+  for (std::int64_t I = 1; I <= s.par.nC; ++I) {
+    std::int32_t circle = 0;
+    recio::ListReader(io, kRadiiUnit).integer(circle).real(s.R(I)).finish();
+  }
+  io.close(kRadiiUnit);
+}
+
+}  // namespace model

@@ -1,0 +1,106 @@
+// The coefficient sums one circle at a time, four at a time lane after lane, and four at a time
+// in vector registers: the same bits as the reference loop, on every processor. The vector lanes
+// run only where the processor has them; elsewhere their case says that it was skipped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/coefficient_rows.hpp"
+#include "model/coefficients.hpp"
+#include "model_state.hpp"
+#include "same_sums.hpp"
+
+namespace {
+
+struct Model {
+  std::string name;
+  model::ModelState state;
+};
+
+// Circles in and out of chunks of four, start phases shared by many circles or by none (more
+// than 64 distinct ones), radii over decades, and radii a hair apart, where the power's argument
+// comes near zero and its rounding near the midpoint between two results.
+std::vector<Model> models() {
+  std::vector<Model> list;
+  for (const auto& [nC, nQ, iPhs] : {std::tuple{9, 13, 0}, std::tuple{40, 40, 0}, std::tuple{7, 5, 1}}) {
+    model::Parameters p = model_test::parameters(nC, nQ);
+    p.iPhs = iPhs;
+    list.push_back({"pattern " + std::to_string(nC) + " x " + std::to_string(nQ), model_test::ready_for_coefficients(p)});
+  }
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int nC : {23, 90}) {
+    model::ModelState s = model_test::ready_for_coefficients(model_test::parameters(nC, 11));
+    for (int I = 1; I <= nC; ++I) {
+      s.phi(I, 1) = (gen() % 3 == 0) ? 0.25 : 6.283185307179586 * unit(gen);
+      s.R(I) = std::exp(unit(gen) * 8.0 - 2.0) * static_cast<double>(nC);
+    }
+    model::spread_phases(s);
+    list.push_back({"random " + std::to_string(nC), s});
+  }
+  model::ModelState close = model_test::ready_for_coefficients(model_test::parameters(8, 6));
+  for (int I = 1; I <= 8; ++I) {
+    close.R(I) = 100.0 + std::ldexp(static_cast<double>(I), -40);
+    close.phi(I, 1) = 0.01 * I;
+  }
+  model::spread_phases(close);
+  list.push_back({"nearly touching", close});
+  return list;
+}
+
+class Lanes : public testing::TestWithParam<model::Lanes> {};
+
+TEST_P(Lanes, SameBitsAsTheReferenceLoop) {
+  if (GetParam() == model::Lanes::Vector && !model::vector_lanes_available()) {
+    GTEST_SKIP() << "this processor has no AVX2 with FMA: the vector lanes were not run here "
+                    "(the portable lanes take the same four circles at a time)";
+  }
+  model::Evaluation reference;
+  reference.reference = true;
+  for (const Model& m : models()) {
+    const model_test::Balance want = model_test::balance(m.state, reference);
+    for (int threads : {1, 3}) {
+      model::Evaluation e;
+      e.lanes = GetParam();
+      e.threads = threads;
+      model_test::expect_same_bits(want, model_test::balance(m.state, e), m.name + ", " + std::to_string(threads) + " threads");
+    }
+  }
+}
+
+std::string lanes_name(const testing::TestParamInfo<model::Lanes>& lanes) {
+  switch (lanes.param) {
+    case model::Lanes::Single: return "Single";
+    case model::Lanes::Portable: return "Portable";
+    case model::Lanes::Vector: return "Vector";
+    case model::Lanes::Auto: break;
+  }
+  return "Auto";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, Lanes,
+                         testing::Values(model::Lanes::Single, model::Lanes::Portable, model::Lanes::Vector,
+                                         model::Lanes::Auto),
+                         lanes_name);
+
+TEST(LanesInUse, FourAtATimeWhereAskedAndTheVectorLanesOnlyWhereThereAreAny) {
+  const bool vector = model::vector_lanes_available();
+  EXPECT_EQ(model::lanes_in_use(model::Lanes::Single), model::Lanes::Single);
+  EXPECT_EQ(model::lanes_in_use(model::Lanes::Portable), model::Lanes::Portable);
+  EXPECT_EQ(model::lanes_in_use(model::Lanes::Vector), vector ? model::Lanes::Vector : model::Lanes::Portable);
+  EXPECT_EQ(model::lanes_in_use(model::Lanes::Auto), vector ? model::Lanes::Vector : model::Lanes::Single);
+
+  // Lanes of four take whole chunks; one at a time takes none.
+  const model::ModelState s = model_test::ready_for_coefficients(model_test::parameters(9, 13));
+  EXPECT_EQ(model::RowPlan(s, model::Lanes::Portable).chunks().size(), 2u);
+  EXPECT_EQ(model::RowPlan(s, model::Lanes::Portable).single().size(), 1u);
+  EXPECT_TRUE(model::RowPlan(s, model::Lanes::Single).chunks().empty());
+  EXPECT_EQ(model::RowPlan(s, model::Lanes::Single).single().size(), 9u);
+}
+
+}  // namespace
