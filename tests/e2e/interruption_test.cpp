@@ -103,9 +103,12 @@ TEST(Interruption, WhileTheCoefficientSumsAreFormed) {
   params.write(dir.path());
   Spawned run(dir.path(), {.program = RINGINIT_REFERENCE_EXE});
   const std::string lastRadius = "\r\n        1000 ";
-  ASSERT_TRUE(run.wait_for([&] { return dir.read("ErKoLmVa.dat").find(lastRadius) != std::string::npos; }));
+  ASSERT_TRUE(run.wait_for(
+      [&] { return dir.exists("ErKoLmVa.dat") && dir.read("ErKoLmVa.dat").find(lastRadius) != std::string::npos; }));
   run.signal(SIGINT);
-  const Outcome out = run.wait();
+  // A row takes milliseconds; a run that looked only at its next statement would go on with
+  // the whole sum and be killed here (exit status -1).
+  const Outcome out = run.wait(10.0);
   EXPECT_EQ(out.status, 128 + SIGINT);
   EXPECT_EQ(out.err, kSignals[0].report);
   EXPECT_EQ(out.out, "");

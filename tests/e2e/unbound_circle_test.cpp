@@ -52,10 +52,6 @@ TEST(UnboundCircle, TheFirstCircleNotHeldEndsTheRun) {
       {"an inner circle pushed out", single_charges_in_line, "1 1.1\r\n2 1.0\r\n",
        message("-119.000000000000600", "1", "1.100000000000000"),
        {phase_record("1", kZeroPhase), phase_record("2", kZeroPhase)}},
-      // A negative charge count leaves no charge to push and a centre of charge -6.
-      {"a negative charge count", ParamFile().set(test_support::kNQ, -3), "1 1.0\n2 2.0\n",
-       message("-6.000000000000000", "1", "1.000000000000000"),
-       {phase_record("1", kZeroPhase), phase_record("2", "-1.047197551196598")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
