@@ -109,23 +109,13 @@ std::string record_line(const run::RecordReading& r, const model::Parameters& pa
 CheckReport check_parameter_file(const std::filesystem::path& file) {
   CheckReport report;
   report.file = file;
-  {
+  try {
     recio::Io io;
-    try {
-      io.open(1, file.string(), "OLD");
-    } catch (const recio::RunError& e) {
-      report.unreadable = recio::describe(e.number) + " (F" + std::to_string(e.number) + ")";
-      report.status = kErrors;
-      return report;
-    }
-    const run::RecordSource next = [&io](std::string& line) {
-      try {
-        return io.for_read(1).read_record(line);
-      } catch (const recio::RunError& e) {
-        return e.number;
-      }
-    };
-    report.reading = run::read_parameter_records(next, report.par, true);
+    report.reading = run::read_parameter_file(io, report.par, file.string(), true);
+  } catch (const recio::RunError& e) {
+    report.unreadable = recio::describe(e.number) + " (F" + std::to_string(e.number) + ")";
+    report.status = kErrors;
+    return report;
   }
 
   for (const run::RecordReading& r : report.reading.records) {

@@ -50,12 +50,19 @@ SnapshotName snapshot_name(const fs::path& folder, const std::vector<std::string
   {
     recio::Io io;
     try {
-      reading = run::read_parameter_file(io, par, (folder / std::string(model::kParameterFile)).string());
+      reading = run::read_parameter_file(io, par, (folder / std::string(model::kParameterFile)).string(), true);
     } catch (const recio::RunError&) {
       return {};  // ringinit will say so itself
     }
   }
-  if (!reading.ok()) return {};  // ringinit ends with *01 before any snapshot
+  if (!reading.ok()) {
+    // ringinit ends with *01 before any snapshot; a name that could be read still tells which
+    // older snapshot must not pass for the result.
+    const run::RecordReading& record = reading.records.at(19);
+    const std::string snap = file_name(par.snapFile);
+    if (record.status == 0 && !snap.empty()) return {snap, {}};
+    return {};
+  }
   std::size_t next = 0;
   const auto blank_name = [&]() -> std::optional<std::string> {
     if (next < args.size()) {

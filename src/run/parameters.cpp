@@ -144,7 +144,7 @@ ParameterReading read_parameter_records(const RecordSource& next, Parameters& pa
   return result;
 }
 
-ParameterReading read_parameter_file(recio::Io& io, Parameters& par, std::string_view name) {
+ParameterReading read_parameter_file(recio::Io& io, Parameters& par, std::string_view name, bool past_failure) {
   io.open(model::kParameterUnit, name, "OLD");
   const RecordSource next = [&io](std::string& line) {
     try {
@@ -153,7 +153,7 @@ ParameterReading read_parameter_file(recio::Io& io, Parameters& par, std::string
       return e.number;
     }
   };
-  ParameterReading result = read_parameter_records(next, par);
+  ParameterReading result = read_parameter_records(next, par, past_failure);
   // After a failure the file stays open: the run ends soon after, and its end closes it.
   if (result.ok()) io.close(model::kParameterUnit);
   return result;

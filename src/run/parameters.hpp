@@ -72,10 +72,10 @@ ParameterReading read_parameter_records(const RecordSource& next, model::Paramet
                                         bool past_failure = false);
 
 // Opens the parameter file `name` on unit 1 (it must exist: a missing file throws
-// recio::RunError) and reads its records into `par`, stopping at the first read that fails.
-// Unit 1 is closed only after the 21st record.
+// recio::RunError) and reads its records into `par`, stopping at the first read that fails
+// unless `past_failure` is set. Unit 1 is closed only when all 21 records were read.
 ParameterReading read_parameter_file(recio::Io& io, model::Parameters& par,
-                                     std::string_view name);
+                                     std::string_view name, bool past_failure = false);
 
 // The same for the run's own parameter file in the current folder.
 ParameterReading read_parameter_file(recio::Io& io, model::Parameters& par);
