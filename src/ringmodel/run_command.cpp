@@ -105,8 +105,7 @@ std::string seconds_since(std::chrono::steady_clock::time_point start) {
   return buf;
 }
 
-int run_model(const RunOptions& o, std::vector<std::string> args) {
-  if (!args.empty() && args.front() == "--") args.erase(args.begin());
+int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const fs::path folder = o.folder;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -170,7 +169,9 @@ int run_model(const RunOptions& o, std::vector<std::string> args) {
   }
   std::cout << "ringmodel run: ringinit wrote " << snapshot->string() << " in " << took << std::endl;
 
-  const ChildEnd inspected = run_program(*ringinspect, {*named.name}, folder, false);
+  // A name that starts with a dash is given as a path, so that it cannot pass for an option.
+  const std::string inspected_name = named.name->starts_with("-") ? "./" + *named.name : *named.name;
+  const ChildEnd inspected = run_program(*ringinspect, {inspected_name}, folder, false);
   if (!inspected.started) {
     std::cerr << "ringmodel run: cannot start " << ringinspect->string() << ": " << inspected.start_error << "\n";
     return kErrors;
@@ -187,7 +188,7 @@ int run_model(const RunOptions& o, std::vector<std::string> args) {
 
 }  // namespace
 
-void add_run_command(CLI::App& app) {
+void add_run_command(CLI::App& app, const std::vector<std::string>& after_separator) {
   auto o = std::make_shared<RunOptions>();
   CLI::App* cmd = app.add_subcommand("run", "run ringinit in a folder, then ringinspect on the snapshot it wrote:\n"
                                                "  ringmodel run [DIR] [ringinit arguments...]");
@@ -208,7 +209,11 @@ void add_run_command(CLI::App& app) {
       "snapshot is inconsistent or out of balance; 7 no snapshot written by this run, or one\n"
       "ringinspect cannot read. The last line says the same in words: ok, parameter-failure,\n"
       "unbound-circle, run-time-error, unbalanced or no-snapshot.");
-  cmd->callback([o, cmd] { end_command(run_model(*o, cmd->remaining())); });
+  cmd->callback([o, cmd, after_separator] {
+    std::vector<std::string> args = cmd->remaining();
+    args.insert(args.end(), after_separator.begin(), after_separator.end());
+    end_command(run_model(*o, args));
+  });
 }
 
 }  // namespace ringmodel

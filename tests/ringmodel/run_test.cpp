@@ -55,6 +55,10 @@ TEST(Run, AFolderGivenAsDirAndANameForABlankRecord) {
   EXPECT_EQ(named.status, 0) << named.out << named.err;
   EXPECT_TRUE(dir.exists("model/given.snap"));
   EXPECT_EQ(result_line(named), "ringmodel run: ok: model/given.snap written by this run, consistent and balanced");
+  // After "--" every word is ringinit's, also one that looks like an option.
+  const Outcome separated = companion::ringmodel(dir, "run model -- -given.snap");
+  EXPECT_EQ(separated.status, 0) << separated.out << separated.err;
+  EXPECT_TRUE(dir.exists("model/-given.snap"));
 }
 
 // Every way a run fails: its exit status, its last line, and the older snapshot left alone
