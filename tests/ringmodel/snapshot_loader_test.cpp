@@ -2,10 +2,11 @@
 // bundled examples: it must read every particle and agree with the header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "ringmodel/companion.hpp"
@@ -47,14 +48,21 @@ TEST(SnapshotLoader, ReadsTheSnapshotsOfTheBundledExamples) {
     dir.write("snapshot.py", source);
     const test_support::Outcome out = dir.run(std::string("snapshot.py ") + e.snapshot, "", kPython);
     ASSERT_EQ(out.status, 0) << out.err;
-    const std::regex line(std::string(e.snapshot) + R"(: (\d+) particles, total mass ([0-9.]+), net charge (\S+), )"
-                          R"(angular momentum (\S+) \(header (\S+)\), lU = \S+ m\n)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(out.out, m, line)) << out.out;
-    EXPECT_EQ(std::stoi(m[1]), e.particles);
-    EXPECT_EQ(m[2], "1.000000000000");
-    EXPECT_EQ(m[3], "0");
-    EXPECT_NEAR(std::stod(m[4]), std::stod(m[5]), 1e-12 * std::stod(m[5]));
+    // "<snapshot>: 7 particles, total mass 1.000000000000, net charge 0, angular momentum
+    // 4.077222603582e-01 (header 4.077222603582e-01), lU = 4.860592e-12 m"
+    int particles = 0;
+    char mass[32] = {}, charge[32] = {};
+    double spin = 0, header_spin = 0;
+    const std::string format = std::string(e.snapshot) +
+                               ": %d particles, total mass %31[0-9.], net charge %31[^,], angular momentum %lf "
+                               "(header %lf), lU = ";
+    ASSERT_EQ(std::sscanf(out.out.c_str(), format.c_str(), &particles, mass, charge, &spin, &header_spin), 5)
+        << out.out;
+    EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 1) << out.out;
+    EXPECT_EQ(particles, e.particles);
+    EXPECT_STREQ(mass, "1.000000000000");
+    EXPECT_STREQ(charge, "0");
+    EXPECT_NEAR(spin, header_spin, 1e-12 * header_spin);
   }
 }
 
