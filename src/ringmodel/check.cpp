@@ -3,8 +3,11 @@
 // file, where ringinit would run.
 #include "ringmodel/check.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include "model/files.hpp"
 #include "recio/status.hpp"
@@ -143,6 +146,12 @@ CheckReport check_parameter_file(const std::filesystem::path& file) {
   // Each record's remarks together, in file order.
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.record < b.record; });
+  // A large model takes a second or more: a person at a terminal is told what is going on.
+  const double terms = static_cast<double>(report.par.nC) * report.par.nC * report.par.nQ;
+  if (terms > 1e8 && ::isatty(2)) {
+    std::cerr << "ringmodel check: computing the balance of " << report.par.nC << " circles of " << report.par.nQ
+              << " charges ...\n";
+  }
   report.outcome = model_outcome(report.par, phases ? &*phases : nullptr, radii ? &*radii : nullptr);
   const Outcome::Kind kind = report.outcome->kind;
   if (kind != Outcome::Kind::Bound && kind != Outcome::Kind::Unknown) {
