@@ -20,7 +20,7 @@ std::int32_t integer_value(const std::string& option, const std::string& text, s
 }
 
 double real_value(const std::string& option, const std::string& text) {
-  // Fortran-style exponents (1.5D-3) are taken as well, as the parameter file writes them.
+  // Exponents with the letter D (1.5D-3) are taken as well, as the parameter file writes them.
   std::string plain = text;
   for (char& c : plain) {
     if (c == 'D' || c == 'd') c = 'E';
