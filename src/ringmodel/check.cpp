@@ -1,0 +1,197 @@
+// The parameter file is read on the record layer exactly as ringinit reads it; the radii and
+// phase files are looked at only when the options use them, in the folder of the parameter
+// file, where ringinit would run.
+#include "ringmodel/check.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "model/files.hpp"
+#include "recio/status.hpp"
+#include "recio/units.hpp"
+#include "ringmodel/circle_files.hpp"
+#include "ringmodel/exit_status.hpp"
+#include "ringmodel/field_text.hpp"
+#include "ringmodel/layout_warnings.hpp"
+#include "ringmodel/value_warnings.hpp"
+
+namespace ringmodel {
+
+namespace {
+
+const run::ParameterRecord& record_of(int number) {
+  return run::parameter_records().at(static_cast<std::size_t>(number - 1));
+}
+
+std::string in_quotes(std::string_view text) { return "\"" + visible(text) + "\""; }
+
+std::string value_of(const run::ParameterRecord& rec, const model::Parameters& par) {
+  switch (rec.kind) {
+    case run::ValueKind::Integer: return std::to_string(par.*rec.integer);
+    case run::ValueKind::Real: return shortest(par.*rec.real);
+    case run::ValueKind::Name: return in_quotes(std::string_view((par.*rec.name).data(), 12));
+  }
+  return {};
+}
+
+std::string margin_text(double margin) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", margin);
+  return buf;
+}
+
+// Warnings about a circle file, on the record that selects it.
+void circle_file_warnings(const CircleFile& f, int record, const char* what, std::int32_t circles,
+                          std::vector<Warning>& out) {
+  const std::string name = "the " + std::string(what) + " \"" + f.name + "\"";
+  if (!f.exists) {
+    out.push_back(field_warning(record, name + " does not exist: ringinit creates it empty and ends with run-time error F6501"));
+    return;
+  }
+  if (f.failure) {
+    if (f.failure->number == recio::err::kEndOfFile) {
+      out.push_back(field_warning(record, name + " is short: it holds " + std::to_string(f.values.size()) + " of the " +
+                                              std::to_string(circles) + " records ringinit reads, and the run ends with " +
+                                              run_time_error_text(*f.failure)));
+    } else {
+      out.push_back(field_warning(record, name + ": record " + std::to_string(f.values.size() + 1) +
+                                              " cannot be read, and the run ends with " + run_time_error_text(*f.failure)));
+    }
+  }
+}
+
+void radii_order_warnings(const CircleFile& f, std::vector<Warning>& out) {
+  const std::vector<double>& R = f.values;
+  for (std::size_t i = 0; i < R.size(); ++i) {
+    if (i == 0 && !(R[0] > 0.0)) {
+      out.push_back(field_warning(14, "the radii file \"" + f.name + "\": radius 1 is " + shortest(R[0]) + ", not positive"));
+      return;
+    }
+    if (i > 0 && !(R[i] > R[i - 1])) {
+      out.push_back(field_warning(14, "the radii file \"" + f.name + "\" is not increasing: radius " + std::to_string(i + 1) +
+                                          " (" + shortest(R[i]) + ") is not larger than radius " + std::to_string(i) +
+                                          " (" + shortest(R[i - 1]) + ")"));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string failure_text(const run::RecordReading& r) {
+  if (r.status == recio::kEndOfFile) {
+    return r.present ? "an end-of-file mark (code 26) in the field" : "the file has no line for this record";
+  }
+  return "F" + std::to_string(r.status) + " " + recio::describe(r.status);
+}
+
+std::string record_heading() {
+  char line[128];
+  std::snprintf(line, sizeof line, "%4s  %-9s %-5s  %-16s  %-24s%s", "rec", "variable", "cols", "field", "value", "unit");
+  return line;
+}
+
+std::string record_line(const run::RecordReading& r, const model::Parameters& par) {
+  const run::ParameterRecord& rec = record_of(r.number);
+  char head[64];
+  std::snprintf(head, sizeof head, "%4d  %-9s %2d-%-2d  ", rec.number, std::string(rec.variable).c_str(),
+                rec.first_column, rec.last_column);
+  std::string field = r.present ? in_quotes(r.field) : "(no line)";
+  if (field.size() < 16) field.resize(16, ' ');
+  std::string value = r.status == 0 ? value_of(rec, par) : "not read: " + failure_text(r);
+  if (!rec.unit.empty()) {
+    if (value.size() < 24) value.resize(24, ' ');
+    value += std::string(rec.unit);
+  }
+  return std::string(head) + field + "  " + value;
+}
+
+CheckReport check_parameter_file(const std::filesystem::path& file) {
+  CheckReport report;
+  report.file = file;
+  try {
+    recio::Io io;
+    report.reading = run::read_parameter_file(io, report.par, file.string(), true);
+  } catch (const recio::RunError& e) {
+    report.unreadable = recio::describe(e.number) + " (F" + std::to_string(e.number) + ")";
+    report.status = kErrors;
+    return report;
+  }
+
+  for (const run::RecordReading& r : report.reading.records) {
+    for (Warning& w : layout_warnings(r, report.par)) report.warnings.push_back(std::move(w));
+  }
+  if (!report.reading.ok()) {
+    report.status = kErrors;
+    return report;
+  }
+
+  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  for (Warning& w : value_warnings(report.par, folder)) report.warnings.push_back(std::move(w));
+
+  std::optional<CircleFile> phases, radii;
+  if (report.par.iPhsFile == 1) {
+    phases = read_circle_file(folder, std::string(model::kPhaseInputFile), report.par.nC);
+    circle_file_warnings(*phases, 16, "phase input file", report.par.nC, report.warnings);
+  }
+  if (report.par.iRad == 1 && !file_name(report.par.radFile).empty()) {
+    radii = read_circle_file(folder, file_name(report.par.radFile), report.par.nC);
+    circle_file_warnings(*radii, 14, "radii file", report.par.nC, report.warnings);
+    radii_order_warnings(*radii, report.warnings);
+  }
+
+  // Each record's remarks together, in file order.
+  std::stable_sort(report.warnings.begin(), report.warnings.end(),
+                   [](const Warning& a, const Warning& b) { return a.record < b.record; });
+  // A large model takes a second or more: a person at a terminal is told what is going on.
+  const double terms = static_cast<double>(report.par.nC) * report.par.nC * report.par.nQ;
+  if (terms > 1e8 && ::isatty(2)) {
+    std::cerr << "ringmodel check: computing the balance of " << report.par.nC << " circles of " << report.par.nQ
+              << " charges ...\n";
+  }
+  report.outcome = model_outcome(report.par, phases ? &*phases : nullptr, radii ? &*radii : nullptr);
+  const Outcome::Kind kind = report.outcome->kind;
+  if (kind != Outcome::Kind::Bound && kind != Outcome::Kind::Unknown) {
+    report.status = kErrors;
+  } else {
+    report.status = report.warnings.empty() && kind == Outcome::Kind::Bound ? kClean : kWarnings;
+  }
+  return report;
+}
+
+std::string outcome_text(const CheckReport& report) {
+  if (report.unreadable) return "the parameter file cannot be read: " + *report.unreadable;
+  if (!report.reading.ok()) {
+    return "ringinit stops at record " + std::to_string(report.reading.record) + " and ends with *01";
+  }
+  const Outcome& o = *report.outcome;
+  switch (o.kind) {
+    case Outcome::Kind::Bound:
+      if (o.circle == 0) return "no circle (nC = " + std::to_string(report.par.nC) + "): the run writes the central body alone";
+      return "every circle bound; smallest margin nZ - As = " + margin_text(o.margin) + " at circle " +
+             std::to_string(o.circle);
+    case Outcome::Kind::Unbound:
+      return "circle " + std::to_string(o.circle) + " is not bound (nZ - As = " + margin_text(o.margin) +
+             "): the run will end with *02";
+    case Outcome::Kind::RunTimeError: return "the run will end with " + o.text;
+    case Outcome::Kind::Refused: return o.text;
+    case Outcome::Kind::Unknown: return "not known: " + o.text;
+  }
+  return {};
+}
+
+std::string outcome_hint(const CheckReport& report) {
+  if (!report.outcome || report.outcome->kind != Outcome::Kind::Unbound) return {};
+  std::string name = file_name(report.par.radFile);
+  if (name.empty()) name = "ring.radii";
+  std::string hint = "radii for which every circle is bound: ringmodel radii --circles " + std::to_string(report.par.nC) +
+                     " --charges " + std::to_string(report.par.nQ) + " -o " + name;
+  if (report.par.iRad != 1) hint += ", then set record 13 (iRad) to 1";
+  if (file_name(report.par.radFile).empty()) hint += " and record 14 (radFile) to " + name;
+  return hint;
+}
+
+}  // namespace ringmodel

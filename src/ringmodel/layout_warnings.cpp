@@ -1,0 +1,187 @@
+// Every check here looks at the line as bytes, the way the field reader counts columns: one
+// byte is one column. An editor counts otherwise (a tab as up to eight columns, a character of
+// several bytes as one), so a value placed by eye can stand in other columns than it seems to.
+#include "ringmodel/layout_warnings.hpp"
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "ringmodel/field_text.hpp"
+
+namespace ringmodel {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+bool all_blank(std::string_view text) {
+  for (char c : text) {
+    if (!blank(c)) return false;
+  }
+  return true;
+}
+
+// Without the blanks at both ends, as ringinit takes a file name.
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+int column(std::size_t index) { return static_cast<int>(index) + 1; }
+
+std::string in_quotes(std::string_view text) { return "\"" + visible(text) + "\""; }
+
+bool name_used(const run::ParameterRecord& rec, const model::Parameters& par) {
+  return rec.name != &model::Parameters::radFile || par.iRad == 1;
+}
+
+// The value read, as the check shows it.
+std::string value_text(const run::ParameterRecord& rec, const model::Parameters& par) {
+  switch (rec.kind) {
+    case run::ValueKind::Integer: return std::to_string(par.*rec.integer);
+    case run::ValueKind::Real: return shortest(par.*rec.real);
+    case run::ValueKind::Name: {
+      const model::Name12& n = par.*rec.name;
+      return in_quotes(std::string_view(n.data(), n.size()));
+    }
+  }
+  return {};
+}
+
+class RecordCheck {
+ public:
+  RecordCheck(const run::RecordReading& r, const model::Parameters& par)
+      : r_(r), rec_(run::parameter_records().at(static_cast<std::size_t>(r.number - 1))), par_(par),
+        line_(r.line), first_(static_cast<std::size_t>(rec_.first_column - 1)),
+        last_(static_cast<std::size_t>(rec_.last_column - 1)) {}
+
+  std::vector<Warning> run() {
+    if (!r_.present) return {};
+    byte_order_mark();
+    tab();
+    multi_byte();
+    before_field();
+    if (r_.status == 0) {
+      comma();
+      after_field();
+      blank_field();
+    }
+    return std::move(out_);
+  }
+
+ private:
+  void warn(std::size_t first, std::size_t last, std::string text) {
+    out_.push_back({rec_.number, column(first), column(last), std::move(text)});
+  }
+
+  void byte_order_mark() {
+    if (rec_.number != 1 || !line_.starts_with(kByteOrderMark)) return;
+    bom_ = kByteOrderMark.size();
+    warn(0, bom_ - 1, "a byte-order mark at the start of the file counts as 3 columns: the field is read 3 columns to the left of where an editor shows it");
+  }
+
+  void tab() {
+    const std::size_t t = line_.find('\t');
+    if (t == std::string::npos || t > last_) return;
+    if (t < first_) {
+      warn(t, t, "a tab counts as one column: the field (" + columns_text(rec_.first_column, rec_.last_column) +
+                     ") is not where an editor shows it, and holds " + in_quotes(r_.field));
+    } else if (rec_.kind == run::ValueKind::Name) {
+      warn(t, t, "a tab inside the name is part of it");
+    } else {
+      warn(t, t, "a tab inside the field counts as one column: what follows it may be cut off");
+    }
+  }
+
+  void multi_byte() {
+    std::size_t bytes = 0, characters = 0, at = std::string::npos;
+    for (std::size_t i = bom_; i < first_ && i < line_.size(); ++i) {
+      const auto b = static_cast<unsigned char>(line_[i]);
+      if (b < 0x80) continue;
+      if (at == std::string::npos) at = i;
+      ++bytes;
+      if (b >= 0xC0) ++characters;
+    }
+    if (bytes == 0 || bytes == characters) return;
+    const std::size_t shift = bytes - characters;
+    warn(at, first_ - 1, std::to_string(characters) + " character(s) of several bytes before the field count as " +
+                             std::to_string(bytes) + " columns: the field is read " + std::to_string(shift) +
+                             " column(s) to the left of where an editor shows it, and holds " + in_quotes(r_.field));
+  }
+
+  // A character of the value in the column just before the field: the value starts early and
+  // its first character is not read.
+  void before_field() {
+    if (first_ == 0 || line_.size() <= first_) return;
+    const char c = line_[first_ - 1], next = line_[first_];
+    if (blank(next)) return;
+    const bool numeric = rec_.kind != run::ValueKind::Name;
+    const bool part_of_value = numeric ? (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')
+                                       : (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-');
+    if (!part_of_value) return;
+    warn(first_ - 1, first_ - 1, "\"" + std::string(1, c) + "\" right before the field (" +
+                                     columns_text(rec_.first_column, rec_.last_column) +
+                                     ") is not read: a value that starts there loses its first character");
+  }
+
+  void comma() {
+    if (rec_.kind == run::ValueKind::Name) return;
+    const std::size_t c = r_.field.find(',');
+    if (c == std::string::npos || all_blank(std::string_view(r_.field).substr(c + 1))) return;
+    warn(first_ + c, std::min(last_, line_.size() - 1),
+         "a comma ends the field: " + in_quotes(r_.field.substr(c + 1)) + " after it is not read; the value read is " +
+             value_text(rec_, par_));
+  }
+
+  void after_field() {
+    if (line_.size() <= last_ + 1) return;
+    const std::size_t end = line_.find_last_not_of(" \t");
+    if (end == std::string::npos || end <= last_) return;
+    const bool adjacent = !blank(line_[last_ + 1]);
+    if (rec_.discarded() && !adjacent) return;  // the label of records 4 and 11 follows the field
+    const std::string rest = line_.substr(last_ + 1, end - last_);
+    if (rec_.kind == run::ValueKind::Name && adjacent) {
+      std::size_t word_end = line_.find_first_of(" \t", last_ + 1);
+      if (word_end == std::string::npos) word_end = line_.size();
+      const std::string_view whole = trimmed(std::string_view(line_).substr(first_, word_end - first_));
+      warn(last_ + 1, word_end - 1, "the name " + in_quotes(whole) +
+                                        " is cut to the 12 characters of its field: ringinit uses " +
+                                        in_quotes(trimmed(r_.field)));
+      return;
+    }
+    warn(last_ + 1, end, in_quotes(rest) + " after the field (" + columns_text(rec_.first_column, rec_.last_column) +
+                             ") is not read; the value read is " + value_text(rec_, par_));
+  }
+
+  void blank_field() {
+    if (!all_blank(r_.field)) return;
+    if (rec_.kind == run::ValueKind::Name) {
+      if (name_used(rec_, par_)) {
+        warn(first_, last_, "the name is blank: ringinit takes it from its command line, or asks for it on the console");
+      }
+      return;
+    }
+    if (rec_.discarded()) return;
+    warn(first_, last_, "the field is blank and reads as 0");
+  }
+
+  const run::RecordReading& r_;
+  const run::ParameterRecord& rec_;
+  const model::Parameters& par_;
+  const std::string& line_;
+  std::size_t first_, last_;
+  std::size_t bom_ = 0;
+  std::vector<Warning> out_;
+};
+
+}  // namespace
+
+std::vector<Warning> layout_warnings(const run::RecordReading& reading, const model::Parameters& par) {
+  return RecordCheck(reading, par).run();
+}
+
+}  // namespace ringmodel

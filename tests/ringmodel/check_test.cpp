@@ -1,0 +1,266 @@
+// `ringmodel check`: every slip that changes a value without a word from ringinit is named with
+// its record and column, the outcome is the one ringinit's run comes to, and the check leaves
+// the folder exactly as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ringmodel/companion.hpp"
+#include "run/records.hpp"
+
+namespace {
+
+using companion::at60;
+using companion::has;
+using test_support::ParamFile;
+using test_support::RunFolder;
+namespace ts = test_support;
+
+struct Slip {
+  const char* what;
+  std::function<void(ParamFile&)> edit;
+  std::vector<std::pair<std::string, std::string>> files;  // other files in the folder
+  int status;
+  std::vector<std::string> lines;  // lines the output holds
+};
+
+const std::string kRadii = "radii.dat";
+
+std::vector<Slip> slips() {
+  return {
+      {"an exponent outside its field",
+       [](ParamFile& f) { f.line(ts::kMP, at60("1.672621923D-27")); },
+       {},
+       1,
+       {"warning: record 5 (mP), columns 71-74: \"D-27\" after the field (columns 60-70) is not read; the value "
+        "read is 1.672621923",
+        "warning: record 5 (mP), columns 60-70: 1.672621923 kg is 1e+27 times the proton mass (1.67262192e-27 kg)"}},
+      {"tabs after a label: the value stands before its field",
+       [](ParamFile& f) { f.line(ts::kNC, "nC\t\t\t\t\t\t\t\t2"); },
+       {},
+       2,
+       {"warning: record 1 (nC), column 3: a tab counts as one column: the field (columns 60-71) is not where an "
+        "editor shows it",
+        "warning: record 1 (nC), columns 60-71: the field is blank and reads as 0",
+        "outcome: the run will end with run-time error M6101: floating-point error: invalid (in the radius of "
+        "circle 1"}},
+      {"a value one column early",
+       [](ParamFile& f) { f.line(ts::kME, at60("9.10938D-31", "label").substr(1) + " "); },
+       {},
+       1,
+       {"warning: record 6 (mE), column 59: \"9\" right before the field (columns 60-70) is not read"}},
+      {"an integer one column late",
+       [](ParamFile& f) { f.line(ts::kTrlValue, at60("          100")); },
+       {},
+       1,
+       {"warning: record 21 (trlValue), column 72: \"0\" after the field (columns 60-71) is not read; the value "
+        "read is 10"}},
+      {"a byte-order mark",
+       [](ParamFile& f) { f.line(ts::kNC, "\xEF\xBB\xBF" + at60("           2")); },
+       {},
+       2,
+       {"warning: record 1 (nC), columns 1-3: a byte-order mark at the start of the file counts as 3 columns"}},
+      {"a character of two bytes in a label",
+       [](ParamFile& f) { f.line(ts::kQE, at60("1.60218D-19", "charge in \xC2\xB5" "C").insert(59, " ")); },
+       {},
+       1,
+       {"warning: record 8 (qE), columns 11-59: 1 character(s) of several bytes before the field count as 2 "
+        "columns: the field is read 1 column(s) to the left of where an editor shows it, and holds \" 1.60218D-1\"",
+        "warning: record 8 (qE), columns 60-70: 0.160218 C is 1e+18 times the elementary charge"}},
+      {"a comma in a field",
+       [](ParamFile& f) { f.set(ts::kTilt, "0,5"); },
+       {},
+       1,
+       {"warning: record 18 (tilt), columns 69-70: a comma ends the field: \"5\" after it is not read; the value "
+        "read is 0"}},
+      {"a blank field",
+       [](ParamFile& f) { f.set(ts::kDR, ""); },
+       {},
+       2,
+       {"warning: record 12 (dR), columns 60-70: the field is blank and reads as 0"}},
+      {"a name cut to 12 characters, and no file of the cut name",
+       [](ParamFile& f) { f.set(ts::kIRad, 1).line(ts::kRadFile, at60("ring3x4.radii")); },
+       {{"ring3x4.radii", "1 1.0\n2 3.0\n"}},
+       2,
+       {"warning: record 14 (radFile), column 72: the name \"ring3x4.radii\" is cut to the 12 characters of its "
+        "field: ringinit uses \"ring3x4.radi\"",
+        "warning: record 14 (radFile), columns 60-71: the radii file \"ring3x4.radi\" does not exist: ringinit "
+        "creates it empty and ends with run-time error F6501",
+        "outcome: the run will end with run-time error F6501: READ(ring3x4.radi) - end of file"}},
+      {"the snapshot named as the parameter file",
+       [](ParamFile& f) { f.set(ts::kSnapFile, "KoVaLmp2.dat"); },
+       {},
+       1,
+       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"KoVaLmp2.dat\" is the parameter file"}},
+      {"the snapshot named as the report and as the radii file",
+       [](ParamFile& f) { f.set(ts::kSnapFile, "ErKoLmVa.dat"); },
+       {},
+       1,
+       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"ErKoLmVa.dat\" is the report file"}},
+      {"the snapshot named as the radii file",
+       [](ParamFile& f) { f.set(ts::kIRad, 1).set(ts::kSnapFile, kRadii); },
+       {{kRadii, "1 1.0\n2 3.0\n"}},
+       1,
+       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"radii.dat\" is the radii file"}},
+      {"fewer nucleons than protons",
+       [](ParamFile& f) { f.set(ts::kNA, 5); },
+       {},
+       1,
+       {"warning: record 3 (nA), columns 60-71: nA = 5 is below nZ = nC * nQ = 6: the nucleus would hold -1 "
+        "neutrons"}},
+      {"constants off by a unit",
+       [](ParamFile& f) { f.set(ts::kKD, "1.11265D-10").set(ts::kTU, "1.0D-13").set(ts::kME, "0.0"); },
+       {},
+       2,
+       {"warning: record 9 (kD), columns 60-70: 1.11265e-10 F/m is 1e+09 times 4*pi*epsilon0*1e-9",
+        "warning: record 10 (tU), columns 60-70: 1e-13 s is 1e+03 times the time scale of an atom",
+        "warning: record 6 (mE), columns 60-70: 0 kg is not positive"}},
+      {"a tilt in degrees",
+       [](ParamFile& f) { f.set(ts::kTilt, "30.0"); },
+       {},
+       1,
+       {"warning: record 18 (tilt), columns 60-70: the tilt 30 rad is beyond pi: the angle is in radians (30 rad "
+        "is 1718.87 degrees)"}},
+      {"a short radii file",
+       [](ParamFile& f) { f.set(ts::kIRad, 1); },
+       {{kRadii, "1 1.0\n"}},
+       2,
+       {"warning: record 14 (radFile), columns 60-71: the radii file \"radii.dat\" is short: it holds 1 of the 2 "
+        "records ringinit reads, and the run ends with run-time error F6501: READ(radii.dat) - end of file"}},
+      {"radii that do not increase",
+       [](ParamFile& f) { f.set(ts::kIRad, 1); },
+       {{kRadii, "1 2.0\n2 1.5\n"}},
+       1,
+       {"warning: record 14 (radFile), columns 60-71: the radii file \"radii.dat\" is not increasing: radius 2 "
+        "(1.5) is not larger than radius 1 (2)"}},
+      {"a missing phase file",
+       [](ParamFile& f) { f.set(ts::kIPhsFile, 1); },
+       {},
+       2,
+       {"warning: record 16 (iPhsFile), columns 60-64: the phase input file \"KoVaCfi0.dat\" does not exist"}},
+      {"a short phase file",
+       [](ParamFile& f) { f.set(ts::kIPhsFile, 1); },
+       {{"KoVaCfi0.dat", "1 0.0\n"}},
+       2,
+       {"warning: record 16 (iPhsFile), columns 60-64: the phase input file \"KoVaCfi0.dat\" is short"}},
+      {"a record ringinit cannot read",
+       [](ParamFile& f) { f.set(ts::kMP, "1.2.3"); },
+       {},
+       2,
+       {"error: record 5 (mP), columns 60-70: F6103 invalid real value: ringinit stops reading here and ends with "
+        "*01",
+        "outcome: ringinit stops at record 5 and ends with *01"}},
+      {"nothing wrong",
+       [](ParamFile&) {},
+       {},
+       0,
+       {"outcome: every circle bound; smallest margin nZ - As = "}},
+  };
+}
+
+TEST(Check, EverySlipIsNamedWithItsRecordAndColumns) {
+  for (const Slip& slip : slips()) {
+    SCOPED_TRACE(slip.what);
+    RunFolder dir;
+    ParamFile file;
+    slip.edit(file);
+    file.write(dir.path());
+    for (const auto& [name, content] : slip.files) dir.write(name, content);
+    const std::string before = companion::listing(dir);
+    const test_support::Outcome out = companion::ringmodel(dir, "check");
+    EXPECT_EQ(out.status, slip.status) << out.out << out.err;
+    for (const std::string& line : slip.lines) EXPECT_TRUE(has(out.out, line)) << line << "\n---\n" << out.out;
+    EXPECT_EQ(companion::listing(dir), before) << "the check changed the folder";
+  }
+}
+
+TEST(Check, EveryRecordIsShownWithItsColumnsFieldValueAndUnit) {
+  RunFolder dir;
+  ParamFile().set(ts::kTU, "1.0D-16").write(dir.path());
+  const test_support::Outcome out = companion::ringmodel(dir, "check");
+  EXPECT_EQ(out.status, 0) << out.out;
+  EXPECT_TRUE(has(out.out, "\n   1  nC        60-71  \"           2\"    2\n")) << out.out;
+  EXPECT_TRUE(has(out.out, "\n  10  tU        60-70  \"    1.0D-16\"     1e-16                   s\n")) << out.out;
+  EXPECT_TRUE(has(out.out, "\n  15  iPhs      60-64  \"    0\"           0\n")) << out.out;
+  EXPECT_TRUE(has(out.out, "\n  20  snapFile  60-71  \"snap.dat    \"    \"snap.dat    \"\n")) << out.out;
+}
+
+// The outcome computed in memory is the end ringinit's run comes to: the same unbound circle
+// with the same net pull, or a snapshot.
+TEST(Check, TheOutcomeIsTheEndOfRingInitsRun) {
+  struct Model {
+    const char* what;
+    int circles, charges;
+    std::string radii;  // a radii file, or computed radii
+  };
+  const Model models[] = {
+      {"computed radii of 4 circles of 4 charges", 4, 4, ""},
+      {"computed radii of 7 circles of 3 charges", 7, 3, ""},
+      {"radii with growing gaps", 4, 6, "1 1.0\n2 2.5\n3 5.0\n4 9.0\n"},
+      {"an inner circle far out", 3, 4, "1 9.0\n2 2.0\n3 3.0\n"},
+      {"circles too close", 3, 8, "1 1.0\n2 1.2\n3 1.4\n"},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.what);
+    RunFolder dir;
+    ParamFile file;
+    file.set(ts::kNC, m.circles).set(ts::kNQ, m.charges).set(ts::kNA, 2 * m.circles * m.charges);
+    if (!m.radii.empty()) {
+      file.set(ts::kIRad, 1);
+      dir.write(kRadii, m.radii);
+    }
+    file.write(dir.path());
+    const test_support::Outcome checked = companion::ringmodel(dir, "check --json");
+    const nlohmann::json report = nlohmann::json::parse(checked.out);
+    const test_support::Outcome ran = companion::ringinit(dir);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::string result = report["outcome"]["result"];
+    if (has(ran.out, "*02Ko")) {
+      EXPECT_EQ(result, "unbound") << checked.out;
+      EXPECT_EQ(checked.status, 2);
+      const std::string J = "J = " + std::string(11 - std::to_string(int(report["outcome"]["circle"])).size(), ' ') +
+                            std::to_string(int(report["outcome"]["circle"]));
+      EXPECT_TRUE(has(ran.out, J)) << ran.out << J;
+      char margin[64];
+      std::snprintf(margin, sizeof margin, "%.15f", double(report["outcome"]["margin"]));
+      EXPECT_TRUE(has(ran.out, std::string(margin).substr(0, 12))) << ran.out << margin;
+    } else {
+      EXPECT_EQ(result, "bound") << checked.out;
+      EXPECT_LE(checked.status, 1);
+      EXPECT_TRUE(dir.exists("snap.dat"));
+      // The report's radius and period of that circle give its net pull: W^2 = R^3 / (nZ - As).
+      const int J = report["outcome"]["circle"];
+      std::istringstream row(run_test::records(dir.read("ErKoLmVa.dat")).at(static_cast<std::size_t>(J)));
+      int circle = 0;
+      double R = 0, W = 0;
+      row >> circle >> R >> W;
+      EXPECT_EQ(circle, J);
+      EXPECT_NEAR(double(report["outcome"]["margin"]), R * R * R / (W * W), 1e-12 * R * R * R / (W * W));
+    }
+  }
+}
+
+TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
+  RunFolder dir;
+  const test_support::Outcome out = companion::ringmodel(dir, "check other.dat");
+  EXPECT_EQ(out.status, 2);
+  EXPECT_EQ(out.err, "ringmodel check: other.dat: file not found (F6416)\n");
+  EXPECT_FALSE(dir.exists("other.dat"));
+}
+
+TEST(Check, AFileElsewhereHasItsRadiiLookedForBesideIt) {
+  RunFolder dir;
+  std::filesystem::create_directory(dir.path() / "model");
+  ParamFile().set(ts::kIRad, 1).write(dir.path() / "model");
+  dir.write("model/" + kRadii, "1 1.0\n2 4.0\n");
+  const test_support::Outcome out = companion::ringmodel(dir, "check model/KoVaLmp2.dat");
+  EXPECT_EQ(out.status, 0) << out.out;
+  EXPECT_TRUE(has(out.out, "outcome: every circle bound")) << out.out;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Running ringmodel, ringinit and ringinspect in a test's folder, and the bundled examples.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/param_file.hpp"
+#include "support/program_run.hpp"
+
+namespace companion {
+
+using test_support::Outcome;
+using test_support::RunFolder;
+
+inline Outcome ringmodel(const RunFolder& dir, const std::string& args) { return dir.run(args, "", RINGMODEL_EXE); }
+inline Outcome ringinit(const RunFolder& dir, const std::string& args = "") { return dir.run(args, "", RINGINIT_EXE); }
+inline Outcome ringinspect(const RunFolder& dir, const std::string& snap) { return dir.run(snap, "", RINGINSPECT_EXE); }
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+inline std::filesystem::path example(const std::string& name) {
+  return std::filesystem::path(RINGINIT_SOURCE_DIR) / "examples" / name;
+}
+
+// Copies every file of a bundled example into the folder.
+inline void copy_example(const RunFolder& dir, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(example(name))) {
+    std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
+  }
+}
+
+// The names in the folder, sorted, for telling that a command created or changed nothing.
+inline std::string listing(const RunFolder& dir) {
+  std::string out;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) out += n + " " + dir.read(n) + "\n";
+  return out;
+}
+
+// A record with its label in columns 1-59 and `value` from column 60 on, as it stands.
+inline std::string at60(const std::string& value, const std::string& label = "label") {
+  std::string line = label;
+  line.resize(59, ' ');
+  return line + value;
+}
+
+}  // namespace companion

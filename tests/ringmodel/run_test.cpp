@@ -1,0 +1,137 @@
+// `ringmodel run`: success only for a snapshot this very run wrote and the inspector passes;
+// each way a run can fail has its own exit status, and an older snapshot never passes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "ringmodel/companion.hpp"
+
+namespace {
+
+using companion::has;
+using test_support::Outcome;
+using test_support::ParamFile;
+using test_support::RunFolder;
+namespace ts = test_support;
+
+const std::string kOlder = "a snapshot of an earlier run";
+
+// The last line of the output: the result in words.
+std::string result_line(const Outcome& o) {
+  std::string text = o.out;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
+}
+
+// A stand-in for ringinit: a shell script beside the test's folder.
+std::string fake_ringinit(const RunFolder& dir, const std::string& body) {
+  const std::filesystem::path script = dir.path().parent_path() / "fake-ringinit";
+  std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+  ::chmod(script.c_str(), 0755);
+  return script.string();
+}
+
+TEST(Run, ABalancedSnapshotOfThisRunPasses) {
+  RunFolder dir;
+  companion::copy_example(dir, "default");
+  const Outcome o = companion::ringmodel(dir, "run");
+  EXPECT_EQ(o.status, 0) << o.out << o.err;
+  EXPECT_TRUE(has(o.out, "result: consistent and balanced")) << o.out;
+  EXPECT_EQ(result_line(o), "ringmodel run: ok: ring2x3.snap written by this run, consistent and balanced");
+}
+
+TEST(Run, AFolderGivenAsDirAndANameForABlankRecord) {
+  RunFolder dir;
+  std::filesystem::create_directory(dir.path() / "model");
+  ParamFile().set(ts::kSnapFile, "").write(dir.path() / "model");
+  const Outcome refused = companion::ringmodel(dir, "run model");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(has(refused.err, "record 20 (snapFile) is blank and no ringinit argument names the snapshot")) << refused.err;
+  const Outcome named = companion::ringmodel(dir, "run model given.snap");
+  EXPECT_EQ(named.status, 0) << named.out << named.err;
+  EXPECT_TRUE(dir.exists("model/given.snap"));
+  EXPECT_EQ(result_line(named), "ringmodel run: ok: model/given.snap written by this run, consistent and balanced");
+  // After "--" every word is ringinit's, also one that looks like an option.
+  const Outcome separated = companion::ringmodel(dir, "run model -- -given.snap");
+  EXPECT_EQ(separated.status, 0) << separated.out << separated.err;
+  EXPECT_TRUE(dir.exists("model/-given.snap"));
+}
+
+// Every way a run fails: its exit status, its last line, and the older snapshot left alone
+// and never taken for the result.
+TEST(Run, EachFailureHasItsOwnStatusAndAnOlderSnapshotNeverPasses) {
+  struct Failure {
+    const char* what;
+    std::function<void(ParamFile&)> edit;
+    int status;
+    std::string result;
+  };
+  const Failure failures[] = {
+      {"a record ringinit cannot read (*01)", [](ParamFile& f) { f.set(ts::kQE, "x"); }, 3,
+       "ringmodel run: parameter-failure: ringinit could not read a record of KoVaLmp2.dat (*01); `ringmodel check` "
+       "shows which; snap.dat is from an earlier run"},
+      {"a circle not bound (*02)", [](ParamFile& f) { f.set(ts::kNC, 6).set(ts::kNQ, 4).set(ts::kNA, 48); }, 4,
+       "ringmodel run: unbound-circle: a circle is not bound (*02, see the message above); `ringmodel radii` designs "
+       "radii that bind every circle; snap.dat is from an earlier run"},
+      {"a missing radii file (run-time error)", [](ParamFile& f) { f.set(ts::kIRad, 1); }, 5,
+       "ringmodel run: run-time-error: ringinit ended with exit status 1 after "},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.what);
+    RunFolder dir;
+    ParamFile file;
+    f.edit(file);
+    file.write(dir.path());
+    dir.write("snap.dat", kOlder);
+    const Outcome o = companion::ringmodel(dir, "run");
+    EXPECT_EQ(o.status, f.status) << o.out << o.err;
+    EXPECT_TRUE(result_line(o).starts_with(f.result)) << result_line(o);
+    EXPECT_EQ(dir.read("snap.dat"), kOlder);
+  }
+}
+
+TEST(Run, ASnapshotTheProgramDidNotWriteIsNotTheResult) {
+  RunFolder dir;
+  companion::copy_example(dir, "default");
+  ASSERT_EQ(companion::ringinit(dir).status, 0);  // a good snapshot of an earlier run
+  const Outcome o = companion::ringmodel(dir, "run --ringinit " + fake_ringinit(dir, "exit 0"));
+  EXPECT_EQ(o.status, 7) << o.out << o.err;
+  EXPECT_TRUE(result_line(o).starts_with("ringmodel run: no-snapshot: ringinit ended normally after ")) << o.out;
+  EXPECT_TRUE(has(result_line(o), "but did not write ring2x3.snap (the file there is from an earlier run)")) << o.out;
+  EXPECT_FALSE(has(o.out, "ringinspect:")) << "the older snapshot was inspected";
+}
+
+TEST(Run, AnUnbalancedSnapshotFails) {
+  RunFolder dir;
+  companion::copy_example(dir, "default");
+  ASSERT_EQ(companion::ringinit(dir).status, 0);
+  // The same snapshot with the speed of one charge 0.13 % too high, written by the stand-in.
+  std::string snap = dir.read("ring2x3.snap");
+  const std::size_t at = snap.find("77.868890426110200");
+  ASSERT_NE(at, std::string::npos);
+  snap.replace(at, 6, "77.968");
+  dir.write("doctored", snap);
+  const Outcome o = companion::ringmodel(dir, "run --ringinit " + fake_ringinit(dir, "cp doctored ring2x3.snap"));
+  EXPECT_EQ(o.status, 6) << o.out << o.err;
+  EXPECT_TRUE(has(o.out, "result: NOT")) << o.out;
+  EXPECT_EQ(result_line(o),
+            "ringmodel run: unbalanced: ring2x3.snap is inconsistent or out of balance (see the table above)");
+}
+
+TEST(Run, WhatCannotStartIsAnError) {
+  RunFolder dir;
+  const Outcome no_folder = companion::ringmodel(dir, "run nowhere");
+  EXPECT_EQ(no_folder.status, 2);
+  EXPECT_EQ(no_folder.err, "ringmodel run: DIR nowhere: not a folder\n");
+  companion::copy_example(dir, "default");
+  const Outcome no_program = companion::ringmodel(dir, "run --ringinit ./none");
+  EXPECT_EQ(no_program.status, 2);
+  EXPECT_TRUE(has(no_program.err, "ringmodel run: cannot start ./none: ")) << no_program.err;
+  EXPECT_FALSE(dir.exists("ring2x3.snap"));
+}
+
+}  // namespace
