@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ringmodel/companion.hpp"
-#include "run/records.hpp"
+#include "e2e/records.hpp"
 
 namespace {
 
