@@ -1,10 +1,11 @@
 #pragma once
 // The push on the first charge of a circle from the circles inside it and from its own other
-// charges, for the search of the radii designer. Every circle's charges stand in line with
-// those of the circle pushed (all start phases 0): then each inner circle pushes hardest, so a
-// radius found bound this way stays bound however far the circles have turned against each
-// other. Each term is formed as the coefficient rows of the model form it, in the same order,
-// so that for the outermost circle the sum is the model's own, bit for bit.
+// charges, for the search of the radii designer. The charges of every circle stand in line
+// with those of the circle pushed (all start phases 0), where each inner circle pushes
+// hardest: radii found bound this way do not rely on the charges of neighbouring circles
+// sitting between each other, which circles turning at different rates do not keep up. Each
+// term is formed as the coefficient rows of the model form it, in the same order: for the
+// outermost circle of a run with every start phase 0 the sum is the model's own, bit for bit.
 #include <cstdint>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <variant>
 
 #include "ringmodel/radii_design.hpp"
@@ -78,7 +79,8 @@ int run_radii(const RadiiOptions& options) {
     fail("--json puts the report on standard output: give the radii file a name with -o");
     return kFailed;
   }
-  if (!options.output.empty() && !options.force && std::filesystem::exists(options.output)) {
+  std::error_code unknown;
+  if (!options.output.empty() && !options.force && std::filesystem::exists(options.output, unknown)) {
     fail(options.output + " exists; give --force to replace it");
     return kFailed;
   }

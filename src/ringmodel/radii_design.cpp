@@ -16,7 +16,7 @@ namespace ringmodel {
 namespace {
 
 // The search stops once the smallest bound gap is known to this part of itself.
-constexpr double kGapTolerance = 1e-6;
+constexpr double kGapTolerance = 1e-5;
 // A circle short of the margin in the check gets gaps this much wider on both sides, as often
 // as it takes, up to a limit that no design has come near.
 constexpr double kWidening = 1.25;
@@ -99,7 +99,7 @@ class Placer {
     // guess and widens as far as it must.
     double lo = guess, hi = guess;
     double fLo = 0.0, fHi = at(guess);
-    double widen = 1.01;
+    double widen = 1.001;
     if (fHi >= 0.0) {
       for (;; widen *= widen) {
         lo = hi / widen;
