@@ -102,8 +102,12 @@ int run_radii(const RadiiOptions& options) {
 
   if (options.output.empty()) {
     std::cout << text << std::flush;
+    if (!std::cout) {
+      fail("cannot write the radii file to standard output");
+      return kFailed;
+    }
     std::cerr << radii_table(options.request, design);
-    return std::cout ? kDesigned : kFailed;
+    return kDesigned;
   }
   if (!write_radii_file(options.output, text, options.force)) return kFailed;
   if (options.json) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "model/constants.hpp"
 #include "model/power.hpp"
@@ -18,7 +19,8 @@ namespace {
 // The search stops once the smallest bound gap is known to this part of itself.
 constexpr double kGapTolerance = 1e-5;
 // A circle short of the margin in the check gets gaps this much wider on both sides, as often
-// as it takes, up to a limit that no design has come near.
+// as it takes, within a limit. (No design tried has needed it: the circles' own pull and the
+// push of the inner circles in line leave more room than a close outer neighbour takes.)
 constexpr double kWidening = 1.25;
 constexpr int kMostWidenings = 200;
 
@@ -186,6 +188,56 @@ NoRadii too_many_circles(const RadiiRequest& request, const Placer& placer, cons
   return no;
 }
 
+// The radii as ringinit reads them back from the radii file.
+std::vector<double> as_read_back(std::vector<double> R) {
+  for (double& r : R) {
+    const std::optional<double> back = read_radius(radius_text(r));
+    if (!back) throw std::logic_error("design_radii: a radius that does not read back");
+    r = *back;
+  }
+  return R;
+}
+
+// The placed radii moved into range, read back as from the file and weighed with every circle
+// present by the model; a circle short of the margin gets wider gaps, and all is weighed again.
+RadiiOutcome checked(const RadiiRequest& request, Gaps gaps, double own, const ProgressFn& progress) {
+  RadiiCheck check(request.circles, request.charges, request.phases);
+  NoRadii no;
+  no.reason = NoRadii::Reason::unchecked;
+  no.ownMargin = own;
+  for (std::int32_t widenings = 0; widenings <= kMostWidenings; ++widenings) {
+    if (progress) progress({DesignProgress::Stage::checking, widenings, 0});
+    const std::vector<double> R = gaps.radii();
+    if (!span_fits(R.back() / R.front(), request.maxCube)) break;
+    const std::optional<std::vector<double>> placed = into_range(R, request.maxCube);
+    if (!placed) break;
+    const std::vector<double> written = as_read_back(*placed);
+    const RadiiBalance balance = check.weigh(written);
+    std::size_t shortJ = balance.margin.size();  // index of the first circle short of the margin
+    for (std::size_t j = 0; j < balance.margin.size(); ++j) {
+      if (!(balance.margin[j] >= request.margin)) {
+        shortJ = j;
+        break;
+      }
+    }
+    if (balance.bound && shortJ == balance.margin.size()) {
+      RadiiDesign design;
+      design.widenings = widenings;
+      for (std::size_t j = 0; j < written.size(); ++j) {
+        const double ratio = j == 0 ? 0.0 : written[j] / written[j - 1];
+        design.circles.push_back({written[j], ratio, balance.margin[j]});
+      }
+      return design;
+    }
+    no.circle = static_cast<std::int32_t>(shortJ) + 1;
+    // Wider gaps on both sides of the circle: its inner neighbours push it less, and an outer
+    // neighbour close enough to push it outward moves off.
+    if (shortJ >= 1) gaps.gap[shortJ] *= kWidening;
+    if (shortJ + 1 < gaps.gap.size()) gaps.gap[shortJ + 1] *= kWidening;
+  }
+  return no;
+}
+
 }  // namespace
 
 RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progress) {
@@ -201,49 +253,7 @@ RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progres
   const Placer placer(request, push);
   std::optional<Gaps> gaps = placer.place(nC, progress);
   if (!gaps) return too_many_circles(request, placer, progress);
-
-  RadiiCheck check(nC, nQ, request.phases);
-  std::int32_t lastShort = 0;
-  for (std::int32_t widenings = 0; widenings <= kMostWidenings; ++widenings) {
-    if (progress) progress({DesignProgress::Stage::checking, widenings, 0});
-    const std::vector<double> R = gaps->radii();
-    if (!span_fits(R.back() / R.front(), request.maxCube)) break;
-    std::optional<std::vector<double>> placed = into_range(R, request.maxCube);
-    if (!placed) break;
-    // The radii as ringinit will read them back from the file.
-    for (double& r : *placed) {
-      const std::optional<double> back = read_radius(radius_text(r));
-      if (!back) throw std::logic_error("design_radii: a radius that does not read back");
-      r = *back;
-    }
-    const RadiiBalance balance = check.weigh(*placed);
-    std::size_t shortJ = balance.margin.size();  // index of the first circle short of the margin
-    for (std::size_t j = 0; j < balance.margin.size(); ++j) {
-      if (!(balance.margin[j] >= request.margin)) {
-        shortJ = j;
-        break;
-      }
-    }
-    if (balance.bound && shortJ == balance.margin.size()) {
-      RadiiDesign design;
-      design.widenings = widenings;
-      for (std::size_t j = 0; j < placed->size(); ++j) {
-        const double ratio = j == 0 ? 0.0 : (*placed)[j] / (*placed)[j - 1];
-        design.circles.push_back({(*placed)[j], ratio, balance.margin[j]});
-      }
-      return design;
-    }
-    lastShort = static_cast<std::int32_t>(shortJ) + 1;
-    // Wider gaps on both sides of the circle: its inner neighbours push it less, and an outer
-    // neighbour close enough to push it outward moves off.
-    if (shortJ >= 1) gaps->gap[shortJ] *= kWidening;
-    if (shortJ + 1 < gaps->gap.size()) gaps->gap[shortJ + 1] *= kWidening;
-  }
-  NoRadii no;
-  no.reason = NoRadii::Reason::unchecked;
-  no.ownMargin = own;
-  no.circle = lastShort;
-  return no;
+  return checked(request, std::move(*gaps), own, progress);
 }
 
 }  // namespace ringmodel

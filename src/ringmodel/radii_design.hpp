@@ -40,7 +40,7 @@ struct RadiiRequest {
   StartPhases phases = StartPhases::alternate;
   // Every R^3 and 1/R^3 stays at or below this (ringinit forms R^3 and its periods from it).
   double maxCube = 0x1p1000;
-  int threads = 0;  // threads of the search and the check; 0: the machine's cores
+  int threads = 0;  // threads of the search (0: the machine's cores); the check takes the model's own
 };
 
 struct DesignedCircle {

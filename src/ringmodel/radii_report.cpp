@@ -60,8 +60,8 @@ std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
   const std::string margin = formatted("%g", request.margin);
   switch (no.reason) {
     case NoRadii::Reason::charges: {
-      std::string out = "no radii bind circles of " + std::to_string(request.charges) +
-                        " charges with nZ - As >= " + margin + ": the outermost circle keeps only its own share " +
+      std::string out = "no radii bind circles of " + count(request.charges, "charge", "charges") +
+                        " with nZ - As >= " + margin + ": the outermost circle keeps only its own share " +
                         std::to_string(request.charges) +
                         " of the nucleus against the outward push of its own charges, which leaves it at most " +
                         formatted("%.6g", no.ownMargin) + ".\n";
@@ -76,11 +76,12 @@ std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
       return out;
     }
     case NoRadii::Reason::circles:
-      return "no radii bind " + std::to_string(request.circles) + " circles of " +
-             std::to_string(request.charges) + " charges with nZ - As >= " + margin +
+      return "no radii bind " + count(request.circles, "circle", "circles") + " of " +
+             count(request.charges, "charge", "charges") + " with nZ - As >= " + margin +
              ": their gaps would spread the radii further than R^3 and 1/R^3 can be held in a double.\n"
              "The largest count that binds is " +
-             std::to_string(no.largestCircles) + " circles of " + std::to_string(request.charges) + " charges.\n";
+             count(no.largestCircles, "circle", "circles") + " of " + count(request.charges, "charge", "charges") +
+             ".\n";
     case NoRadii::Reason::unchecked:
       break;
   }
