@@ -1,0 +1,37 @@
+#pragma once
+// The push on the first charge of a circle from the circles inside it and from its own other
+// charges, for the search of the radii designer. The charges of every circle stand in line
+// with those of the circle pushed (all start phases 0), where each inner circle pushes
+// hardest: radii found bound this way do not rely on the charges of neighbouring circles
+// sitting between each other, which circles turning at different rates do not keep up. Each
+// term is formed as the coefficient rows of the model form it, in the same order: for the
+// outermost circle of a run with every start phase 0 the sum is the model's own, bit for bit.
+#include <cstdint>
+#include <vector>
+
+namespace ringmodel {
+
+// d raised to the power 1.5 with the bits of model::pow15, taken sooner for most d.
+double power15(double d);
+
+class InnerPush {
+ public:
+  // nQ charges on every circle; `threads` share the circles of one sum (0: the machine's cores).
+  InnerPush(std::int32_t nQ, int threads = 0);
+
+  // A1(J,J): the push of the circle's own other charges (the first charge left out).
+  double own() const { return own_; }
+
+  // As of a circle of radius RJ over the circles of `inner` (radii, innermost first, each below
+  // RJ) and itself: A1(J,I) for each inner circle in order, then A1(J,J), as a running sum.
+  double sum(const std::vector<double>& inner, double RJ) const;
+
+ private:
+  double circle(double x) const;  // A1(J,I) of a circle at x = R(I) / R(J)
+
+  std::vector<double> cosines_;  // cos(phi(I,K) - phi(J,1)), K = 1 .. nQ
+  double own_ = 0.0;
+  int threads_ = 1;
+};
+
+}  // namespace ringmodel

@@ -1,0 +1,259 @@
+#include "ringmodel/radii_design.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "model/constants.hpp"
+#include "model/power.hpp"
+#include "ringmodel/inner_push.hpp"
+#include "ringmodel/radii_check.hpp"
+#include "ringmodel/radii_text.hpp"
+
+namespace ringmodel {
+
+namespace {
+
+// The search stops once the smallest bound gap is known to this part of itself.
+constexpr double kGapTolerance = 1e-5;
+// A circle short of the margin in the check gets gaps this much wider on both sides, as often
+// as it takes, within a limit. (No design tried has needed it: the circles' own pull and the
+// push of the inner circles in line leave more room than a close outer neighbour takes.)
+constexpr double kWidening = 1.25;
+constexpr int kMostWidenings = 200;
+
+double cube(double R) { return R * R * R; }
+
+// The radii of one design as gaps: R(1), and g(J) = R(J) / R(J-1) - 1 for J = 2 .. nC.
+struct Gaps {
+  double first = 0.0;
+  std::vector<double> gap;  // gap[J - 1] for circle J; gap[0] unused
+
+  std::vector<double> radii() const {
+    std::vector<double> R(gap.size());
+    R[0] = first;
+    for (std::size_t i = 1; i < R.size(); ++i) R[i] = R[i - 1] * (1.0 + gap[i]);
+    return R;
+  }
+};
+
+// Whether radii spanning the factor `span` can be moved by a power of two so that every R^3
+// and 1/R^3 stays within maxCube: (R(nC) / R(1))^3 at most maxCube^2 / 8, taken in logarithms.
+bool span_fits(double span, double maxCube) {
+  return 3.0 * std::log2(span) <= 2.0 * std::log2(maxCube) - 3.0;
+}
+
+// The same radii times the power of two that keeps every R^3 and 1/R^3 within maxCube, as
+// near to the radii as given as can be. Exact: each ratio between the radii stays as it was.
+std::optional<std::vector<double>> into_range(std::vector<double> R, double maxCube) {
+  int k = 0;
+  while (cube(std::ldexp(R.back(), k)) > maxCube) --k;
+  while (1.0 / cube(std::ldexp(R.front(), k)) > maxCube && cube(std::ldexp(R.back(), k + 1)) <= maxCube) ++k;
+  if (1.0 / cube(std::ldexp(R.front(), k)) > maxCube) return std::nullopt;
+  for (double& r : R) r = std::ldexp(r, k);
+  return R;
+}
+
+class Placer {
+ public:
+  Placer(const RadiiRequest& request, const InnerPush& push) : request_(request), push_(push) {}
+
+  // Circles 1 .. nC placed from the inside out, each at the smallest gap at which it is bound
+  // by the circles inside it; nothing when a gap would take the radii out of range.
+  std::optional<Gaps> place(std::int32_t nC, const ProgressFn& progress) const {
+    const double pull = static_cast<double>(nC * request_.charges);
+    Gaps g;
+    g.first = model::cube_root_power(pull - model::self_repulsion(request_.charges, model::kPi));
+    g.gap.assign(static_cast<std::size_t>(nC), 0.0);
+    std::vector<double> inner{g.first};
+    double guess = 1.0, previous = 1.0;
+    for (std::int32_t J = 2; J <= nC; ++J) {
+      const std::optional<double> gap = smallest_gap(pull, inner, guess, g.first);
+      if (!gap) return std::nullopt;
+      g.gap[static_cast<std::size_t>(J - 1)] = *gap;
+      inner.push_back(inner.back() * (1.0 + *gap));
+      // The next gap as the last two grew, within a factor of two of the last.
+      guess = J > 2 ? std::fmin(std::fmax(*gap * (*gap / previous), *gap * 0.5), *gap * 2.0) : *gap;
+      previous = *gap;
+      if (progress) progress({DesignProgress::Stage::placing, J, nC});
+    }
+    return g;
+  }
+
+ private:
+  // nZ - As of a circle at radius RJ over the circles `inner` and itself, less the margin.
+  double excess(double pull, const std::vector<double>& inner, double RJ) const {
+    return (pull - push_.sum(inner, RJ)) - request_.margin;
+  }
+
+  // The smallest gap g above the outermost circle of `inner` at which a new circle is bound
+  // with the margin (to within kGapTolerance of g), starting from the gap `guess`.
+  std::optional<double> smallest_gap(double pull, const std::vector<double>& inner, double guess,
+                                     double first) const {
+    const double RI = inner.back();
+    const auto at = [&](double g) { return excess(pull, inner, RI * (1.0 + g)); };
+    const auto fits = [&](double g) { return span_fits(RI * (1.0 + g) / first, request_.maxCube); };
+    // A bracket: the circle is bound at hi and not at lo. The push of the circles inside only
+    // grows as the gap shrinks (NaN, at a gap too small to tell the radii apart, is unbound).
+    // The gaps change slowly from circle to circle, so the bracket starts narrow around the
+    // guess and widens as far as it must.
+    double lo = guess, hi = guess;
+    double fLo = 0.0, fHi = at(guess);
+    double widen = 1.001;
+    if (fHi >= 0.0) {
+      for (;; widen *= widen) {
+        lo = hi / widen;
+        fLo = at(lo);
+        if (!(fLo >= 0.0)) break;
+        hi = lo;
+        fHi = fLo;
+      }
+    } else {
+      for (;; widen *= widen) {
+        lo = hi;
+        fLo = fHi;
+        hi = lo * widen;
+        if (!fits(hi) && !fits(lo)) return std::nullopt;
+        fHi = at(hi);
+        if (fHi >= 0.0) break;
+      }
+    }
+    // Regula falsi on the logarithm of the gap, with the Illinois step against a stuck end.
+    double tLo = std::log(lo), tHi = std::log(hi);
+    int side = 0;
+    for (int step = 0; step < 200 && hi - lo > kGapTolerance * hi; ++step) {
+      double t = 0.5 * (tLo + tHi);
+      if (std::isfinite(fLo) && std::isfinite(fHi) && fHi > fLo) {
+        t = tLo + (tHi - tLo) * (-fLo / (fHi - fLo));
+        const double edge = (tHi - tLo) * 0.001;
+        t = std::fmin(std::fmax(t, tLo + edge), tHi - edge);
+      }
+      const double g = std::exp(t);
+      const double f = at(g);
+      if (f >= 0.0) {
+        hi = g;
+        tHi = t;
+        fHi = f;
+        if (side == 1) fLo *= 0.5;
+        side = 1;
+      } else {
+        lo = g;
+        tLo = t;
+        fLo = f;
+        if (side == -1) fHi *= 0.5;
+        side = -1;
+      }
+    }
+    if (!fits(hi)) return std::nullopt;
+    return hi;
+  }
+
+  const RadiiRequest& request_;
+  const InnerPush& push_;
+};
+
+// nQ - A1(J,J) for circles of q charges: the most net pull the outermost circle can keep.
+double own_margin(std::int32_t q) { return static_cast<double>(q) - InnerPush(q, 1).own(); }
+
+NoRadii too_many_charges(const RadiiRequest& request, double own) {
+  NoRadii no;
+  no.reason = NoRadii::Reason::charges;
+  no.ownMargin = own;
+  for (std::int32_t q = 1; q <= kMostCharges; ++q) {
+    if (own_margin(q) > request.margin) {
+      if (no.smallestCharges == 0) no.smallestCharges = q;
+      no.largestCharges = q;
+    }
+  }
+  return no;
+}
+
+// The largest count of circles below nC whose gaps fit in range; one circle always does.
+NoRadii too_many_circles(const RadiiRequest& request, const Placer& placer, const ProgressFn& progress) {
+  std::int32_t fits = 1, fails = request.circles, tried = 0;
+  while (fails - fits > 1) {
+    const std::int32_t mid = fits + (fails - fits) / 2;
+    if (placer.place(mid, {})) {
+      fits = mid;
+    } else {
+      fails = mid;
+    }
+    if (progress) progress({DesignProgress::Stage::narrowing, ++tried, 0});
+  }
+  NoRadii no;
+  no.reason = NoRadii::Reason::circles;
+  no.largestCircles = fits;
+  return no;
+}
+
+// The radii as ringinit reads them back from the radii file.
+std::vector<double> as_read_back(std::vector<double> R) {
+  for (double& r : R) {
+    const std::optional<double> back = read_radius(radius_text(r));
+    if (!back) throw std::logic_error("design_radii: a radius that does not read back");
+    r = *back;
+  }
+  return R;
+}
+
+// The placed radii moved into range, read back as from the file and weighed with every circle
+// present by the model; a circle short of the margin gets wider gaps, and all is weighed again.
+RadiiOutcome checked(const RadiiRequest& request, Gaps gaps, double own, const ProgressFn& progress) {
+  RadiiCheck check(request.circles, request.charges, request.phases);
+  NoRadii no;
+  no.reason = NoRadii::Reason::unchecked;
+  no.ownMargin = own;
+  for (std::int32_t widenings = 0; widenings <= kMostWidenings; ++widenings) {
+    if (progress) progress({DesignProgress::Stage::checking, widenings, 0});
+    const std::vector<double> R = gaps.radii();
+    if (!span_fits(R.back() / R.front(), request.maxCube)) break;
+    const std::optional<std::vector<double>> placed = into_range(R, request.maxCube);
+    if (!placed) break;
+    const std::vector<double> written = as_read_back(*placed);
+    const RadiiBalance balance = check.weigh(written);
+    std::size_t shortJ = balance.margin.size();  // index of the first circle short of the margin
+    for (std::size_t j = 0; j < balance.margin.size(); ++j) {
+      if (!(balance.margin[j] >= request.margin)) {
+        shortJ = j;
+        break;
+      }
+    }
+    if (balance.bound && shortJ == balance.margin.size()) {
+      RadiiDesign design;
+      design.widenings = widenings;
+      for (std::size_t j = 0; j < written.size(); ++j) {
+        const double ratio = j == 0 ? 0.0 : written[j] / written[j - 1];
+        design.circles.push_back({written[j], ratio, balance.margin[j]});
+      }
+      return design;
+    }
+    no.circle = static_cast<std::int32_t>(shortJ) + 1;
+    // Wider gaps on both sides of the circle: its inner neighbours push it less, and an outer
+    // neighbour close enough to push it outward moves off.
+    if (shortJ >= 1) gaps.gap[shortJ] *= kWidening;
+    if (shortJ + 1 < gaps.gap.size()) gaps.gap[shortJ + 1] *= kWidening;
+  }
+  return no;
+}
+
+}  // namespace
+
+RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progress) {
+  const std::int32_t nC = request.circles, nQ = request.charges;
+  if (nC < 1 || nC > kMostCircles || nQ < 1 || nQ > kMostCharges || !(request.margin > 0.0) ||
+      !std::isfinite(request.margin) || !(request.maxCube > 8.0)) {
+    throw std::invalid_argument("design_radii: request out of range");
+  }
+  const InnerPush push(nQ, request.threads);
+  const double own = static_cast<double>(nQ) - push.own();
+  if (!(own > request.margin)) return too_many_charges(request, own);
+
+  const Placer placer(request, push);
+  std::optional<Gaps> gaps = placer.place(nC, progress);
+  if (!gaps) return too_many_circles(request, placer, progress);
+  return checked(request, std::move(*gaps), own, progress);
+}
+
+}  // namespace ringmodel

@@ -1,0 +1,136 @@
+#include "ringmodel/radii_report.hpp"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <variant>
+
+#include "ringmodel/radii_text.hpp"
+
+namespace ringmodel {
+
+namespace {
+
+std::string formatted(const char* format, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+std::string count(std::int32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::size_t smallest_margin(const RadiiDesign& design) {
+  std::size_t j = 0;
+  for (std::size_t i = 1; i < design.circles.size(); ++i) {
+    if (design.circles[i].margin < design.circles[j].margin) j = i;
+  }
+  return j;
+}
+
+}  // namespace
+
+std::string phases_name(StartPhases phases) { return phases == StartPhases::zero ? "zero" : "alternate"; }
+
+std::string radii_table(const RadiiRequest& request, const RadiiDesign& design) {
+  std::string out = count(request.circles, "circle", "circles") + " of " + count(request.charges, "charge", "charges") +
+                    ", start phases " + phases_name(request.phases) + ", margin " + formatted("%g", request.margin) + "\n";
+  char line[160];
+  std::snprintf(line, sizeof line, "%6s  %-24s  %12s  %14s\n", "circle", "R(I)/R0", "R(I)/R(I-1)", "nZ - As");
+  out += line;
+  for (std::size_t i = 0; i < design.circles.size(); ++i) {
+    const DesignedCircle& c = design.circles[i];
+    const std::string ratio = i == 0 ? "-" : formatted("%.6f", c.ratio);
+    std::snprintf(line, sizeof line, "%6zu  %-24s  %12s  %14.6g\n", i + 1, radius_text(c.R).c_str(), ratio.c_str(),
+                  c.margin);
+    out += line;
+  }
+  const std::size_t j = smallest_margin(design);
+  out += "every circle bound: smallest nZ - As = " + formatted("%.6g", design.circles[j].margin) + " at circle " +
+         std::to_string(j + 1);
+  if (design.circles.size() > 1) {
+    out += ", R(" + std::to_string(design.circles.size()) + ")/R(1) = " +
+           formatted("%.6g", design.circles.back().R / design.circles.front().R);
+  }
+  return out + "\n";
+}
+
+std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
+  const std::string margin = formatted("%g", request.margin);
+  switch (no.reason) {
+    case NoRadii::Reason::charges: {
+      std::string out = "no radii bind circles of " + count(request.charges, "charge", "charges") +
+                        " with nZ - As >= " + margin + ": the outermost circle keeps only its own share " +
+                        std::to_string(request.charges) +
+                        " of the nucleus against the outward push of its own charges, which leaves it at most " +
+                        formatted("%.6g", no.ownMargin) + ".\n";
+      if (no.largestCharges == 0) {
+        out += "No count of charges per circle keeps that margin; give a smaller --margin.\n";
+      } else if (request.charges > no.largestCharges) {
+        out += "The largest count that binds is " + std::to_string(no.largestCharges) + " charges per circle.\n";
+      } else {
+        out += "With this margin a circle needs from " + std::to_string(no.smallestCharges) + " to " +
+               std::to_string(no.largestCharges) + " charges.\n";
+      }
+      return out;
+    }
+    case NoRadii::Reason::circles:
+      return "no radii bind " + count(request.circles, "circle", "circles") + " of " +
+             count(request.charges, "charge", "charges") + " with nZ - As >= " + margin +
+             ": their gaps would spread the radii further than R^3 and 1/R^3 can be held in a double.\n"
+             "The largest count that binds is " +
+             count(no.largestCircles, "circle", "circles") + " of " + count(request.charges, "charge", "charges") +
+             ".\n";
+    case NoRadii::Reason::unchecked:
+      break;
+  }
+  return "no radii found: circle " + std::to_string(no.circle) +
+         " stayed below the margin when every circle was weighed together, however far its gaps were widened.\n";
+}
+
+nlohmann::json radii_json(const RadiiRequest& request, const RadiiOutcome& outcome) {
+  nlohmann::json out = {{"circles", request.circles},
+                        {"charges", request.charges},
+                        {"margin", request.margin},
+                        {"phases", phases_name(request.phases)}};
+  if (const auto* design = std::get_if<RadiiDesign>(&outcome)) {
+    out["bound"] = true;
+    nlohmann::json circles = nlohmann::json::array();
+    for (std::size_t i = 0; i < design->circles.size(); ++i) {
+      const DesignedCircle& c = design->circles[i];
+      circles.push_back({{"circle", i + 1},
+                         {"R", c.R},
+                         {"ratio", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(c.ratio)},
+                         {"margin", c.margin}});
+    }
+    out["radii"] = circles;
+    const std::size_t j = smallest_margin(*design);
+    out["smallestMargin"] = {{"circle", j + 1}, {"margin", design->circles[j].margin}};
+    out["span"] = design->circles.back().R / design->circles.front().R;
+    out["widenings"] = design->widenings;
+    return out;
+  }
+  const NoRadii& no = std::get<NoRadii>(outcome);
+  out["bound"] = false;
+  out["message"] = no_radii_message(request, no);
+  switch (no.reason) {
+    case NoRadii::Reason::charges:
+      out["reason"] = "charges";
+      out["ownMargin"] = no.ownMargin;
+      out["smallestCharges"] = no.smallestCharges;
+      out["largestCharges"] = no.largestCharges;
+      break;
+    case NoRadii::Reason::circles:
+      out["reason"] = "circles";
+      out["largestCircles"] = no.largestCircles;
+      break;
+    case NoRadii::Reason::unchecked:
+      out["reason"] = "unchecked";
+      out["circle"] = no.circle;
+      break;
+  }
+  return out;
+}
+
+}  // namespace ringmodel

@@ -1,0 +1,148 @@
+// `ringmodel radii` as a user runs it: the radii file it writes makes ringinit bind every
+// circle and write a snapshot that the inspector finds balanced; what cannot be bound, a bad
+// option value and an existing output file are refused with exit status 2 and a message that
+// names what was wrong.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/param_file.hpp"
+#include "support/program_run.hpp"
+
+namespace {
+
+using test_support::Outcome;
+using test_support::ParamFile;
+using test_support::RunFolder;
+
+Outcome ringmodel(const RunFolder& dir, const std::string& args) { return dir.run("radii " + args, "", RINGMODEL_EXE); }
+
+// A parameter file for nC circles of nQ charges that reads its radii from `radii`.
+void parameters_for(const RunFolder& dir, int nC, int nQ, const std::string& radii, bool zeroPhases) {
+  ParamFile()
+      .set(test_support::kNC, nC)
+      .set(test_support::kNQ, nQ)
+      .set(test_support::kNA, 2 * nC * nQ)
+      .set(test_support::kIRad, 1)
+      .set(test_support::kRadFile, radii)
+      .set(test_support::kIPhs, zeroPhases ? 1 : 0)
+      .write(dir.path());
+}
+
+TEST(RadiiCommand, RadiiFilesBindInRingInitAndPassTheInspector) {
+  struct Case {
+    int nC, nQ;
+    const char* phases;
+  };
+  for (const Case c : {Case{1, 472, "alternate"}, Case{8, 6, "alternate"}, Case{12, 8, "alternate"},
+                       Case{12, 8, "zero"}, Case{40, 20, "alternate"}, Case{100, 100, "alternate"}}) {
+    const std::string name = std::to_string(c.nC) + "x" + std::to_string(c.nQ);
+    SCOPED_TRACE(name + " " + c.phases);
+    RunFolder dir;
+    const Outcome designed = ringmodel(dir, "--circles " + std::to_string(c.nC) + " --charges " +
+                                                std::to_string(c.nQ) + " --phases " + c.phases + " -o r" + name);
+    ASSERT_EQ(designed.status, 0) << designed.err;
+    EXPECT_NE(designed.out.find("every circle bound"), std::string::npos) << designed.out;
+
+    parameters_for(dir, c.nC, c.nQ, "r" + name, std::string(c.phases) == "zero");
+    const Outcome run = dir.run();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");  // no *02 message
+    EXPECT_EQ(dir.read("ErKoLmVa.dat").rfind(" Relative radii", 0), 0u);
+    ASSERT_TRUE(dir.exists("snap.dat"));
+
+    const Outcome inspected = dir.run("snap.dat", "", RINGINSPECT_EXE);
+    if (c.nQ == 472) {
+      // One circle of 472 keeps a net pull of 0.043 against pushes of about 472: the force
+      // balance recomputed from the snapshot's positions is good to some 1e-8 of it, above the
+      // inspector's fixed limit (ringinit's own computed radius gives the same). The snapshot
+      // itself must be sound.
+      EXPECT_LE(inspected.status, 1) << inspected.out << inspected.err;
+      EXPECT_EQ(inspected.out.find("result: NOT CONSISTENT"), std::string::npos) << inspected.out;
+      EXPECT_NE(inspected.out.find("result: "), std::string::npos) << inspected.out;
+    } else {
+      EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
+    }
+  }
+}
+
+TEST(RadiiCommand, ChargesNoRadiiCanBindAreRefusedWithTheLargestCountThatBinds) {
+  RunFolder dir;
+  const Outcome o = ringmodel(dir, "--circles 1 --charges 473 -o r.rad");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("473 charges"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("largest count that binds is 472 charges per circle"), std::string::npos) << o.err;
+  EXPECT_FALSE(dir.exists("r.rad"));
+
+  const Outcome json = ringmodel(dir, "--circles 3 --charges 500 -o r.rad --json");
+  EXPECT_EQ(json.status, 2);
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report["bound"], false);
+  EXPECT_EQ(report["reason"], "charges");
+  EXPECT_EQ(report["largestCharges"], 472);
+}
+
+TEST(RadiiCommand, BadOptionValuesAreNamedWithTheValue) {
+  struct Case {
+    const char* args;
+    const char* option;
+    const char* value;
+  };
+  for (const Case c : {Case{"--circles 0 --charges 4", "--circles", "0"},
+                       Case{"--circles 3 --charges many", "--charges", "many"},
+                       Case{"--circles 3 --charges 1001", "--charges", "1001"},
+                       Case{"--circles 3 --charges 4 --margin -0.5", "--margin", "-0.5"},
+                       Case{"--circles 3 --charges 4 --margin inf", "--margin", "inf"},
+                       Case{"--circles 3 --charges 4 --phases sideways", "--phases", "sideways"}}) {
+    SCOPED_TRACE(c.args);
+    RunFolder dir;
+    const Outcome o = ringmodel(dir, c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(c.option), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.value), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+// Standard output holds the radii file when no file is named; a named file is never replaced
+// without --force; --json reports the same radii as the file holds.
+TEST(RadiiCommand, OutputGoesWhereItIsAskedAndNothingIsOverwrittenUnasked) {
+  RunFolder dir;
+  const Outcome piped = ringmodel(dir, "--circles 5 --charges 3");
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.err.find("every circle bound"), std::string::npos) << piped.err;
+
+  dir.write("r.rad", "kept\n");
+  const Outcome refused = ringmodel(dir, "--circles 5 --charges 3 -o r.rad");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("r.rad exists; give --force"), std::string::npos) << refused.err;
+  EXPECT_EQ(dir.read("r.rad"), "kept\n");
+
+  const Outcome forced = ringmodel(dir, "--circles 5 --charges 3 -o r.rad --force --json");
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  const std::string file = dir.read("r.rad");
+  EXPECT_EQ(file, piped.out);
+
+  const nlohmann::json report = nlohmann::json::parse(forced.out);
+  EXPECT_EQ(report["bound"], true);
+  EXPECT_EQ(report["output"], "r.rad");
+  std::istringstream records(file);
+  int number = 0;
+  double radius = 0.0;
+  for (const auto& circle : report["radii"]) {
+    ASSERT_TRUE(records >> number >> radius);
+    EXPECT_EQ(circle["circle"], number);
+    EXPECT_EQ(circle["R"].get<double>(), radius);
+    EXPECT_GE(circle["margin"].get<double>(), 0.01);
+  }
+  EXPECT_EQ(report["radii"].size(), 5u);
+
+  const Outcome jsonToTerminal = ringmodel(dir, "--circles 5 --charges 3 --json");
+  EXPECT_EQ(jsonToTerminal.status, 2);
+  EXPECT_NE(jsonToTerminal.err.find("-o"), std::string::npos) << jsonToTerminal.err;
+}
+
+}  // namespace
