@@ -97,6 +97,7 @@ bench: packages-programs
 	@grep -q '^RINGINIT_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DRINGINIT_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	python3 bench/run_bench.py $(BUILD)
+	python3 bench/radii_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch
