@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
@@ -63,6 +64,26 @@ TEST(Examples, SnapshotsAreConsistentAndBalanced) {
     EXPECT_EQ(f.status, 1) << f.out;
     EXPECT_NE(f.out.find("largest residual 1.970e-02"), std::string::npos) << f.out;
     EXPECT_NE(f.out.find("result: NOT BALANCED"), std::string::npos) << f.out;
+
+    // One velocity edited: the circles stay as they are, and only the edited charge is out of
+    // balance (its circle named, the others still in balance).
+    inspect::Snapshot edited = std::get<inspect::Snapshot>(read);
+    std::size_t changed = edited.particles.size() - 2;
+    edited.particles[changed].vel = 1.02 * edited.particles[changed].vel;
+    dir.write("edited.snap", fixture::snapshot_text(edited));
+    test_support::Outcome e = dir.run("edited.snap --json", "", RINGINSPECT_EXE);
+    EXPECT_EQ(e.status, 1);
+    nlohmann::json doc = nlohmann::json::parse(e.out);
+    nlohmann::json plain = nlohmann::json::parse(dir.run("'" + snap + "' --json", "", RINGINSPECT_EXE).out);
+    ASSERT_EQ(doc["circles"].size(), plain["circles"].size());
+    for (std::size_t i = 0; i < doc["circles"].size(); ++i) {
+      const nlohmann::json& c = doc["circles"][i];
+      EXPECT_EQ(c["charges"], plain["circles"][i]["charges"]);
+      bool holds = c["worstParticle"] == changed + 1 || i + 1 == doc["worstCircle"];
+      EXPECT_EQ(c["balanced"], !holds) << i;
+      EXPECT_EQ(c["chargesUnbalanced"], holds ? 1 : 0) << i;
+    }
+    EXPECT_EQ(doc["circles"][doc["worstCircle"].get<std::size_t>() - 1]["worstParticle"], changed + 1);
   }
   if (seen == 0) GTEST_SKIP() << "no examples bundled";
 }

@@ -1,0 +1,504 @@
+#include "inspect/picture_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "inspect/picture_plan.hpp"
+#include "inspect/text_form.hpp"
+
+namespace inspect {
+
+namespace {
+
+struct Colour {
+  double r = 0.0, g = 0.0, b = 0.0, a = 1.0;
+};
+
+constexpr Colour hex(unsigned rgb, double alpha = 1.0) {
+  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
+}
+
+constexpr Colour kInk = hex(0x222222);
+constexpr Colour kGrey = hex(0x555555);
+constexpr Colour kFaint = hex(0x8a8a8a);
+constexpr Colour kCharge = hex(0x1f5fbf);
+constexpr Colour kCentre = hex(0xd0312d);
+constexpr Colour kCircle = hex(0x8c8c8c);
+constexpr Colour kBadCircle = hex(0xe8481c);
+constexpr Colour kArrow = hex(0x1a9a4a);
+constexpr Colour kAxis = hex(0x7b3fa0);
+constexpr Colour kGood = hex(0x1a7a3a);
+constexpr Colour kWhite = hex(0xffffff);
+
+const char* const kFont = "DejaVu Sans";
+
+enum class Anchor { start, middle, end };
+
+// Thin wrappers over cairo's drawing calls, in the picture's own terms.
+class Painter {
+ public:
+  explicit Painter(cairo_t* cr) : cr_(cr) {}
+
+  void colour(Colour c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
+
+  void fill_circle(Point c, double r, Colour col) {
+    cairo_new_path(cr_);
+    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
+    colour(col);
+    cairo_fill(cr_);
+  }
+
+  void stroke_circle(Point c, double r, Colour col, double width) {
+    cairo_new_path(cr_);
+    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
+    stroke(col, width);
+  }
+
+  void line(Point a, Point b, Colour col, double width, double dash = 0.0) {
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+    if (dash > 0.0) {
+      double pattern[] = {dash, dash * 0.7};
+      cairo_set_dash(cr_, pattern, 2, 0.0);
+    }
+    stroke(col, width);
+    cairo_set_dash(cr_, nullptr, 0, 0.0);
+  }
+
+  // A shaft with a filled head at `to`.
+  void arrow(Point from, Point to, Colour col, double width) {
+    double dx = to.x - from.x, dy = to.y - from.y;
+    double length = std::hypot(dx, dy);
+    if (!(length > 0.0)) return;
+    double ux = dx / length, uy = dy / length;
+    double head = std::min(7.0, 0.45 * length);
+    Point base{to.x - ux * head, to.y - uy * head};
+    line(from, base, col, width);
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, to.x, to.y);
+    cairo_line_to(cr_, base.x - uy * head * 0.45, base.y + ux * head * 0.45);
+    cairo_line_to(cr_, base.x + uy * head * 0.45, base.y - ux * head * 0.45);
+    cairo_close_path(cr_);
+    colour(col);
+    cairo_fill(cr_);
+  }
+
+  void panel(double left, double top, double width, double height) {
+    cairo_new_path(cr_);
+    double r = 8.0;
+    cairo_arc(cr_, left + width - r, top + r, r, -std::numbers::pi / 2, 0.0);
+    cairo_arc(cr_, left + width - r, top + height - r, r, 0.0, std::numbers::pi / 2);
+    cairo_arc(cr_, left + r, top + height - r, r, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr_, left + r, top + r, r, std::numbers::pi, 1.5 * std::numbers::pi);
+    cairo_close_path(cr_);
+    colour(hex(0xfbfbfd));
+    cairo_fill_preserve(cr_);
+    stroke(hex(0xc9c9d3), 1.0);
+  }
+
+  double text_width(const std::string& utf8, double size, bool bold = false) {
+    font(size, bold);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, utf8.c_str(), &e);
+    return e.x_advance;
+  }
+
+  // Writes `utf8` with its baseline at `at`; a halo is a white outline that keeps the text
+  // readable over lines and dots. Returns the width.
+  double text(Point at, const std::string& utf8, double size, Colour col, bool bold = false,
+              Anchor anchor = Anchor::start, bool halo = false) {
+    double width = text_width(utf8, size, bold);
+    double x = at.x - (anchor == Anchor::middle ? width / 2.0 : anchor == Anchor::end ? width : 0.0);
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, x, at.y);
+    if (halo) {
+      cairo_text_path(cr_, utf8.c_str());
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+      stroke(kWhite, 3.5);
+      cairo_move_to(cr_, x, at.y);
+    }
+    colour(col);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+    return width;
+  }
+
+ private:
+  void font(double size, bool bold) {
+    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size);
+  }
+  void stroke(Colour col, double width) {
+    colour(col);
+    cairo_set_line_width(cr_, width);
+    cairo_stroke(cr_);
+  }
+  cairo_t* cr_;
+};
+
+std::string format(const char* pattern, double a) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, pattern, a);
+  return buf;
+}
+
+std::string format(const char* pattern, double a, double b) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, pattern, a, b);
+  return buf;
+}
+
+std::string ordinal(std::size_t n) {
+  std::size_t tens = n % 100;
+  const char* suffix = "th";
+  if (tens < 11 || tens > 13) {
+    if (n % 10 == 1) suffix = "st";
+    if (n % 10 == 2) suffix = "nd";
+    if (n % 10 == 3) suffix = "rd";
+  }
+  return std::to_string(n) + suffix;
+}
+
+// A power of ten as a short label: "0.01", "1", "1000", "1e4", "1e-5".
+std::string decade_label(int k) {
+  if (k >= -2 && k <= 3) return format("%g", std::pow(10.0, k));
+  return "1e" + std::to_string(k);
+}
+
+// A direction component for a caption: rounding noise and negative zero shown as 0.
+double tidy(double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; }
+
+struct Scene {
+  Painter& paint;
+  const Snapshot& snap;
+  const Diagnostics& d;
+  const PicturePlan& plan;
+};
+
+void panel_frame(Scene& s, double left, const std::string& title, const std::string& caption) {
+  s.paint.panel(left, kPanelTop, kPanelSize, kPanelSize);
+  s.paint.text({left + 14.0, kPanelTop + 24.0}, title, 16.0, kInk, true);
+  s.paint.text({left + 14.0, kPanelTop + 43.0}, caption, 12.0, kGrey);
+}
+
+Colour circle_colour(const CircleReport& c) { return c.balanced() ? kCircle : kBadCircle; }
+
+void central_body(Scene& s, const View& v, double r) {
+  const Particle& body = s.snap.particles.front();
+  s.paint.fill_circle(v.at(body.pos - s.d.frame.body), r + 1.0, kWhite);
+  s.paint.fill_circle(v.at(body.pos - s.d.frame.body), r, kCentre);
+}
+
+double central_radius(const PicturePlan& p) { return std::clamp(p.dot * 1.7, 4.5, 9.0); }
+
+// The central body's charge just above it when the innermost circle leaves room for it (with
+// the dots on that circle); otherwise in the panel's upper left corner, clear of every circle,
+// with a thin line to the body.
+void central_label(Scene& s) {
+  const View& v = s.plan.face;
+  const Particle& body = s.snap.particles.front();
+  Point at = v.at(body.pos - s.d.frame.body);
+  double r = central_radius(s.plan);
+  std::string charge = format("%+g", body.charge);
+  double width = s.paint.text_width(charge, 12.0);
+  double innermost = s.plan.circlePx.empty() ? kPanelSize : s.plan.circlePx.front();
+  double corner = std::hypot(width / 2.0, r + 3.0 + 10.0);  // the label's top corners
+  if (corner + s.plan.dot + 2.0 < innermost) {
+    s.paint.text({at.x, at.y - r - 3.0}, charge, 12.0, kCentre, false, Anchor::middle, true);
+    return;
+  }
+  std::string text = "central body " + charge;
+  Point label{kPanelLeft + 16.0, kPanelTop + 70.0};
+  s.paint.line({label.x + 40.0, label.y + 5.0}, at, hex(0xd0312d, 0.55), 0.8, 3.0);
+  s.paint.text(label, text, 12.0, kCentre, false, Anchor::start, true);
+}
+
+void charge_dots(Scene& s, const View& v, double alpha) {
+  Colour c = kCharge;
+  c.a = alpha;
+  for (const CircleReport& circle : s.d.circles) {
+    for (std::size_t i = 0; i < circle.members.size(); i += s.plan.dotStride) {
+      s.paint.fill_circle(v.at(s.snap.particles[circle.members[i]].pos - s.d.frame.body),
+                          s.plan.dot, c);
+    }
+  }
+}
+
+void arrows(Scene& s) {
+  const View& v = s.plan.face;
+  for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
+    const CircleReport& circle = s.d.circles[i];
+    double base = s.plan.arrowLength[i];
+    if (base < 4.0 || !(circle.speed > 0.0)) continue;  // a head without a shaft says nothing
+    for (std::size_t a = 0; a < circle.members.size(); a += s.plan.arrowStride) {
+      const Particle& q = s.snap.particles[circle.members[a]];
+      Vec3 vel = q.vel - s.d.frame.bodyVelocity;
+      Point dir = v.direction(vel);
+      if (dir.x == 0.0 && dir.y == 0.0) continue;
+      // Longer or shorter than its neighbours as the charge is faster or slower than its
+      // circle's mean, within limits that keep it on the canvas.
+      double length = base * std::clamp(norm(vel) / circle.speed, 0.25, 2.5);
+      Point c = v.at(q.pos - s.d.frame.body);
+      Point from{c.x + dir.x * s.plan.dot, c.y + dir.y * s.plan.dot};
+      s.paint.arrow(from, {from.x + dir.x * length, from.y + dir.y * length}, kArrow, 1.3);
+    }
+  }
+}
+
+void marked_charge(Scene& s) {
+  if (s.plan.marked == 0) return;
+  const Particle& q = s.snap.particles[s.plan.marked];
+  Point c = s.plan.face.at(q.pos - s.d.frame.body);
+  s.paint.stroke_circle(c, s.plan.dot + 5.0, kBadCircle, 2.0);
+  s.paint.text({c.x + s.plan.dot + 8.0, c.y - s.plan.dot - 6.0},
+               "particle " + std::to_string(s.plan.marked + 1), 12.0, kBadCircle, true,
+               Anchor::start, true);
+}
+
+void ring_numbers(Scene& s) {
+  for (const RingLabel& l : s.plan.labels) {
+    const CircleReport& c = s.d.circles[l.circle];
+    s.paint.text({l.at.x, l.at.y + 4.0}, std::to_string(l.circle + 1), 11.0,
+                 c.balanced() ? kInk : kBadCircle, true, Anchor::middle, true);
+  }
+}
+
+// The length scale in the panel's lower left corner: a bar of a round length, or on a
+// logarithmic scale a ruler with a tick at each power of ten, from the centre to the left.
+void scale_marks(Scene& s) {
+  const View& v = s.plan.face;
+  const RadialScale& r = v.scale;
+  double y0 = kPanelTop + kPanelSize - 20.0;
+  if (!r.logarithmic) {
+    double bar = round_length(r.outer);
+    double x0 = kPanelLeft + 20.0;
+    double x1 = x0 + r.px(bar);
+    s.paint.line({x0, y0}, {x1, y0}, hex(0x333333), 2.0);
+    s.paint.line({x0, y0 - 4.0}, {x0, y0 + 4.0}, hex(0x333333), 1.0);
+    s.paint.line({x1, y0 - 4.0}, {x1, y0 + 4.0}, hex(0x333333), 1.0);
+    s.paint.text({x0, y0 - 8.0}, format("%g lU", bar), 12.0, hex(0x333333));
+    return;
+  }
+  double cy = v.centre.y;
+  Point start{v.centre.x, cy};
+  Point end{v.centre.x - r.outerPx, cy};
+  s.paint.line(start, end, hex(0x333333, 0.6), 1.0);
+  int first = static_cast<int>(std::ceil(std::log10(r.inner)));
+  int last = static_cast<int>(std::floor(std::log10(r.outer)));
+  double perDecade = (r.outerPx - r.innerPx) / std::log10(r.outer / r.inner);
+  int step = std::max(1, static_cast<int>(std::ceil(28.0 / std::max(perDecade, 1e-9))));
+  for (int k = first; k <= last; ++k) {
+    double x = v.centre.x - r.px(std::pow(10.0, k));
+    bool labelled = (k - first) % step == 0;
+    s.paint.line({x, cy - (labelled ? 5.0 : 3.0)}, {x, cy + (labelled ? 5.0 : 3.0)},
+                 hex(0x333333), 1.0);
+    if (labelled) s.paint.text({x, cy + 17.0}, decade_label(k), 10.0, hex(0x333333), false, Anchor::middle, true);
+  }
+  s.paint.text({kPanelLeft + 20.0, y0},
+               "logarithmic radius scale: radii " + format("%.3g to %.3g lU", r.inner, r.outer) +
+                   "; ruler in lU, left of the centre",
+               12.0, hex(0x333333));
+}
+
+void face_panel(Scene& s) {
+  const View& v = s.plan.face;
+  panel_frame(s, kPanelLeft, "Seen along the rotation axis",
+              "looking down the rotation axis; the charges turn counter-clockwise");
+  for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
+    const CircleReport& c = s.d.circles[i];
+    double width = c.balanced() ? (s.d.circles.size() > 30 ? 0.6 : 1.0) : 1.6;
+    s.paint.stroke_circle(v.centre, s.plan.circlePx[i], circle_colour(c), width);
+  }
+  scale_marks(s);
+  charge_dots(s, v, 1.0);
+  arrows(s);
+  central_body(s, v, central_radius(s.plan));
+  marked_charge(s);
+  ring_numbers(s);
+  central_label(s);
+}
+
+void edge_panel(Scene& s) {
+  const View& v = s.plan.edge;
+  double left = kPanelLeft + kPanelSize + kPanelGap;
+  const Vec3& n = s.plan.nodes;
+  panel_frame(s, left, "Seen edge-on",
+              format("looking along (%.3f, %.3f, ", tidy(n.x), tidy(n.y)) +
+                  format("%.3f), where the plane meets the 1-2 plane", tidy(n.z)));
+
+  // Axis 3 of the file, upward, and the rotation axis with the angle between them.
+  double half = v.scale.outerPx;
+  Colour guide = hex(0xb5b5b5);
+  s.paint.line({v.centre.x, v.centre.y + half}, {v.centre.x, v.centre.y - half}, guide, 1.0, 2.0);
+  s.paint.text({v.centre.x + 6.0, v.centre.y - half + 4.0}, "axis 3", 12.0, hex(0x777777));
+  s.paint.line({v.centre.x - half, v.centre.y}, {v.centre.x + half, v.centre.y}, guide, 1.0, 2.0);
+  s.paint.text({v.centre.x + half, v.centre.y + 16.0}, "1-2 plane", 12.0, hex(0x777777), false,
+               Anchor::end);
+  Point a = v.direction(s.d.frame.axis);
+  s.paint.line({v.centre.x - a.x * half, v.centre.y - a.y * half},
+               {v.centre.x + a.x * half, v.centre.y + a.y * half}, kAxis, 1.2, 8.0);
+  s.paint.text({v.centre.x + a.x * half * 0.86 + 8.0, v.centre.y + a.y * half * 0.86},
+               format("rotation axis, tilt %.2f\u00b0", s.d.tiltDegrees), 12.0, kAxis, false,
+               Anchor::start, true);
+
+  // Each circle is seen as a line through the centre.
+  Vec3 inPlane = cross(s.d.frame.axis, n);
+  for (const CircleReport& c : s.d.circles) {
+    s.paint.line(v.at(-c.radius * inPlane), v.at(c.radius * inPlane), circle_colour(c), 1.0);
+  }
+  // The central body first: a charge on the line of sight through it stays visible in front.
+  central_body(s, v, central_radius(s.plan));
+  charge_dots(s, v, 0.6);
+}
+
+class Column {
+ public:
+  Column(Painter& p, double x, double y) : paint_(p), x_(x), y_(y) {}
+  void row(const std::string& text, Colour c = kInk, double size = 13.0, bool bold = false) {
+    paint_.text({x_, y_}, text, size, c, bold);
+    y_ += size + 8.0;
+  }
+  double x() const { return x_; }
+  double y() const { return y_; }
+  void skip(double dy) { y_ += dy; }
+
+ private:
+  Painter& paint_;
+  double x_;
+  double y_;
+};
+
+void legend_keys(Scene& s) {
+  Painter& p = s.paint;
+  const Diagnostics& d = s.d;
+  double x = kPanelLeft + 10.0;
+  double y = kLegendTop + 6.0;
+  const Particle& body = s.snap.particles.front();
+  p.fill_circle({x + 8.0, y}, 6.0, kCentre);
+  p.text({x + 22.0, y + 4.5}, format("central body: charge %+g, ", body.charge) +
+                                  format("mass %.6g mTot", body.mass), 13.0, kInk);
+  y += 23.0;
+  p.fill_circle({x + 8.0, y}, 4.0, kCharge);
+  std::string charges = "charges on circles";
+  if (!d.circles.empty()) {
+    const Particle& q = s.snap.particles[d.circles.front().members.front()];
+    charges += format(": charge %+g, ", q.charge) + format("mass %.6g mTot", q.mass);
+  }
+  if (s.plan.dotStride > 1) charges += " (every " + ordinal(s.plan.dotStride) + " one shown)";
+  p.text({x + 22.0, y + 4.5}, charges, 13.0, kInk);
+  y += 23.0;
+  p.line({x, y}, {x + 16.0, y}, kCircle, 2.0);
+  p.text({x + 22.0, y + 4.5}, "circle in balance", 13.0, kInk);
+  p.line({x + 150.0, y}, {x + 166.0, y}, kBadCircle, 2.0);
+  p.text({x + 172.0, y + 4.5}, format("circle out of balance (a residual above %.0e)", kResidualLimit),
+         13.0, kInk);
+  y += 23.0;
+  p.arrow({x, y}, {x + 26.0, y}, kArrow, 1.3);
+  p.text({x + 34.0, y + 4.5},
+         s.plan.arrowStride == 1
+             ? std::string("direction of motion, on every charge")
+             : "direction of motion, on every " + ordinal(s.plan.arrowStride) + " charge",
+         13.0, kInk);
+  y += 19.0;
+  p.text({x + 34.0, y + 4.0},
+         "longer or shorter as the charge is faster or slower than its circle's mean speed",
+         11.5, kGrey);
+  y += 23.0;
+  if (s.plan.marked != 0) {
+    p.stroke_circle({x + 8.0, y}, 7.0, kBadCircle, 2.0);
+    p.text({x + 22.0, y + 4.5},
+           "particle " + std::to_string(s.plan.marked + 1) + ": the largest residual, " +
+               format("%.3g", d.largestResidual),
+           13.0, kBadCircle);
+  }
+}
+
+void legend_values(Scene& s) {
+  const Diagnostics& d = s.d;
+  const Trailer& t = s.snap.trailer;
+  Column col(s.paint, kPanelLeft + kPanelSize + kPanelGap + 10.0, kLegendTop + 10.0);
+  col.row(format("lengths in lU = %.6g, ", t.lU) + format("times in tU = %.6g", t.vInv * t.lU));
+  col.row(format("masses in mTot = %.6g, speeds in lU/tU (parameter-file units)", t.mTot));
+  col.row(format("kinetic energy T = %.6g, ", d.kinetic) +
+          format("Coulomb energy U = %.6g", d.potential));
+  if (d.potential != 0.0) {
+    col.row(format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial));
+  }
+  if (!d.circles.empty()) {
+    const CircleReport& inner = d.circles.front();
+    const CircleReport& outer = d.circles.back();
+    if (d.circles.size() == 1) {
+      col.row(format("circle radius %.6g lU, ", inner.radius) + format("period %.6g tU", inner.period));
+    } else {
+      col.row(format("circle radii %.4g to %.4g lU, ", inner.radius, outer.radius) +
+              format("periods %.4g to %.4g tU", inner.period, outer.period));
+    }
+    col.row(format("largest force-balance residual %.2e", d.largestResidual) +
+            " (circle " + std::to_string(d.worstCircle) + ")");
+    std::size_t unbalanced = 0;
+    for (const CircleReport& c : d.circles) unbalanced += c.balanced() ? 0 : 1;
+    if (unbalanced > 0) {
+      col.row(std::to_string(unbalanced) + " of " + std::to_string(d.circles.size()) +
+              " circles out of balance");
+    }
+    if (!d.everyCharge) {
+      col.row("forces summed for the central body and " +
+                  (d.perCircle == 1 ? std::string("one charge") : std::to_string(d.perCircle) + " charges") +
+                  " of each circle",
+              kGrey, 12.0);
+    }
+  }
+  col.skip(2.0);
+  const char* verdict = d.passes()        ? "consistent and balanced"
+                        : d.consistent()  ? "NOT BALANCED"
+                                          : "NOT CONSISTENT: see the table";
+  col.row(verdict, d.passes() ? kGood : kBadCircle, 15.0, true);
+}
+
+// The text, cut at its end and marked with an ellipsis when it is wider than `room`.
+std::string fitted(Painter& paint, std::string text, double size, double room) {
+  if (paint.text_width(text, size, true) <= room) return text;
+  const std::string ellipsis = "\u2026";
+  if (text.size() > 200) text.resize(200);  // far more than a line holds; the cut below mends it
+  while (!text.empty() && paint.text_width(text + ellipsis, size, true) > room) {
+    std::size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text + ellipsis;
+}
+
+}  // namespace
+
+void draw_picture(cairo_t* cr, const Snapshot& snap, const Diagnostics& d) {
+  PicturePlan plan = plan_picture(snap, d);
+  Painter paint(cr);
+  paint.colour(kWhite);
+  cairo_paint(cr);
+  Scene s{paint, snap, d, plan};
+
+  std::string heading = std::to_string(d.particles) + " particles, " +
+                        std::to_string(d.circles.size()) +
+                        (d.circles.size() == 1 ? " circle" : " circles") +
+                        format(", tilt %.2f\u00b0", d.tiltDegrees);
+  double headingWidth = paint.text_width(heading, 15.0);
+  // The name as far as it fits beside the heading; it is the file system's bytes, made into
+  // text that can be drawn.
+  std::string name = fitted(paint, valid_utf8(snap.name), 20.0,
+                            kCanvasWidth - 2.0 * kPanelLeft - headingWidth - 30.0);
+  paint.text({kPanelLeft, 34.0}, name, 20.0, kInk, true);
+  paint.text({kCanvasWidth - kPanelLeft, 34.0}, heading, 15.0, hex(0x333333), false, Anchor::end);
+
+  face_panel(s);
+  edge_panel(s);
+  legend_keys(s);
+  legend_values(s);
+}
+
+}  // namespace inspect
