@@ -236,7 +236,7 @@ void arrows(Scene& s) {
     const CircleReport& circle = s.d.circles[i];
     double base = s.plan.arrowLength[i];
     if (base < 4.0 || !(circle.speed > 0.0)) continue;  // a head without a shaft says nothing
-    for (std::size_t a = 0; a < circle.members.size(); a += s.plan.arrowStride) {
+    for (std::size_t a = s.plan.arrowStart[i]; a < circle.members.size(); a += s.plan.arrowStride) {
       const Particle& q = s.snap.particles[circle.members[a]];
       Vec3 vel = q.vel - s.d.frame.bodyVelocity;
       Point dir = v.direction(vel);
@@ -269,8 +269,8 @@ void ring_numbers(Scene& s) {
   }
 }
 
-// The length scale in the panel's lower left corner: a bar of a round length, or on a
-// logarithmic scale a ruler with a tick at each power of ten, from the centre to the left.
+// The length scale: a bar of a round length in the panel's lower left corner, or on a
+// logarithmic scale a ruler under the circles with a tick at each power of ten.
 void scale_marks(Scene& s) {
   const View& v = s.plan.face;
   const RadialScale& r = v.scale;
@@ -285,25 +285,24 @@ void scale_marks(Scene& s) {
     s.paint.text({x0, y0 - 8.0}, format("%g lU", bar), 12.0, hex(0x333333));
     return;
   }
-  double cy = v.centre.y;
-  Point start{v.centre.x, cy};
-  Point end{v.centre.x - r.outerPx, cy};
-  s.paint.line(start, end, hex(0x333333, 0.6), 1.0);
+  // The ruler runs right from below the centre, under the circles, at the face panel's scale.
+  double cy = kPanelTop + kPanelSize - 44.0;
+  Colour ink = hex(0x333333);
+  s.paint.line({v.centre.x, cy}, {v.centre.x + r.outerPx, cy}, ink, 1.0);
+  s.paint.line({v.centre.x, cy - 4.0}, {v.centre.x, cy + 4.0}, ink, 1.0);
   int first = static_cast<int>(std::ceil(std::log10(r.inner)));
   int last = static_cast<int>(std::floor(std::log10(r.outer)));
   double perDecade = (r.outerPx - r.innerPx) / std::log10(r.outer / r.inner);
-  int step = std::max(1, static_cast<int>(std::ceil(28.0 / std::max(perDecade, 1e-9))));
+  int step = std::max(1, static_cast<int>(std::ceil(34.0 / std::max(perDecade, 1e-9))));
   for (int k = first; k <= last; ++k) {
-    double x = v.centre.x - r.px(std::pow(10.0, k));
-    bool labelled = (k - first) % step == 0;
-    s.paint.line({x, cy - (labelled ? 5.0 : 3.0)}, {x, cy + (labelled ? 5.0 : 3.0)},
-                 hex(0x333333), 1.0);
-    if (labelled) s.paint.text({x, cy + 17.0}, decade_label(k), 10.0, hex(0x333333), false, Anchor::middle, true);
+    double x = v.centre.x + r.px(std::pow(10.0, k));
+    bool labelled = (last - k) % step == 0;
+    s.paint.line({x, cy - (labelled ? 4.0 : 2.5)}, {x, cy}, ink, 1.0);
+    if (labelled) s.paint.text({x, cy + 13.0}, decade_label(k), 10.0, ink, false, Anchor::middle);
   }
-  s.paint.text({kPanelLeft + 20.0, y0},
-               "logarithmic radius scale: radii " + format("%.3g to %.3g lU", r.inner, r.outer) +
-                   "; ruler in lU, left of the centre",
-               12.0, hex(0x333333));
+  s.paint.text({v.centre.x + r.outerPx + 6.0, cy + 4.0}, "lU", 10.0, ink);
+  s.paint.text({kPanelLeft + 20.0, y0 + 6.0},
+               "logarithmic radius scale (linear inside the innermost circle)", 12.0, ink);
 }
 
 void face_panel(Scene& s) {
@@ -400,11 +399,14 @@ void legend_keys(Scene& s) {
          13.0, kInk);
   y += 23.0;
   p.arrow({x, y}, {x + 26.0, y}, kArrow, 1.3);
-  p.text({x + 34.0, y + 4.5},
-         s.plan.arrowStride == 1
-             ? std::string("direction of motion, on every charge")
-             : "direction of motion, on every " + ordinal(s.plan.arrowStride) + " charge",
-         13.0, kInk);
+  std::string arrows = s.plan.arrowStride == 1
+                           ? std::string("direction of motion, on every charge")
+                           : "direction of motion, on every " + ordinal(s.plan.arrowStride) + " charge";
+  if (s.plan.arrowCircles < d.circles.size()) {
+    arrows += " of " + std::to_string(s.plan.arrowCircles) + " of the " +
+              std::to_string(d.circles.size()) + " circles (those with room)";
+  }
+  p.text({x + 34.0, y + 4.5}, arrows, 13.0, kInk);
   y += 19.0;
   p.text({x + 34.0, y + 4.0},
          "longer or shorter as the charge is faster or slower than its circle's mean speed",

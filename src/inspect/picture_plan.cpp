@@ -10,8 +10,9 @@ namespace {
 
 constexpr double kMargin = 62.0;        // between the particle farthest out and the panel edge
 constexpr double kInnerPx = 34.0;       // the innermost circle on a logarithmic scale
-constexpr double kLongestArrow = 44.0;  // px
-constexpr double kLabelRoom = 15.0;     // px between ring numbers along their ray
+constexpr double kLongestArrow = 32.0;  // px
+constexpr double kLabelRoom = 24.0;     // px between ring numbers along their ray: three digits
+constexpr double kArrowCircleRoom = 12.0;  // px between circles that carry arrows
 constexpr double kLabelAngle = -0.9;    // radians: lower right of the face panel
 
 // The line in which the plane of the circles meets the 1-2 plane of the file: looking along it
@@ -49,7 +50,6 @@ double distance_to_segment(Point q, Point a, Point b) {
 
 // The ray for the ring numbers: of a few dozen directions, the one whose numbers keep farthest
 // from the dots and arrows on their circles, the lower right when several do equally well.
-// The left half of the horizontal is left to the ruler of a logarithmic scale.
 double label_angle(const Snapshot& snap, const Diagnostics& d, const PicturePlan& p,
                    const std::vector<std::size_t>& labelled) {
   constexpr int kDirections = 48;
@@ -60,7 +60,6 @@ double label_angle(const Snapshot& snap, const Diagnostics& d, const PicturePlan
     // Tried from the lower right outward in both senses.
     int step = (m + 1) / 2 * (m % 2 == 0 ? 1 : -1);
     double angle = kLabelAngle + 2.0 * std::numbers::pi * step / kDirections;
-    if (p.face.scale.logarithmic && std::cos(angle) < -0.9) continue;
     Point ray{std::cos(angle), -std::sin(angle)};
     double room = kEnough;
     for (std::size_t i : labelled) {
@@ -130,30 +129,48 @@ PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
   p.edge = View{cross(up, p.nodes), up,
                 {kPanelLeft + kPanelSize + kPanelGap + kPanelSize / 2.0, midY}, scale};
 
+  for (const CircleReport& c : d.circles) p.circlePx.push_back(scale.px(c.radius));
   std::size_t charges = 0;
   for (const CircleReport& c : d.circles) charges += c.charges;
   p.dotStride = std::max<std::size_t>(1, (charges + kMostDots - 1) / kMostDots);
-  p.arrowStride = std::max<std::size_t>(1, (charges + kMostArrows - 1) / kMostArrows);
 
   // Dots as large as the gaps between neighbouring circles and charges allow.
   double gap = kPanelSize;
   double previous = 0.0;
-  for (const CircleReport& c : d.circles) {
-    double px = scale.px(c.radius);
-    p.circlePx.push_back(px);
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    double px = p.circlePx[i];
     gap = std::min(gap, px - previous);
-    std::size_t shown = (c.charges + p.dotStride - 1) / p.dotStride;
+    std::size_t shown = (d.circles[i].charges + p.dotStride - 1) / p.dotStride;
     if (shown > 1) gap = std::min(gap, 2.0 * std::numbers::pi * px / static_cast<double>(shown));
     previous = px;
   }
   p.dot = std::clamp(0.32 * gap, 1.2, 6.0);
 
-  // Each circle's arrows as long as the room between the charges that carry one allows.
+  // Arrows on the circles far enough apart to keep them apart, from the outermost inward;
+  // on every charge of those up to kMostArrows, beyond on every k-th.
+  p.withArrows.assign(d.circles.size(), false);
+  std::size_t arrowCharges = 0;
+  double outerPx = 2.0 * kPanelSize;
+  for (std::size_t i = d.circles.size(); i-- > 0;) {
+    if (outerPx - p.circlePx[i] < kArrowCircleRoom) continue;
+    p.withArrows[i] = true;
+    ++p.arrowCircles;
+    arrowCharges += d.circles[i].charges;
+    outerPx = p.circlePx[i];
+  }
+  p.arrowStride = std::max<std::size_t>(1, (arrowCharges + kMostArrows - 1) / kMostArrows);
+
+  // Each circle's arrows as long as the room between the charges that carry one allows; the
+  // first of them staggered from circle to circle.
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    double golden = 0.6180339887498949 * static_cast<double>(i);
+    p.arrowStart.push_back(static_cast<std::size_t>((golden - std::floor(golden)) *
+                                                    static_cast<double>(p.arrowStride)));
     std::size_t arrows = (d.circles[i].charges + p.arrowStride - 1) / p.arrowStride;
     double room = arrows > 1 ? 2.0 * std::numbers::pi * p.circlePx[i] / static_cast<double>(arrows)
                              : 2.0 * p.circlePx[i];
-    p.arrowLength.push_back(std::min(kLongestArrow, 0.7 * room - p.dot));
+    double longest = std::min(kLongestArrow, 0.6 * p.circlePx[i]);  // small circles, short arrows
+    p.arrowLength.push_back(p.withArrows[i] ? std::min(longest, 0.7 * room - p.dot) : 0.0);
   }
 
   // Ring numbers on a ray, from the inside out wherever there is room since the last one;

@@ -22,7 +22,7 @@ inline constexpr double kLegendTop = kPanelTop + kPanelSize + 22.0;
 
 // Radii spanning more than this factor are drawn on a logarithmic scale.
 inline constexpr double kLogSpan = 20.0;
-// Beyond this many charges, arrows go on every k-th charge of each circle.
+// Beyond this many charges on the circles with arrows, arrows go on every k-th charge.
 inline constexpr std::size_t kMostArrows = 600;
 // Beyond this many charges, dots go on every k-th charge.
 inline constexpr std::size_t kMostDots = 20000;
@@ -66,8 +66,14 @@ struct PicturePlan {
   View edge;   // along the line of nodes
   double dot = 3.0;
   std::size_t dotStride = 1;    // dots on every dotStride-th charge
-  std::size_t arrowStride = 1;  // arrows on every arrowStride-th charge
-  std::vector<double> arrowLength;  // per circle, px, for a charge at its circle's mean speed
+  std::vector<bool> withArrows;  // per circle: far enough from the last circle with arrows
+  std::size_t arrowCircles = 0;  // circles with arrows
+  std::size_t arrowStride = 1;   // arrows on every arrowStride-th charge of those
+  // Per circle, the charge (counted from 0) that carries the first arrow: staggered from circle
+  // to circle, so that thinned-out arrows do not line up in spokes.
+  std::vector<std::size_t> arrowStart;
+  std::vector<double> arrowLength;  // per circle, px, for a charge at its circle's mean speed;
+                                    // 0 on a circle without arrows
   std::vector<double> circlePx;     // per circle, radius on the face panel
   std::vector<RingLabel> labels;
   double labelAngle = 0.0;  // radians, the ray the ring numbers sit on
