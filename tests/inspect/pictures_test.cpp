@@ -115,9 +115,22 @@ TEST(Pictures, ArrowsOnEveryChargeUpToALimit) {
     return inspect::plan_picture(s, d);
   };
   EXPECT_EQ(plan_of(10, 60).arrowStride, 1u);   // 600 charges: an arrow on each
+  EXPECT_EQ(plan_of(10, 60).arrowCircles, 10u);
   EXPECT_EQ(plan_of(10, 61).arrowStride, 2u);   // 610: on every second
-  EXPECT_EQ(plan_of(100, 100).arrowStride, 17u);
-  EXPECT_EQ(plan_of(100, 100).dotStride, 1u);
+  // A hundred circles 2 px apart: arrows on those at least 12 px apart, the outermost first,
+  // on every k-th of their charges.
+  inspect::PicturePlan crowded = plan_of(100, 100);
+  EXPECT_EQ(crowded.dotStride, 1u);
+  EXPECT_TRUE(crowded.withArrows.back());
+  EXPECT_GT(crowded.arrowCircles, 10u);
+  EXPECT_LT(crowded.arrowCircles, 25u);
+  EXPECT_EQ(crowded.arrowStride, (crowded.arrowCircles * 100 + 599) / 600);
+  double last = 1e9;
+  for (std::size_t i = crowded.circlePx.size(); i-- > 0;) {
+    if (!crowded.withArrows[i]) continue;
+    EXPECT_GE(last - crowded.circlePx[i], 12.0);
+    last = crowded.circlePx[i];
+  }
 }
 
 }  // namespace
