@@ -10,7 +10,8 @@ namespace inspect {
 
 namespace {
 
-using nlohmann::json;
+// Fields in the order they are written, the program and the snapshot first.
+using json = nlohmann::ordered_json;
 
 json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
@@ -81,6 +82,8 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                      {"virialRatio", d.potential != 0.0 ? json(d.virial) : json(nullptr)}};
     doc["frame"] = {{"centre", vec(d.frame.centre)},
                     {"drift", vec(d.frame.drift)},
+                    {"body", vec(d.frame.body)},
+                    {"bodyVelocity", vec(d.frame.bodyVelocity)},
                     {"axis", vec(d.frame.axis)},
                     {"axisSource", axis_source(d.frame.source)},
                     {"tiltDegrees", d.tiltDegrees}};
