@@ -129,6 +129,7 @@ int inspect_snapshot(const Arguments& args) {
   for (const PictureOutcome& p : pictures) {
     if (!p.written) status = kUnreadable;
   }
+  if (!pictures.empty()) release_picture_caches();
   if (args.output == Output::json) {
     write_json(std::cout, *snap, d, pictures, status);
   }

@@ -4,6 +4,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +152,11 @@ std::optional<std::string> write_picture(const std::string& path, PictureFormat 
   if (!problem && ::rename(temporary.c_str(), path.c_str()) != 0) problem = std::strerror(errno);
   if (problem) ::unlink(temporary.c_str());
   return problem;
+}
+
+void release_picture_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace inspect

@@ -23,4 +23,8 @@ std::optional<PictureFormat> format_from_name(std::string_view path);
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
                                          const Snapshot& snap, const Diagnostics& d);
 
+// Gives back what the graphics and font libraries keep for the whole run (font caches), once
+// no picture is being drawn any more: a leak checker then finds nothing left at the end.
+void release_picture_caches();
+
 }  // namespace inspect
