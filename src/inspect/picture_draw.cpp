@@ -24,7 +24,6 @@ constexpr Colour hex(unsigned rgb, double alpha = 1.0) {
 
 constexpr Colour kInk = hex(0x222222);
 constexpr Colour kGrey = hex(0x555555);
-constexpr Colour kFaint = hex(0x8a8a8a);
 constexpr Colour kCharge = hex(0x1f5fbf);
 constexpr Colour kCentre = hex(0xd0312d);
 constexpr Colour kCircle = hex(0x8c8c8c);
