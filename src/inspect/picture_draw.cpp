@@ -8,161 +8,14 @@
 #include <vector>
 
 #include "inspect/picture_plan.hpp"
+#include "inspect/picture_scene.hpp"
 #include "inspect/text_form.hpp"
 
 namespace inspect {
 
 namespace {
 
-struct Colour {
-  double r = 0.0, g = 0.0, b = 0.0, a = 1.0;
-};
-
-constexpr Colour hex(unsigned rgb, double alpha = 1.0) {
-  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
-}
-
-constexpr Colour kInk = hex(0x222222);
-constexpr Colour kGrey = hex(0x555555);
-constexpr Colour kCharge = hex(0x1f5fbf);
-constexpr Colour kCentre = hex(0xd0312d);
-constexpr Colour kCircle = hex(0x8c8c8c);
-constexpr Colour kBadCircle = hex(0xe8481c);
-constexpr Colour kArrow = hex(0x1a9a4a);
-constexpr Colour kAxis = hex(0x7b3fa0);
-constexpr Colour kGood = hex(0x1a7a3a);
-constexpr Colour kWhite = hex(0xffffff);
-
-const char* const kFont = "DejaVu Sans";
-
-enum class Anchor { start, middle, end };
-
-// Thin wrappers over cairo's drawing calls, in the picture's own terms.
-class Painter {
- public:
-  explicit Painter(cairo_t* cr) : cr_(cr) {}
-
-  void colour(Colour c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
-
-  void fill_circle(Point c, double r, Colour col) {
-    cairo_new_path(cr_);
-    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
-    colour(col);
-    cairo_fill(cr_);
-  }
-
-  void stroke_circle(Point c, double r, Colour col, double width) {
-    cairo_new_path(cr_);
-    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
-    stroke(col, width);
-  }
-
-  void line(Point a, Point b, Colour col, double width, double dash = 0.0) {
-    cairo_new_path(cr_);
-    cairo_move_to(cr_, a.x, a.y);
-    cairo_line_to(cr_, b.x, b.y);
-    if (dash > 0.0) {
-      double pattern[] = {dash, dash * 0.7};
-      cairo_set_dash(cr_, pattern, 2, 0.0);
-    }
-    stroke(col, width);
-    cairo_set_dash(cr_, nullptr, 0, 0.0);
-  }
-
-  // A shaft with a filled head at `to`.
-  void arrow(Point from, Point to, Colour col, double width) {
-    double dx = to.x - from.x, dy = to.y - from.y;
-    double length = std::hypot(dx, dy);
-    if (!(length > 0.0)) return;
-    double ux = dx / length, uy = dy / length;
-    double head = std::min(7.0, 0.45 * length);
-    Point base{to.x - ux * head, to.y - uy * head};
-    line(from, base, col, width);
-    cairo_new_path(cr_);
-    cairo_move_to(cr_, to.x, to.y);
-    cairo_line_to(cr_, base.x - uy * head * 0.45, base.y + ux * head * 0.45);
-    cairo_line_to(cr_, base.x + uy * head * 0.45, base.y - ux * head * 0.45);
-    cairo_close_path(cr_);
-    colour(col);
-    cairo_fill(cr_);
-  }
-
-  void panel(double left, double top, double width, double height) {
-    cairo_new_path(cr_);
-    double r = 8.0;
-    cairo_arc(cr_, left + width - r, top + r, r, -std::numbers::pi / 2, 0.0);
-    cairo_arc(cr_, left + width - r, top + height - r, r, 0.0, std::numbers::pi / 2);
-    cairo_arc(cr_, left + r, top + height - r, r, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(cr_, left + r, top + r, r, std::numbers::pi, 1.5 * std::numbers::pi);
-    cairo_close_path(cr_);
-    colour(hex(0xfbfbfd));
-    cairo_fill_preserve(cr_);
-    stroke(hex(0xc9c9d3), 1.0);
-  }
-
-  double text_width(const std::string& utf8, double size, bool bold = false) {
-    font(size, bold);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr_, utf8.c_str(), &e);
-    return e.x_advance;
-  }
-
-  // Writes `utf8` with its baseline at `at`; a halo is a white outline that keeps the text
-  // readable over lines and dots. Returns the width.
-  double text(Point at, const std::string& utf8, double size, Colour col, bool bold = false,
-              Anchor anchor = Anchor::start, bool halo = false) {
-    double width = text_width(utf8, size, bold);
-    double x = at.x - (anchor == Anchor::middle ? width / 2.0 : anchor == Anchor::end ? width : 0.0);
-    cairo_new_path(cr_);
-    cairo_move_to(cr_, x, at.y);
-    if (halo) {
-      cairo_text_path(cr_, utf8.c_str());
-      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-      stroke(kWhite, 3.5);
-      cairo_move_to(cr_, x, at.y);
-    }
-    colour(col);
-    cairo_show_text(cr_, utf8.c_str());
-    cairo_new_path(cr_);
-    return width;
-  }
-
- private:
-  void font(double size, bool bold) {
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, size);
-  }
-  void stroke(Colour col, double width) {
-    colour(col);
-    cairo_set_line_width(cr_, width);
-    cairo_stroke(cr_);
-  }
-  cairo_t* cr_;
-};
-
-std::string format(const char* pattern, double a) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
-std::string format(const char* pattern, double a, double b) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
-
-std::string ordinal(std::size_t n) {
-  std::size_t tens = n % 100;
-  const char* suffix = "th";
-  if (tens < 11 || tens > 13) {
-    if (n % 10 == 1) suffix = "st";
-    if (n % 10 == 2) suffix = "nd";
-    if (n % 10 == 3) suffix = "rd";
-  }
-  return std::to_string(n) + suffix;
-}
+using namespace paint;
 
 // A power of ten as a short label: "0.01", "1", "1000", "1e4", "1e-5".
 std::string decade_label(int k) {
@@ -172,13 +25,6 @@ std::string decade_label(int k) {
 
 // A direction component for a caption: rounding noise and negative zero shown as 0.
 double tidy(double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; }
-
-struct Scene {
-  Painter& paint;
-  const Snapshot& snap;
-  const Diagnostics& d;
-  const PicturePlan& plan;
-};
 
 void panel_frame(Scene& s, double left, const std::string& title, const std::string& caption) {
   s.paint.panel(left, kPanelTop, kPanelSize, kPanelSize);
@@ -355,113 +201,6 @@ void edge_panel(Scene& s) {
   charge_dots(s, v, 0.6);
 }
 
-class Column {
- public:
-  Column(Painter& p, double x, double y) : paint_(p), x_(x), y_(y) {}
-  void row(const std::string& text, Colour c = kInk, double size = 13.0, bool bold = false) {
-    paint_.text({x_, y_}, text, size, c, bold);
-    y_ += size + 8.0;
-  }
-  double x() const { return x_; }
-  double y() const { return y_; }
-  void skip(double dy) { y_ += dy; }
-
- private:
-  Painter& paint_;
-  double x_;
-  double y_;
-};
-
-void legend_keys(Scene& s) {
-  Painter& p = s.paint;
-  const Diagnostics& d = s.d;
-  double x = kPanelLeft + 10.0;
-  double y = kLegendTop + 6.0;
-  const Particle& body = s.snap.particles.front();
-  p.fill_circle({x + 8.0, y}, 6.0, kCentre);
-  p.text({x + 22.0, y + 4.5}, format("central body: charge %+g, ", body.charge) +
-                                  format("mass %.6g mTot", body.mass), 13.0, kInk);
-  y += 23.0;
-  p.fill_circle({x + 8.0, y}, 4.0, kCharge);
-  std::string charges = "charges on circles";
-  if (!d.circles.empty()) {
-    const Particle& q = s.snap.particles[d.circles.front().members.front()];
-    charges += format(": charge %+g, ", q.charge) + format("mass %.6g mTot", q.mass);
-  }
-  if (s.plan.dotStride > 1) charges += " (every " + ordinal(s.plan.dotStride) + " one shown)";
-  p.text({x + 22.0, y + 4.5}, charges, 13.0, kInk);
-  y += 23.0;
-  p.line({x, y}, {x + 16.0, y}, kCircle, 2.0);
-  p.text({x + 22.0, y + 4.5}, "circle in balance", 13.0, kInk);
-  p.line({x + 150.0, y}, {x + 166.0, y}, kBadCircle, 2.0);
-  p.text({x + 172.0, y + 4.5}, format("circle out of balance (a residual above %.0e)", kResidualLimit),
-         13.0, kInk);
-  y += 23.0;
-  p.arrow({x, y}, {x + 26.0, y}, kArrow, 1.3);
-  std::string arrows = s.plan.arrowStride == 1
-                           ? std::string("direction of motion, on every charge")
-                           : "direction of motion, on every " + ordinal(s.plan.arrowStride) + " charge";
-  if (s.plan.arrowCircles < d.circles.size()) {
-    arrows += " of " + std::to_string(s.plan.arrowCircles) + " of the " +
-              std::to_string(d.circles.size()) + " circles (those with room)";
-  }
-  p.text({x + 34.0, y + 4.5}, arrows, 13.0, kInk);
-  y += 19.0;
-  p.text({x + 34.0, y + 4.0},
-         "longer or shorter as the charge is faster or slower than its circle's mean speed",
-         11.5, kGrey);
-  y += 23.0;
-  if (s.plan.marked != 0) {
-    p.stroke_circle({x + 8.0, y}, 7.0, kBadCircle, 2.0);
-    p.text({x + 22.0, y + 4.5},
-           "particle " + std::to_string(s.plan.marked + 1) + ": the largest residual, " +
-               format("%.3g", d.largestResidual),
-           13.0, kBadCircle);
-  }
-}
-
-void legend_values(Scene& s) {
-  const Diagnostics& d = s.d;
-  const Trailer& t = s.snap.trailer;
-  Column col(s.paint, kPanelLeft + kPanelSize + kPanelGap + 10.0, kLegendTop + 10.0);
-  col.row(format("lengths in lU = %.6g, ", t.lU) + format("times in tU = %.6g", t.vInv * t.lU));
-  col.row(format("masses in mTot = %.6g, speeds in lU/tU (parameter-file units)", t.mTot));
-  col.row(format("kinetic energy T = %.6g, ", d.kinetic) +
-          format("Coulomb energy U = %.6g", d.potential));
-  if (d.potential != 0.0) {
-    col.row(format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial));
-  }
-  if (!d.circles.empty()) {
-    const CircleReport& inner = d.circles.front();
-    const CircleReport& outer = d.circles.back();
-    if (d.circles.size() == 1) {
-      col.row(format("circle radius %.6g lU, ", inner.radius) + format("period %.6g tU", inner.period));
-    } else {
-      col.row(format("circle radii %.4g to %.4g lU, ", inner.radius, outer.radius) +
-              format("periods %.4g to %.4g tU", inner.period, outer.period));
-    }
-    col.row(format("largest force-balance residual %.2e", d.largestResidual) +
-            " (circle " + std::to_string(d.worstCircle) + ")");
-    std::size_t unbalanced = 0;
-    for (const CircleReport& c : d.circles) unbalanced += c.balanced() ? 0 : 1;
-    if (unbalanced > 0) {
-      col.row(std::to_string(unbalanced) + " of " + std::to_string(d.circles.size()) +
-              " circles out of balance");
-    }
-    if (!d.everyCharge) {
-      col.row("forces summed for the central body and " +
-                  (d.perCircle == 1 ? std::string("one charge") : std::to_string(d.perCircle) + " charges") +
-                  " of each circle",
-              kGrey, 12.0);
-    }
-  }
-  col.skip(2.0);
-  const char* verdict = d.passes()        ? "consistent and balanced"
-                        : d.consistent()  ? "NOT BALANCED"
-                                          : "NOT CONSISTENT: see the table";
-  col.row(verdict, d.passes() ? kGood : kBadCircle, 15.0, true);
-}
-
 // The text, cut at its end and marked with an ellipsis when it is wider than `room`.
 std::string fitted(Painter& paint, std::string text, double size, double room) {
   if (paint.text_width(text, size, true) <= room) return text;
@@ -498,8 +237,7 @@ void draw_picture(cairo_t* cr, const Snapshot& snap, const Diagnostics& d) {
 
   face_panel(s);
   edge_panel(s);
-  legend_keys(s);
-  legend_values(s);
+  legend(s);
 }
 
 }  // namespace inspect
