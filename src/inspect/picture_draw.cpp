@@ -67,8 +67,9 @@ void central_label(Scene& s) {
 void charge_dots(Scene& s, const View& v, double alpha) {
   Colour c = kCharge;
   c.a = alpha;
-  for (const CircleReport& circle : s.d.circles) {
-    for (std::size_t i = 0; i < circle.members.size(); i += s.plan.dotStride) {
+  for (std::size_t n = 0; n < s.d.circles.size(); ++n) {
+    const CircleReport& circle = s.d.circles[n];
+    for (std::size_t i = s.plan.dotStart[n]; i < circle.members.size(); i += s.plan.dotStride) {
       s.paint.fill_circle(v.at(s.snap.particles[circle.members[i]].pos - s.d.frame.body),
                           s.plan.dot, c);
     }
@@ -156,8 +157,7 @@ void face_panel(Scene& s) {
               "looking down the rotation axis; the charges turn counter-clockwise");
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
     const CircleReport& c = s.d.circles[i];
-    double width = c.balanced() ? (s.d.circles.size() > 30 ? 0.6 : 1.0) : 1.6;
-    s.paint.stroke_circle(v.centre, s.plan.circlePx[i], circle_colour(c), width);
+    s.paint.stroke_circle(v.centre, s.plan.circlePx[i], circle_colour(c), s.plan.circleWidth[i]);
   }
   scale_marks(s);
   charge_dots(s, v, 1.0);

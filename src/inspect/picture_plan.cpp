@@ -41,6 +41,13 @@ RadialScale radial_scale(const Snapshot& snap, const Diagnostics& d) {
   return s;
 }
 
+// Where the first of every `stride`-th charge of circle i stands: shifted by the golden ratio
+// from circle to circle, so that charges picked alike on every circle do not line up.
+std::size_t staggered(std::size_t i, std::size_t stride) {
+  double golden = 0.6180339887498949 * static_cast<double>(i);
+  return static_cast<std::size_t>((golden - std::floor(golden)) * static_cast<double>(stride));
+}
+
 double distance_to_segment(Point q, Point a, Point b) {
   double dx = b.x - a.x, dy = b.y - a.y;
   double length2 = dx * dx + dy * dy;
@@ -146,6 +153,15 @@ PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
   }
   p.dot = std::clamp(0.32 * gap, 1.2, 6.0);
 
+  // Circles drawn thinner as they crowd, so that a thousand of them stay lines, not a disc.
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    double inner = p.circlePx[i] - (i > 0 ? p.circlePx[i - 1] : 0.0);
+    double outer = i + 1 < d.circles.size() ? p.circlePx[i + 1] - p.circlePx[i] : inner;
+    double widest = d.circles[i].balanced() ? 1.0 : 1.6;
+    p.circleWidth.push_back(std::clamp(0.4 * std::min(inner, outer), 0.25, widest));
+    p.dotStart.push_back(staggered(i, p.dotStride));
+  }
+
   // Arrows on the circles far enough apart to keep them apart, from the outermost inward;
   // on every charge of those up to kMostArrows, beyond on every k-th.
   p.withArrows.assign(d.circles.size(), false);
@@ -163,9 +179,7 @@ PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
   // Each circle's arrows as long as the room between the charges that carry one allows; the
   // first of them staggered from circle to circle.
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    double golden = 0.6180339887498949 * static_cast<double>(i);
-    p.arrowStart.push_back(static_cast<std::size_t>((golden - std::floor(golden)) *
-                                                    static_cast<double>(p.arrowStride)));
+    p.arrowStart.push_back(staggered(i, p.arrowStride));
     std::size_t arrows = (d.circles[i].charges + p.arrowStride - 1) / p.arrowStride;
     double room = arrows > 1 ? 2.0 * std::numbers::pi * p.circlePx[i] / static_cast<double>(arrows)
                              : 2.0 * p.circlePx[i];

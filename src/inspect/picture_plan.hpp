@@ -66,11 +66,13 @@ struct PicturePlan {
   View edge;   // along the line of nodes
   double dot = 3.0;
   std::size_t dotStride = 1;    // dots on every dotStride-th charge
+  std::vector<std::size_t> dotStart;  // per circle, the charge with the first dot (staggered)
+  std::vector<double> circleWidth;    // per circle, px: thinner where circles crowd
   std::vector<bool> withArrows;  // per circle: far enough from the last circle with arrows
   std::size_t arrowCircles = 0;  // circles with arrows
   std::size_t arrowStride = 1;   // arrows on every arrowStride-th charge of those
   // Per circle, the charge (counted from 0) that carries the first arrow: staggered from circle
-  // to circle, so that thinned-out arrows do not line up in spokes.
+  // to circle, so that thinned-out arrows (and dots) do not line up in spokes.
   std::vector<std::size_t> arrowStart;
   std::vector<double> arrowLength;  // per circle, px, for a charge at its circle's mean speed;
                                     // 0 on a circle without arrows
