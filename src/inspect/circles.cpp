@@ -7,26 +7,26 @@ namespace inspect {
 
 Grouping group_circles(const Snapshot& snap, const Frame& frame) {
   const auto& ps = snap.particles;
+  Grouping g;
   std::vector<std::pair<double, std::size_t>> byDistance;
   byDistance.reserve(ps.size());
-  double farthest = 0.0;
   for (std::size_t k = 1; k < ps.size(); ++k) {
-    double rho = norm(off_axis(ps[k].pos - frame.centre, frame.axis));
-    byDistance.emplace_back(rho, k);
-    farthest = std::max(farthest, rho);
+    Vec3 offset = ps[k].pos - frame.body;
+    double d = norm(offset);
+    double rho = norm(off_axis(offset, frame.axis));
+    if (!(rho > kOnAxis * d)) {
+      g.onAxis.push_back(k);
+    } else {
+      byDistance.emplace_back(d, k);
+    }
   }
   std::sort(byDistance.begin(), byDistance.end());
 
-  Grouping g;
   double previous = -1.0;
-  for (auto [rho, k] : byDistance) {
-    if (!(rho > kSameCircle * farthest)) {
-      g.onAxis.push_back(k);
-      continue;
-    }
-    if (g.circles.empty() || rho - previous > kSameCircle * rho) g.circles.emplace_back();
+  for (auto [d, k] : byDistance) {
+    if (g.circles.empty() || d - previous > kSameCircle * d) g.circles.emplace_back();
     g.circles.back().push_back(k);
-    previous = rho;
+    previous = d;
   }
   for (auto& members : g.circles) std::sort(members.begin(), members.end());
   return g;

@@ -1,111 +1,113 @@
 #include "inspect/forces.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
+
+#include "inspect/progress.hpp"
 
 namespace inspect {
 
 namespace {
 
-// The force on particle k from every other particle and k's share of the energy
-// (q_k times the potential of the others at its place), summed in extended precision.
-struct OneParticle {
-  Sum3 force;
-  long double energy = 0.0L;
-  long double scale = 0.0L;
-  std::size_t clash = 0;  // index of a particle at the same place, or k itself
-};
-
-OneParticle on_one(const Snapshot& snap, std::size_t k) {
-  const auto& ps = snap.particles;
-  OneParticle one;
-  one.clash = k;
-  const Particle& a = ps[k];
-  for (std::size_t j = 0; j < ps.size(); ++j) {
-    if (j == k) continue;
-    Vec3 d = a.pos - ps[j].pos;
-    double r2 = dot(d, d);
-    if (r2 == 0.0) {
-      one.clash = j;
-      continue;
-    }
-    double r = std::sqrt(r2);
-    double qq = a.charge * ps[j].charge;
-    one.force.add(qq / (r2 * r), d);
-    one.energy += qq / r;
-    one.scale += std::fabs(qq) / r2;
-  }
-  return one;
+// The members of a group whose sums are formed: all, or `count` evenly spaced ones.
+std::vector<std::size_t> sample(const std::vector<std::size_t>& members, std::size_t count) {
+  if (count >= members.size()) return members;
+  std::vector<std::size_t> chosen;
+  chosen.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) chosen.push_back(members[i * members.size() / count]);
+  return chosen;
 }
 
-void all_pairs(const Snapshot& snap, ForceField& field) {
-  const auto& ps = snap.particles;
-  std::vector<Sum3> sums(ps.size());
-  long double energy = 0.0L;
-  for (std::size_t a = 0; a < ps.size(); ++a) {
-    const Particle& pa = ps[a];
-    Sum3 onA;
-    for (std::size_t b = a + 1; b < ps.size(); ++b) {
-      Vec3 d = pa.pos - ps[b].pos;
-      double r2 = dot(d, d);
-      if (r2 == 0.0) {
-        if (field.clashA == field.clashB) {
-          field.clashA = a;
-          field.clashB = b;
-        }
-        continue;
-      }
-      double r = std::sqrt(r2);
-      double qq = pa.charge * ps[b].charge;
-      double f = qq / (r2 * r);
-      onA.add(f, d);
-      sums[b].add(-f, d);
-      energy += qq / r;
+// Forms the sums of every particle in `rows` on as many threads as asked and available.
+void sum_rows(const ChargeCloud& cloud, const std::vector<std::size_t>& rows,
+              std::vector<PairSums>& sums, const ForceOptions& options) {
+  Progress progress("summing forces", rows.size(), options.progress && Progress::terminal());
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finished{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < rows.size(); i = next++) {
+      sums[i] = pair_sums_at(cloud, rows[i]);
+      progress.at(++finished);
     }
-    sums[a].x += onA.x;
-    sums[a].y += onA.y;
-    sums[a].z += onA.z;
+  };
+  unsigned wanted = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
+  wanted = static_cast<unsigned>(std::min<std::size_t>(std::max(wanted, 1u), rows.size()));
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < wanted; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads than cores: the work gets done all the same
+    }
   }
-  for (std::size_t k = 0; k < ps.size(); ++k) {
-    field.force[k] = sums[k].value();
-    field.known[k] = true;
+  work();
+  for (std::thread& h : helpers) h.join();
+}
+
+double central_scale(const Snapshot& snap) {
+  const auto& ps = snap.particles;
+  long double scale = 0.0L;
+  for (std::size_t j = 1; j < ps.size(); ++j) {
+    Vec3 d = ps[0].pos - ps[j].pos;
+    double r2 = dot(d, d);
+    if (r2 > 0.0) scale += std::fabs(ps[0].charge * ps[j].charge) / r2;
   }
-  field.potential = static_cast<double>(energy);
+  return static_cast<double>(scale);
 }
 
 }  // namespace
 
 ForceField coulomb_forces(const Snapshot& snap, const Grouping& grouping,
-                          std::size_t allPairsLimit) {
+                          const ForceOptions& options) {
   const auto& ps = snap.particles;
   ForceField field;
-  field.force.assign(ps.size(), Vec3{});
-  field.known.assign(ps.size(), false);
+  field.row.assign(ps.size(), ForceField::kNotSummed);
   if (ps.empty()) return field;
 
-  OneParticle central = on_one(snap, 0);
-  field.centralScale = static_cast<double>(central.scale);
-  if (ps.size() <= allPairsLimit) {
-    all_pairs(snap, field);
-    return field;
+  // The groups whose members stand for each other: the circles, and the charges on the axis.
+  std::vector<const std::vector<std::size_t>*> groups;
+  for (const auto& members : grouping.circles) groups.push_back(&members);
+  if (!grouping.onAxis.empty()) groups.push_back(&grouping.onAxis);
+
+  double n = static_cast<double>(ps.size());
+  field.everyCharge = n * n <= options.pairBudget;
+  std::size_t perGroup = 0;
+  if (!field.everyCharge) {
+    double rowsAllowed = options.pairBudget / n;
+    perGroup = static_cast<std::size_t>(
+        std::max(1.0, std::floor(rowsAllowed / static_cast<double>(std::max<std::size_t>(groups.size(), 1)))));
+    field.perCircle = perGroup;
   }
 
-  field.fromFirstCharges = true;
-  // Each particle's energy share counts every pair twice, hence the half at the end.
-  long double twice = 0.0L;
-  auto take = [&](std::size_t k, const OneParticle& one, std::size_t copies) {
-    field.force[k] = one.force.value();
-    field.known[k] = true;
-    twice += one.energy * static_cast<long double>(copies);
-    if (one.clash != k && field.clashA == field.clashB) {
-      field.clashA = k;
-      field.clashB = one.clash;
-    }
-  };
-  take(0, central, 1);
-  for (const auto& members : grouping.circles) {
-    take(members.front(), on_one(snap, members.front()), members.size());
+  std::vector<std::size_t> rows{0};
+  std::vector<std::vector<std::size_t>> chosen;
+  for (const auto* members : groups) {
+    chosen.push_back(field.everyCharge ? *members : sample(*members, perGroup));
+    rows.insert(rows.end(), chosen.back().begin(), chosen.back().end());
   }
-  for (std::size_t k : grouping.onAxis) take(k, on_one(snap, k), 1);
+  std::sort(rows.begin(), rows.end());
+  for (std::size_t i = 0; i < rows.size(); ++i) field.row[rows[i]] = static_cast<std::uint32_t>(i);
+
+  ChargeCloud cloud(ps);
+  field.sums.resize(rows.size());
+  sum_rows(cloud, rows, field.sums, options);
+  field.pairTerms = static_cast<std::uint64_t>(rows.size()) * ps.size();
+  field.centralScale = central_scale(snap);
+
+  // The energy: half of every charge times the potential at its place, each pair counted
+  // twice. A charge whose potential was not summed takes the mean of its group's samples.
+  long double twice = ps[0].charge * field.at(0).potential;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    long double mean = 0.0L;
+    for (std::size_t k : chosen[g]) mean += field.at(k).potential;
+    mean /= static_cast<long double>(chosen[g].size());
+    for (std::size_t k : *groups[g]) {
+      twice += ps[k].charge * (field.summed(k) ? field.at(k).potential : mean);
+    }
+  }
   field.potential = static_cast<double>(twice / 2.0L);
   return field;
 }

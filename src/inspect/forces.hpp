@@ -1,31 +1,48 @@
 #pragma once
-// Coulomb forces and the Coulomb energy of the particle set, with coupling 1: charges qa and qb
-// at distance r push each other apart with qa * qb / r^2, and their energy is qa * qb / r.
+// The Coulomb forces the balance check needs, with coupling 1: charges qa and qb at distance r
+// push each other apart with qa * qb / r^2, and their energy is qa * qb / r.
+//
+// The force on one particle is a sum over every other one, so the force on all of them costs
+// the square of the particle count. Up to a budget of pair terms every particle gets its sum;
+// beyond it the central body and an evenly spaced sample of each circle's charges do (at least
+// one per circle). The sums are spread over the cores; each particle's sum is formed by one
+// thread in one fixed order, so the results do not depend on the number of threads.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "inspect/circles.hpp"
+#include "inspect/pair_sums.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
 
-struct ForceField {
-  std::vector<Vec3> force;  // the force on each particle; meaningful only where `known`
-  std::vector<bool> known;
-  double potential = 0.0;  // the Coulomb energy of the whole set
-  // True when the forces were found for one charge per circle and the energy was counted as
-  // if every charge of a circle felt what its first charge feels.
-  bool fromFirstCharges = false;
-  // What the pulls on the central body would add up to if they all pointed the same way.
-  double centralScale = 0.0;
-  // Two particles at the same place, as particle indices; equal when there is none.
-  std::size_t clashA = 0;
-  std::size_t clashB = 0;
+// About a second of work on one core of an ordinary machine: every charge of a snapshot of
+// 20,000 particles, or 40 charges per circle of 100 circles of 1,000.
+inline constexpr double kPairBudget = 4e8;
+
+struct ForceOptions {
+  double pairBudget = kPairBudget;
+  unsigned threads = 0;   // 0: one per core
+  bool progress = false;  // a progress line on the terminal when the sums take a while
 };
 
-// Up to `allPairsLimit` particles every pair is summed; above it only the central body, the
-// first charge of each circle and the charges on the axis get their force.
+struct ForceField {
+  static constexpr std::uint32_t kNotSummed = UINT32_MAX;
+  std::vector<std::uint32_t> row;  // per particle: its entry in `sums`, or kNotSummed
+  std::vector<PairSums> sums;      // the field and potential at each particle summed
+  bool everyCharge = true;         // false: a sample of each circle was summed
+  std::size_t perCircle = 0;       // when sampling: charges summed per circle, at most
+  double potential = 0.0;          // the Coulomb energy (from the samples when sampling)
+  double centralScale = 0.0;       // what the pulls on the central body add up to if aligned
+  std::uint64_t pairTerms = 0;     // pair terms summed
+
+  bool summed(std::size_t k) const { return row[k] != kNotSummed; }
+  const PairSums& at(std::size_t k) const { return sums[row[k]]; }
+};
+
+// May throw std::bad_alloc.
 ForceField coulomb_forces(const Snapshot& snap, const Grouping& grouping,
-                          std::size_t allPairsLimit);
+                          const ForceOptions& options = {});
 
 }  // namespace inspect

@@ -9,8 +9,13 @@ namespace {
 // Below this fraction of its largest possible size a direction is taken as no direction.
 constexpr double kNoDirection = 1e-9;
 
-// The normal of the plane through the centre that holds the charges: the cross product of the
-// charge farthest out with the charge that makes the largest cross product with it.
+// A charge lies in the plane when its height above it is below this fraction of its distance
+// from the centre: rounding of 16-digit coordinates stays far below.
+constexpr double kInPlane = 1e-9;
+
+// The normal of the plane through the central body that holds the charges: the cross product of the
+// charge farthest out with the charge that makes the largest cross product with it. False
+// when the charges do not span a plane or do not all lie in it.
 bool plane_normal(const Snapshot& snap, Vec3 centre, Vec3& normal) {
   const auto& ps = snap.particles;
   std::size_t far = 0;
@@ -27,18 +32,29 @@ bool plane_normal(const Snapshot& snap, Vec3 centre, Vec3& normal) {
   Vec3 best;
   double largest = 0.0;
   for (std::size_t k = 1; k < ps.size(); ++k) {
-    Vec3 c = cross(a, ps[k].pos - centre);
-    if (norm(c) > largest) {
-      largest = norm(c);
+    Vec3 b = ps[k].pos - centre;
+    Vec3 c = cross(a, b);
+    // Measured against the charge's own distance, so that an inner circle far smaller than
+    // the outer one still counts as spanning the plane.
+    double size = norm(c) / norm(b);
+    if (size > largest) {
+      largest = size;
       best = c;
     }
   }
-  if (largest <= kNoDirection * farthest * farthest) return false;
+  if (!(largest > kNoDirection * farthest)) return false;
   normal = unit(best);
-  // Of the two normals, the one on the side of positive axis 3 (or of positive axis 2, 1).
-  double side = normal.z != 0.0 ? normal.z : (normal.y != 0.0 ? normal.y : normal.x);
-  if (side < 0.0) normal = -1.0 * normal;
+  for (std::size_t k = 1; k < ps.size(); ++k) {
+    Vec3 b = ps[k].pos - centre;
+    if (std::fabs(dot(b, normal)) > kInPlane * norm(b)) return false;
+  }
   return true;
+}
+
+// Of a line's two directions, the one on the side of positive axis 3 (or of positive axis 2, 1).
+Vec3 upward(Vec3 v) {
+  double side = v.z != 0.0 ? v.z : (v.y != 0.0 ? v.y : v.x);
+  return side < 0.0 ? -1.0 * v : v;
 }
 
 }  // namespace
@@ -67,11 +83,19 @@ Frame find_frame(const Snapshot& snap) {
     scale += p.mass * norm(r) * norm(v);
   }
   Vec3 L = spin.value();
-  if (norm(L) > kNoDirection * static_cast<double>(scale) && norm(L) > 0.0) {
+  f.spinless = !(norm(L) > kNoDirection * static_cast<double>(scale) && norm(L) > 0.0);
+
+  if (!snap.particles.empty()) {
+    f.body = snap.particles.front().pos;
+    f.bodyVelocity = snap.particles.front().vel;
+  }
+  Vec3 normal;
+  if (plane_normal(snap, f.body, normal)) {
+    f.axis = f.spinless ? upward(normal) : (dot(normal, L) < 0.0 ? -1.0 * normal : normal);
+    f.source = AxisSource::chargePlane;
+  } else if (!f.spinless) {
     f.axis = unit(L);
     f.source = AxisSource::angularMomentum;
-  } else if (plane_normal(snap, f.centre, f.axis)) {
-    f.source = AxisSource::planeNormal;
   } else {
     f.axis = {0.0, 0.0, 1.0};
     f.source = AxisSource::fileAxis3;

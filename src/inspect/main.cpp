@@ -1,99 +1,166 @@
-// ringinspect SNAPFILE [--svg OUT.svg]: checks that a snapshot is consistent and that every
-// circle of charges is in force balance, prints a table of what it found and, when asked,
-// draws the system.
+// ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv]: checks that a snapshot
+// is consistent and that every circle of charges is in force balance, prints what it found as
+// a table (or JSON, or CSV) and, when asked, draws the system.
 //
 // Exit status: 0 consistent and balanced; 1 readable but inconsistent or out of balance;
-// 2 the snapshot cannot be read (missing, malformed, truncated), a wrong command line, or the
-// picture cannot be written.
-#include <fstream>
+// 2 the snapshot cannot be read (missing, malformed, truncated, too large for the memory), a
+// wrong command line, or a picture or standard output that cannot be written.
 #include <iostream>
+#include <new>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
+#include <vector>
 
+#include "inspect/command_line.hpp"
+#include "inspect/csv_report.hpp"
 #include "inspect/diagnostics.hpp"
+#include "inspect/json_report.hpp"
+#include "inspect/picture_file.hpp"
+#include "inspect/progress.hpp"
 #include "inspect/report.hpp"
+#include "inspect/same_file.hpp"
 #include "inspect/snapshot_reader.hpp"
-#include "inspect/svg.hpp"
+#include "inspect/verdict.hpp"
 
 namespace {
 
-constexpr int kPasses = 0;
-constexpr int kFails = 1;
-constexpr int kUnreadable = 2;
+using namespace inspect;
 
-constexpr std::string_view kUsage =
-    "usage: ringinspect SNAPFILE [--svg OUT.svg]\n"
-    "  Checks a snapshot: totals against its header, energies, and the force balance of\n"
-    "  every circle of charges. With --svg, also draws the system into OUT.svg.\n"
-    "  Exit status: 0 consistent and balanced, 1 inconsistent or out of balance,\n"
-    "  2 unreadable snapshot, wrong command line or picture not written.\n";
+int usage_error(const std::string& message) {
+  std::cerr << "ringinspect: " << message << '\n' << usage_line();
+  return kUnreadable;
+}
 
-struct Arguments {
-  std::string snapFile;
-  std::string svgFile;
-};
+std::vector<PictureRequest> pictures_of(const Arguments& args) {
+  std::vector<PictureRequest> pictures;
+  if (args.svg) pictures.push_back(*args.svg);
+  if (args.plot) pictures.push_back(*args.plot);
+  return pictures;
+}
 
-bool parse_arguments(int argc, char** argv, Arguments& args, bool& help) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "-h" || a == "--help") {
-      help = true;
-      return true;
-    }
-    if (a == "--svg") {
-      if (i + 1 >= argc || !args.svgFile.empty()) return false;
-      args.svgFile = argv[++i];
-    } else if (a.substr(0, 6) == "--svg=") {
-      if (!args.svgFile.empty() || a.size() == 6) return false;
-      args.svgFile = std::string(a.substr(6));
-    } else if (a.size() > 1 && a[0] == '-') {
-      return false;
-    } else {
-      if (!args.snapFile.empty()) return false;
-      args.snapFile = std::string(a);
+// Outputs that would overwrite the snapshot, or each other, are refused before anything runs.
+std::optional<std::string> clashing_outputs(const Arguments& args) {
+  std::vector<PictureRequest> pictures = pictures_of(args);
+  for (const PictureRequest& p : pictures) {
+    if (same_file(p.file, args.snapFile)) {
+      return p.option + " " + p.file + " names the snapshot being read; it would be overwritten";
     }
   }
-  return !args.snapFile.empty();
+  if (pictures.size() == 2 && (pictures[0].file == pictures[1].file ||
+                               same_file(pictures[0].file, pictures[1].file))) {
+    return "--svg and --plot name the same file";
+  }
+  if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
+  return std::nullopt;
+}
+
+std::optional<Snapshot> read_with_progress(const Arguments& args) {
+  std::uint64_t bytes = 0;
+  std::optional<Progress> progress;
+  SnapshotOrError read = read_snapshot_file(
+      args.snapFile,
+      [&](std::uint64_t done) {
+        if (!progress) progress.emplace("reading", bytes, Progress::terminal() && bytes > 0);
+        progress->at(done);
+      },
+      &bytes);
+  progress.reset();
+  if (auto* error = std::get_if<ReadError>(&read)) {
+    std::cerr << "ringinspect: " << args.snapFile;
+    if (error->line > 0) std::cerr << " line " << error->line;
+    std::cerr << ": " << error->what << '\n';
+    if (args.output == Output::json) write_json_error(std::cout, args.snapFile, *error);
+    return std::nullopt;
+  }
+  return std::move(std::get<Snapshot>(read));
+}
+
+// Draws every picture asked for; the outcome of each, for the JSON document.
+std::vector<PictureOutcome> draw(const Arguments& args, const Snapshot& snap,
+                                 const Diagnostics& d, bool announce) {
+  std::vector<PictureOutcome> outcomes;
+  for (const PictureRequest& p : pictures_of(args)) {
+    PictureOutcome o{p.file, false, ""};
+    if (!d.finiteValues) {
+      o.error = "the snapshot holds values that are not numbers";
+      std::cerr << "ringinspect: no picture " << p.file << ": " << o.error << '\n';
+    } else if (std::optional<std::string> problem = write_picture(p.file, p.format, snap, d)) {
+      o.error = *problem;
+      std::cerr << "ringinspect: cannot write " << p.file << ": " << *problem
+                << " (nothing was left in its place)\n";
+    } else {
+      o.written = true;
+      if (announce) std::cout << "picture: " << p.file << '\n';
+    }
+    outcomes.push_back(o);
+  }
+  return outcomes;
+}
+
+int inspect_snapshot(const Arguments& args) {
+  if (std::optional<std::string> clash = clashing_outputs(args)) {
+    std::cerr << "ringinspect: " << *clash << '\n';
+    return kUnreadable;
+  }
+  std::optional<Snapshot> snap = read_with_progress(args);
+  if (!snap) return kUnreadable;
+
+  ForceOptions options;
+  options.progress = true;
+  Diagnostics d = diagnose(*snap, options);
+  int status = exit_status(d);
+
+  std::vector<PictureOutcome> pictures;
+  switch (args.output) {
+    case Output::table:
+      write_report(std::cout, *snap, d);
+      std::cout.flush();
+      pictures = draw(args, *snap, d, true);
+      break;
+    case Output::csv:
+      write_csv(std::cout, d);
+      pictures = draw(args, *snap, d, false);
+      break;
+    case Output::json:
+      pictures = draw(args, *snap, d, false);
+      break;
+  }
+  for (const PictureOutcome& p : pictures) {
+    if (!p.written) status = kUnreadable;
+  }
+  if (!pictures.empty()) release_picture_caches();
+  if (args.output == Output::json) {
+    write_json(std::cout, *snap, d, pictures, status);
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Arguments args;
-  bool help = false;
-  if (!parse_arguments(argc, argv, args, help)) {
-    std::cerr << kUsage;
-    return kUnreadable;
-  }
-  if (help) {
-    std::cout << kUsage;
+  Command command = parse_command_line(argc, argv);
+  if (auto* error = std::get_if<UsageError>(&command)) return usage_error(error->message);
+  if (std::holds_alternative<ShowHelp>(command)) {
+    std::cout << help_text();
     return kPasses;
   }
-
-  inspect::SnapshotOrError read = inspect::read_snapshot_file(args.snapFile);
-  if (const auto* error = std::get_if<inspect::ReadError>(&read)) {
-    std::cerr << "ringinspect: " << args.snapFile;
-    if (error->line > 0) std::cerr << " line " << error->line;
-    std::cerr << ": " << error->what << '\n';
+  if (std::holds_alternative<ShowVersion>(command)) {
+    std::cout << "ringinspect " << RINGINIT_VERSION << '\n';
+    return kPasses;
+  }
+  const Arguments& args = std::get<Arguments>(command);
+  int status = kUnreadable;
+  try {
+    status = inspect_snapshot(args);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "ringinspect: " << args.snapFile << ": not enough memory to check the snapshot\n";
+    status = kUnreadable;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "ringinspect: cannot write standard output\n";
     return kUnreadable;
   }
-  const inspect::Snapshot& snap = std::get<inspect::Snapshot>(read);
-  inspect::Diagnostics diagnostics = inspect::diagnose(snap);
-  inspect::write_report(std::cout, snap, diagnostics);
-
-  if (!args.svgFile.empty()) {
-    if (!diagnostics.finiteValues) {
-      std::cerr << "ringinspect: no picture: the snapshot holds values that are not numbers\n";
-      return kUnreadable;
-    }
-    std::ofstream svg(args.svgFile, std::ios::binary);
-    if (svg) inspect::write_svg(svg, snap, diagnostics);
-    if (!svg || !svg.flush()) {
-      std::cerr << "ringinspect: cannot write " << args.svgFile << '\n';
-      return kUnreadable;
-    }
-    std::cout << "picture: " << args.svgFile << '\n';
-  }
-  return inspect::passes(diagnostics) ? kPasses : kFails;
+  return status;
 }

@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace inspect {
 
 namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -32,7 +35,8 @@ bool integer_form(std::string_view t) {
 }
 
 // Sign, digits with one decimal point and at least one digit, then optionally an exponent
-// letter (E, e, D or d) with a signed exponent.
+// letter (E, e, D or d) with a signed exponent. `canonical` receives the same number in the
+// form the conversion takes: no plus sign in front, "e" for the exponent letter.
 bool real_form(std::string_view t, std::string& canonical) {
   std::size_t i = 0;
   canonical.clear();
@@ -99,28 +103,79 @@ std::optional<std::string> integer_item(std::string_view text, std::int32_t& val
 }
 
 std::optional<std::string> real_item(std::string_view text, double& value) {
-  if (auto special = special_real(text)) {
-    value = *special;
-    return std::nullopt;
+  if (text.empty() || text[0] == '1') {
+    if (auto special = special_real(text)) {
+      value = *special;
+      return std::nullopt;
+    }
   }
-  std::string canonical;
+  // One buffer per thread: a million particles make sixteen million items.
+  thread_local std::string canonical;
   if (!real_form(text, canonical)) {
     if (integer_form(text)) return "expected a real, found the integer " + quoted(text);
     return "expected a real, found " + quoted(text);
   }
-  // The text is already checked, so the conversion only decides the value; an underflow gives
-  // zero or a subnormal, which is what the text means.
-  value = std::strtod(canonical.c_str(), nullptr);
+  // The text is already checked, so the conversion only decides the value.
+  const char* first = canonical.data();
+  const char* last = first + canonical.size();
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large, or so small that it underflows: the C conversion tells the two apart and
+    // gives zero or a subnormal for the second, which is what the text means.
+    value = std::strtod(canonical.c_str(), nullptr);
+  } else if (ec != std::errc{} || end != last) {
+    return "expected a real, found " + quoted(text);
+  }
   if (std::isinf(value)) return "the real " + quoted(text) + " is beyond the range of a double";
   return std::nullopt;
 }
 
-bool RecordReader::next_line() {
-  if (!std::getline(in_, text_)) return false;
-  if (!text_.empty() && text_.back() == '\r') text_.pop_back();
+RecordReader::RecordReader(std::istream& in) : in_(in), buffer_(kChunk) {}
+
+bool RecordReader::refill() {
+  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  start_ = 0;
+  end_ = static_cast<std::size_t>(in_.gcount());
+  bytes_ += end_;
+  return end_ > 0;
+}
+
+RecordReader::LineStatus RecordReader::next_line() {
+  text_.clear();
   pos_ = 0;
+  bool any = false;
+  for (;;) {
+    if (start_ == end_ && !refill()) {
+      if (!any) return LineStatus::end;
+      break;  // a last line without a line end
+    }
+    any = true;
+    const char* from = buffer_.data() + start_;
+    const void* nl = std::memchr(from, '\n', end_ - start_);
+    std::size_t take = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - from)
+                          : end_ - start_;
+    if (text_.size() + take > kLongestLine || std::memchr(from, '\0', take) != nullptr) {
+      ++line_;  // the error names the line it is about
+      return text_.size() + take > kLongestLine ? LineStatus::tooLong : LineStatus::binary;
+    }
+    text_.append(from, take);
+    start_ += take;
+    if (nl) {
+      ++start_;
+      break;
+    }
+  }
   ++line_;
-  return true;
+  if (!text_.empty() && text_.back() == '\r') text_.pop_back();
+  return LineStatus::line;
+}
+
+ReadError RecordReader::line_error(LineStatus status) const {
+  if (status == LineStatus::binary) {
+    return ReadError{line_, "the line holds a NUL byte: this is not a text file"};
+  }
+  return ReadError{line_, "the line is longer than " + std::to_string(kLongestLine) +
+                              " characters: this is not a snapshot"};
 }
 
 std::optional<std::string_view> RecordReader::next_token() {
@@ -140,7 +195,8 @@ std::optional<ReadError> RecordReader::read(std::string_view record,
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     std::optional<std::string_view> token = next_token();
     while (!token) {
-      if (!next_line()) {
+      LineStatus status = next_line();
+      if (status == LineStatus::end) {
         std::string what = "the file ends inside the " + std::string(record) + ": item " +
                            std::to_string(k + 1) + " of " + std::to_string(kinds.size()) +
                            " is missing";
@@ -149,6 +205,7 @@ std::optional<ReadError> RecordReader::read(std::string_view record,
         }
         return ReadError{line_, what};
       }
+      if (status != LineStatus::line) return line_error(status);
       token = next_token();
     }
     Item& item = items[k];
@@ -173,12 +230,14 @@ std::optional<ReadError> RecordReader::read(std::string_view record,
 }
 
 std::optional<ReadError> RecordReader::expect_end() {
-  while (next_line()) {
+  for (;;) {
+    LineStatus status = next_line();
+    if (status == LineStatus::end) return std::nullopt;
+    if (status != LineStatus::line) return line_error(status);
     if (std::optional<std::string_view> token = next_token()) {
       return ReadError{line_, "unexpected text after the trailer record: " + quoted(*token)};
     }
   }
-  return std::nullopt;
 }
 
 }  // namespace inspect

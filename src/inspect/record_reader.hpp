@@ -2,6 +2,10 @@
 // Reads free-form records item by item, checking that every item has the kind the layout
 // asks for: integers are digits with an optional sign, reals always carry a decimal point.
 // A record starts on a fresh line and may go on over as many lines as its items need.
+//
+// Nothing in the file is trusted to be text of a sensible size: a line longer than
+// kLongestLine or holding a NUL byte ends the reading with an error, so that a device such as
+// /dev/zero or a binary file is refused after one buffer instead of filling the memory.
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -10,6 +14,9 @@
 #include <vector>
 
 namespace inspect {
+
+// Far beyond any line a free-form writer puts out (80 characters), small enough to hold.
+inline constexpr std::size_t kLongestLine = 65536;
 
 enum class ItemKind { integer, real };
 
@@ -27,7 +34,7 @@ struct ReadError {
 
 class RecordReader {
  public:
-  explicit RecordReader(std::istream& in) : in_(in) {}
+  explicit RecordReader(std::istream& in);
 
   // Reads one record of kinds.size() items into items. `record` names it in messages, e.g.
   // "header record" or "particle record 5".
@@ -38,19 +45,29 @@ class RecordReader {
   std::optional<ReadError> expect_end();
 
   long line() const { return line_; }
+  // Bytes taken from the stream so far, for progress.
+  std::uint64_t bytes() const { return bytes_; }
 
  private:
-  bool next_line();                              // false at the end of the file
+  enum class LineStatus { line, end, tooLong, binary };
+  LineStatus next_line();                        // the next line into text_
   std::optional<std::string_view> next_token();  // the next item text on the current line
+  ReadError line_error(LineStatus status) const;
+  bool refill();
 
   std::istream& in_;
+  std::vector<char> buffer_;
+  std::size_t start_ = 0;  // unread part of buffer_
+  std::size_t end_ = 0;
   std::string text_;
   std::size_t pos_ = 0;
   long line_ = 0;
+  std::uint64_t bytes_ = 0;
 };
 
 // Conversions of one item text; each returns an error phrase ("expected a real, found 'x'")
-// or nothing.
+// or nothing. A real may be one of the writer's texts for values that are not numbers
+// ("1#INF", "1#QNAN", ...): it is read as infinity or NaN, for the checks to report.
 std::optional<std::string> integer_item(std::string_view text, std::int32_t& value);
 std::optional<std::string> real_item(std::string_view text, double& value);
 

@@ -1,5 +1,6 @@
 #include "inspect/report.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,6 +31,25 @@ std::string padded(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// Text broken into lines of at most kTextWidth characters, the first after two blanks, the
+// others after `indent`.
+void wrapped(std::ostream& out, const std::string& text, const std::string& indent) {
+  constexpr std::size_t kTextWidth = 94;
+  std::string lead = "  ";
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t room = kTextWidth - lead.size();
+    std::size_t end = text.size();
+    if (end - start > room) {
+      end = text.rfind(' ', start + room);
+      if (end == std::string::npos || end <= start) end = std::min(text.size(), start + room);
+    }
+    out << lead << text.substr(start, end - start) << '\n';
+    start = end < text.size() && text[end] == ' ' ? end + 1 : end;
+    lead = indent;
+  }
+}
+
 void line(std::ostream& out, const char* label, const std::string& value) {
   std::string l = label;
   l.resize(24, ' ');
@@ -38,10 +58,10 @@ void line(std::ostream& out, const char* label, const std::string& value) {
 
 const char* axis_source(AxisSource s) {
   switch (s) {
+    case AxisSource::chargePlane:
+      return "normal to the charges' plane";
     case AxisSource::angularMomentum:
       return "along the angular momentum";
-    case AxisSource::planeNormal:
-      return "normal to the charges' plane";
     case AxisSource::fileAxis3:
       return "axis 3 of the file";
   }
@@ -59,7 +79,10 @@ void circle_table(std::ostream& out, const Diagnostics& d) {
     out << padded(std::to_string(i + 1), 8) << padded(std::to_string(c.charges), 9)
         << padded(sci(c.radius, 9), 20) << padded(sci(c.speed, 9), 17)
         << padded(sci(c.period, 9), 17) << padded(sci(c.residual, 2), 11);
-    if (!(c.residual <= kResidualLimit)) out << "  <-- above " << sci(kResidualLimit, 0);
+    if (!c.balanced()) {
+      out << "  <-- above " << sci(kResidualLimit, 0);
+      if (c.unbalanced < c.charges) out << ", " << c.unbalanced << " of " << c.charges << " charges";
+    }
     out << '\n';
   }
   const CircleReport& worst = d.circles[d.worstCircle - 1];
@@ -67,15 +90,20 @@ void circle_table(std::ostream& out, const Diagnostics& d) {
       << ", particle " << worst.worst << ")"
       << (d.largestResidual <= kResidualLimit ? " is within " : " EXCEEDS ")
       << sci(kResidualLimit, 0) << '\n';
-  if (d.fromFirstCharges) {
-    out << "  (" << d.particles << " particles: forces summed for the first charge of each circle,"
-        << " the energy counted from them)\n";
-  }
+  wrapped(out, "forces: " + balance_method(d), "          ");
 }
 
 }  // namespace
 
-bool passes(const Diagnostics& d) { return d.consistent() && d.balanced(); }
+std::string balance_method(const Diagnostics& d) {
+  if (d.everyCharge) return "summed over all other particles for every particle";
+  std::string per = d.perCircle == 1 ? std::string("one charge")
+                                     : std::to_string(d.perCircle) + " evenly spaced charges";
+  return "summed over all other particles for the central body and " + per +
+         " of each circle; every other charge is judged by its own speed and distance from "
+         "the axis against its circle's mean pull, and the Coulomb energy is taken from the "
+         "summed charges";
+}
 
 void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d) {
   const Header& h = snap.header;
@@ -106,7 +134,8 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
                                    component(a.z) + "), " + axis_source(d.frame.source));
     line(out, "tilt", fixed(d.tiltDegrees, 6) + " degrees between the axis and axis 3");
     line(out, "central body", "net force " + sci(d.centralForce, 3) + " (" +
-                                  sci(d.centralRelative, 3) + " of its pulls added up)");
+                                  sci(d.centralRelative, 3) + " of its pulls added up)" +
+                                  (d.centralBalanced() ? "" : "  <-- above " + sci(kResidualLimit, 0)));
     line(out, "units", "lU = " + sci(t.lU, 6) + ", tU = " + sci(t.vInv * t.lU, 6) +
                            ", mTot = " + sci(t.mTot, 6) + " (units of the parameter file)");
     circle_table(out, d);
@@ -124,12 +153,15 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
   for (const std::string& p : d.problems) out << "  PROBLEM: " << p << '\n';
 
   out << '\n';
-  if (passes(d)) {
+  if (d.passes()) {
     out << "result: consistent and balanced\n";
   } else if (!d.consistent()) {
     out << "result: NOT CONSISTENT (" << d.problems.size() << " problem"
         << (d.problems.size() == 1 ? "" : "s") << ")"
         << (d.balanced() ? "" : ", NOT BALANCED") << '\n';
+  } else if (!d.centralBalanced() && d.largestResidual <= kResidualLimit) {
+    out << "result: NOT BALANCED (the pulls on the central body do not cancel: "
+        << sci(d.centralRelative, 3) << ")\n";
   } else {
     out << "result: NOT BALANCED (largest residual " << sci(d.largestResidual, 3) << " in circle "
         << d.worstCircle << ")\n";

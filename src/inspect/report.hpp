@@ -1,6 +1,7 @@
 #pragma once
 // The diagnostics table that ringinspect prints.
 #include <ostream>
+#include <string>
 
 #include "inspect/diagnostics.hpp"
 #include "inspect/snapshot.hpp"
@@ -9,7 +10,7 @@ namespace inspect {
 
 void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d);
 
-// The one-line verdict that ends the table, also used for the exit status.
-bool passes(const Diagnostics& d);
+// One sentence on which forces were summed and how the others were judged.
+std::string balance_method(const Diagnostics& d);
 
 }  // namespace inspect

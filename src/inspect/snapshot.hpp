@@ -48,6 +48,14 @@ struct StrayValue {
   double expected = 0.0;
 };
 
+// An item that holds no finite number (the writer's texts "1#INF", "1#QNAN", ... are read as
+// infinity and NaN); kept so that the checks can say where it stands.
+struct NonFiniteValue {
+  long line = 0;
+  std::string where;  // "header item 7", "particle 3 item 14", "trailer item 4"
+  double value = 0.0;
+};
+
 struct Snapshot {
   std::string name;  // the file name, for messages
   Header header;
@@ -55,6 +63,9 @@ struct Snapshot {
   Trailer trailer;
   std::vector<StrayValue> strays;  // only the first few are kept
   std::int64_t strayCount = 0;
+  std::vector<NonFiniteValue> nonFinite;  // only the first few are kept
+  std::int64_t nonFiniteCount = 0;
+  std::int64_t nonFiniteParticles = 0;  // particles with such a value among their items
 };
 
 }  // namespace inspect

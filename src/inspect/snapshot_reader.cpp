@@ -1,16 +1,25 @@
 #include "inspect/snapshot_reader.hpp"
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <fstream>
+#include <new>
 
 namespace inspect {
 
 namespace {
 
-constexpr std::size_t kStraysKept = 20;
+constexpr std::size_t kNotesKept = 20;
 
-// The particle count is checked against this before anything is sized by it: a header with
-// a wild count should give a message, not an attempt to allocate gigabytes.
+// A count no snapshot comes near; checked before the file size is even looked at.
 constexpr std::int32_t kMostParticles = 50'000'000;
+
+// Without a known file size (a pipe, a device) no more than this is taken ahead of reading.
+constexpr std::size_t kUnsizedReserve = 1 << 16;
+
+// How often, in particle records, the caller hears how far the reading has come.
+constexpr std::size_t kProgressStride = 4096;
 
 std::vector<ItemKind> header_kinds() {
   std::vector<ItemKind> kinds(kHeaderItems, ItemKind::real);
@@ -24,11 +33,21 @@ std::vector<ItemKind> trailer_kinds() {
   return kinds;
 }
 
+// Notes an item that holds no finite number. Returns true when it was one.
+bool note_non_finite(Snapshot& snap, const Item& item, const std::string& where) {
+  if (std::isfinite(item.real)) return false;
+  ++snap.nonFiniteCount;
+  if (snap.nonFinite.size() < kNotesKept) {
+    snap.nonFinite.push_back(NonFiniteValue{item.line, where, item.real});
+  }
+  return true;
+}
+
 // Records an item whose value differs from the one the writer always puts there.
 void check_fixed(Snapshot& snap, const Item& item, const std::string& where, double expected) {
-  if (item.real == expected) return;
+  if (item.real == expected || !std::isfinite(item.real)) return;
   ++snap.strayCount;
-  if (snap.strays.size() < kStraysKept) {
+  if (snap.strays.size() < kNotesKept) {
     snap.strays.push_back(StrayValue{item.line, where, item.real, expected});
   }
 }
@@ -36,6 +55,9 @@ void check_fixed(Snapshot& snap, const Item& item, const std::string& where, dou
 void take_header(Snapshot& snap, const std::vector<Item>& items) {
   Header& h = snap.header;
   auto at = [&](int item) -> const Item& { return items[static_cast<std::size_t>(item - 1)]; };
+  for (int item = 1; item <= kHeaderItems; ++item) {
+    note_non_finite(snap, at(item), "header item " + std::to_string(item));
+  }
   h.mMax = at(2).real;
   h.P = {at(5).real, at(6).real, at(7).real};
   h.L = {at(8).real, at(9).real, at(10).real};
@@ -55,6 +77,14 @@ void take_header(Snapshot& snap, const std::vector<Item>& items) {
 
 Particle take_particle(Snapshot& snap, const std::vector<Item>& items, std::size_t number) {
   auto at = [&](int item) -> const Item& { return items[static_cast<std::size_t>(item - 1)]; };
+  auto where = [&](int item) {
+    return "particle " + std::to_string(number) + " item " + std::to_string(item);
+  };
+  bool clean = true;
+  for (int item = 1; item <= kParticleItems; ++item) {
+    if (!std::isfinite(at(item).real)) clean = !note_non_finite(snap, at(item), where(item)) && clean;
+  }
+  if (!clean) ++snap.nonFiniteParticles;
   Particle p;
   p.mass = at(1).real;
   p.pos = {at(2).real, at(3).real, at(4).real};
@@ -62,16 +92,17 @@ Particle take_particle(Snapshot& snap, const std::vector<Item>& items, std::size
   p.radius = at(14).real;
   p.charge = at(16).real;
   for (int item : {8, 9, 10, 11, 12, 13, 15}) {
-    if (at(item).real != 0.0) {
-      check_fixed(snap, at(item),
-                  "particle " + std::to_string(number) + " item " + std::to_string(item), 0.0);
-    }
+    if (at(item).real != 0.0) check_fixed(snap, at(item), where(item), 0.0);
   }
   return p;
 }
 
 void take_trailer(Snapshot& snap, const std::vector<Item>& items) {
   Trailer& t = snap.trailer;
+  for (int item : {3, 4, 5}) {
+    note_non_finite(snap, items[static_cast<std::size_t>(item - 1)],
+                    "trailer item " + std::to_string(item));
+  }
   t.trlValue = items[0].integer;
   t.nP = items[1].integer;
   t.mTot = items[2].real;
@@ -83,9 +114,32 @@ void take_trailer(Snapshot& snap, const std::vector<Item>& items) {
   }
 }
 
-}  // namespace
+std::string count_text(std::uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
-SnapshotOrError read_snapshot(std::istream& in, const std::string& name) {
+// The particle count of the header, checked against what the file can hold.
+std::optional<ReadError> check_count(std::int32_t nP, long line,
+                                     std::optional<std::uint64_t> fileBytes) {
+  if (nP < 1 || nP > kMostParticles) {
+    return ReadError{line, "header item 20: the particle count " + std::to_string(nP) +
+                               " is not between 1 and " + std::to_string(kMostParticles)};
+  }
+  if (fileBytes) {
+    std::uint64_t room = *fileBytes / kLeastParticleBytes;
+    if (static_cast<std::uint64_t>(nP) > room) {
+      return ReadError{line, "header item 20: the particle count " + std::to_string(nP) +
+                                 " is more than a file of " +
+                                 count_text(*fileBytes, "byte", "bytes") + " can hold (at most " +
+                                 count_text(room, "particle record", "particle records") + ")"};
+    }
+  }
+  return std::nullopt;
+}
+
+SnapshotOrError read_records(std::istream& in, const std::string& name,
+                             std::optional<std::uint64_t> fileBytes,
+                             const ReadProgress& progress) {
   Snapshot snap;
   snap.name = name;
   RecordReader reader(in);
@@ -93,18 +147,20 @@ SnapshotOrError read_snapshot(std::istream& in, const std::string& name) {
 
   if (auto error = reader.read("header record", header_kinds(), items)) return *error;
   take_header(snap, items);
-  const Item& count = items[19];
-  if (snap.header.nP < 1 || snap.header.nP > kMostParticles) {
-    return ReadError{count.line, "header item 20: the particle count " +
-                                     std::to_string(snap.header.nP) + " is not between 1 and " +
-                                     std::to_string(kMostParticles)};
-  }
+  if (auto error = check_count(snap.header.nP, items[19].line, fileBytes)) return *error;
 
   const std::vector<ItemKind> particle_kinds(kParticleItems, ItemKind::real);
   auto nP = static_cast<std::size_t>(snap.header.nP);
-  snap.particles.reserve(nP);
+  try {
+    snap.particles.reserve(fileBytes ? nP : std::min(nP, kUnsizedReserve));
+  } catch (const std::bad_alloc&) {
+    return ReadError{items[19].line, "not enough memory for the " + std::to_string(nP) +
+                                         " particles that header item 20 counts"};
+  }
+  std::string record;
   for (std::size_t k = 1; k <= nP; ++k) {
-    std::string record = "particle record " + std::to_string(k);
+    record = "particle record ";
+    record += std::to_string(k);
     if (auto error = reader.read(record, particle_kinds, items)) {
       // An integer where a particle record begins is most likely the trailer record.
       if (error->what.find(" item 1: expected a real, found the integer") != std::string::npos) {
@@ -114,7 +170,13 @@ SnapshotOrError read_snapshot(std::istream& in, const std::string& name) {
       }
       return *error;
     }
-    snap.particles.push_back(take_particle(snap, items, k));
+    try {
+      snap.particles.push_back(take_particle(snap, items, k));
+    } catch (const std::bad_alloc&) {
+      return ReadError{reader.line(), "not enough memory to hold particle " + std::to_string(k) +
+                                          " of " + std::to_string(nP)};
+    }
+    if (progress && k % kProgressStride == 0) progress(reader.bytes());
   }
 
   if (auto error = reader.read("trailer record", trailer_kinds(), items)) {
@@ -129,10 +191,30 @@ SnapshotOrError read_snapshot(std::istream& in, const std::string& name) {
   return snap;
 }
 
-SnapshotOrError read_snapshot_file(const std::string& path) {
+}  // namespace
+
+SnapshotOrError read_snapshot(std::istream& in, const std::string& name,
+                              std::optional<std::uint64_t> fileBytes,
+                              const ReadProgress& progress) {
+  try {
+    return read_records(in, name, fileBytes, progress);
+  } catch (const std::bad_alloc&) {
+    return ReadError{0, "not enough memory to read the file"};
+  }
+}
+
+SnapshotOrError read_snapshot_file(const std::string& path, const ReadProgress& progress,
+                                   std::uint64_t* fileBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return ReadError{0, "cannot open the file"};
-  return read_snapshot(in, path);
+  std::optional<std::uint64_t> bytes;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return ReadError{0, "this is a folder, not a file"};
+    if (S_ISREG(st.st_mode)) bytes = static_cast<std::uint64_t>(st.st_size);
+  }
+  if (fileBytes) *fileBytes = bytes.value_or(0);
+  return read_snapshot(in, path, bytes, progress);
 }
 
 }  // namespace inspect

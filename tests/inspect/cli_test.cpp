@@ -1,12 +1,15 @@
 // ringinspect as a script sees it: the table on standard output, messages on standard error,
 // the exit status 0 (consistent and balanced), 1 (not) or 2 (unreadable, wrong use), and the
-// picture.
+// machine-readable forms of the results.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "inspect/fixture.hpp"
-#include "inspect/xml_check.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -34,6 +37,7 @@ TEST(Cli, BalancedRingPassesWithItsTable) {
   EXPECT_TRUE(has(o.out, "  tilt                    5.729578 degrees"));
   EXPECT_TRUE(has(o.out, "  circle  charges         radius [lU]"));
   EXPECT_TRUE(has(o.out, "       1        3     2.000000000e+00"));
+  EXPECT_TRUE(has(o.out, "  forces: summed over all other particles for every particle\n"));
   EXPECT_TRUE(has(o.out, "\nresult: consistent and balanced\n"));
 }
 
@@ -72,14 +76,27 @@ TEST(Cli, TruncatedSnapshotGivesTheLineAndItem) {
   EXPECT_EQ(o.err, "ringinspect: snap.dat line 33: the file ends inside the trailer record: "
                    "item 5 of 16 is missing\n");
   EXPECT_FALSE(dir.exists("pic.svg"));
+
+  // Asked for JSON, a script still gets one document, saying why.
+  Outcome json = inspect_in(dir, "snap.dat --json");
+  EXPECT_EQ(json.status, 2);
+  nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["readable"], false);
+  EXPECT_EQ(doc["verdict"], "unreadable");
+  EXPECT_EQ(doc["exitStatus"], 2);
+  EXPECT_EQ(doc["error"]["line"], 33);
+  EXPECT_EQ(doc["error"]["message"], "the file ends inside the trailer record: item 5 of 16 is missing");
 }
 
 TEST(Cli, WrongUseAndMissingFilesExitWithTwo) {
   RunFolder dir;
   dir.write("snap.dat", fixture::snapshot_text(fixture::ring_snapshot({})));
-  for (const char* args : {"", "snap.dat --svg", "snap.dat other.dat", "--colour snap.dat"}) {
+  for (const char* args : {"", "snap.dat --svg", "snap.dat other.dat", "--colour snap.dat",
+                           "snap.dat --json --csv", "snap.dat --plot pic.gif",
+                           "snap.dat --plot picture", "snap.dat --svg a.svg --svg b.svg"}) {
     Outcome o = inspect_in(dir, args);
     EXPECT_EQ(o.status, 2) << args;
+    EXPECT_EQ(o.out, "") << args;
     EXPECT_TRUE(has(o.err, "usage: ringinspect SNAPFILE [--svg OUT.svg]")) << args;
   }
   Outcome missing = inspect_in(dir, "none.dat");
@@ -88,33 +105,82 @@ TEST(Cli, WrongUseAndMissingFilesExitWithTwo) {
 
   Outcome unwritable = inspect_in(dir, "snap.dat --svg no/such/folder.svg");
   EXPECT_EQ(unwritable.status, 2);
-  EXPECT_EQ(unwritable.err, "ringinspect: cannot write no/such/folder.svg\n");
+  EXPECT_EQ(unwritable.err,
+            "ringinspect: cannot write no/such/folder.svg: No such file or directory "
+            "(nothing was left in its place)\n");
 
   Outcome help = inspect_in(dir, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(has(help.out, "Exit status: 0 consistent and balanced"));
+  EXPECT_TRUE(has(help.out, "--plot FILE"));
+
+  Outcome version = inspect_in(dir, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("ringinspect ") + RINGINIT_VERSION + "\n");
 }
 
-TEST(Cli, PictureOfOneRingIsWellFormedAndComplete) {
+// The JSON document and the CSV table say the same as the table, in forms a script reads.
+TEST(Cli, JsonAndCsvCarryTheTable) {
   RunFolder dir;
-  // A name with XML's special characters, which the picture shows as its title.
-  dir.write("a&b<c>.snap", fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.4})));
-  Outcome o = inspect_in(dir, "'a&b<c>.snap' --svg=ring.svg");
-  ASSERT_EQ(o.status, 0) << o.out << o.err;
-  EXPECT_TRUE(has(o.out, "picture: ring.svg\n"));
-  xml_check::Summary svg = xml_check::parse(dir.read("ring.svg"));
-  ASSERT_TRUE(svg.wellFormed) << svg.error;
-  EXPECT_EQ(svg.root, "svg");
-  EXPECT_EQ(svg.arrows, 3 + 1);  // one per charge and the legend's sample for the one speed
-  EXPECT_TRUE(has(svg.text, "a&b<c>.snap"));
-  EXPECT_TRUE(has(svg.text, "Seen along the rotation axis"));
-  EXPECT_TRUE(has(svg.text, "Seen edge-on"));
-  EXPECT_TRUE(has(svg.text, "tilt 22.92\u00b0"));
-  EXPECT_TRUE(has(svg.text, "lengths in lU = 4.86e-12"));
-  EXPECT_TRUE(has(svg.text, "consistent and balanced"));
+  inspect::Snapshot s = fixture::central_body(12.0, 1.0 - 12 * 1e-4);
+  fixture::add_ring(s, {.charges = 6, .radius = 1.0}, 30.0);
+  fixture::add_ring(s, {.charges = 6, .radius = 3.0, .phase = 0.1}, 10.0);
+  fixture::finish(s);
+  dir.write("two.snap", fixture::snapshot_text(s));
+
+  Outcome json = inspect_in(dir, "two.snap --json");
+  EXPECT_EQ(json.status, 1);  // the speeds are round numbers, not the balanced ones
+  EXPECT_EQ(json.err, "");
+  nlohmann::json doc = nlohmann::json::parse(json.out);  // nothing else on standard output
+  EXPECT_EQ(doc["program"], "ringinspect");
+  EXPECT_EQ(doc["version"], RINGINIT_VERSION);
+  EXPECT_EQ(doc["snapshot"], "two.snap");
+  EXPECT_EQ(doc["particles"], 13);
+  EXPECT_EQ(doc["circleCount"], 2);
+  EXPECT_EQ(doc["consistent"], true);
+  EXPECT_EQ(doc["balanced"], false);
+  EXPECT_EQ(doc["verdict"], "not balanced");
+  EXPECT_EQ(doc["exitStatus"], 1);
+  EXPECT_EQ(doc["exitStatusMeaning"], "readable, but inconsistent or out of balance");
+  EXPECT_EQ(doc["forces"]["everyCharge"], true);
+  EXPECT_DOUBLE_EQ(doc["totals"]["mass"].get<double>(), 1.0);
+  ASSERT_EQ(doc["circles"].size(), 2u);
+  EXPECT_EQ(doc["circles"][1]["circle"], 2);
+  EXPECT_EQ(doc["circles"][1]["charges"], 6);
+  EXPECT_NEAR(doc["circles"][1]["radius"].get<double>(), 3.0, 1e-12);
+  EXPECT_NEAR(doc["circles"][1]["speed"].get<double>(), 10.0, 1e-12);
+  EXPECT_EQ(doc["circles"][1]["chargesSummed"], 6);
+  EXPECT_EQ(doc["circles"][1]["balanced"], false);
+  EXPECT_EQ(doc["worstCircle"], doc["circles"][0]["residual"] > doc["circles"][1]["residual"] ? 1 : 2);
+
+  Outcome csv = inspect_in(dir, "two.snap --csv");
+  EXPECT_EQ(csv.status, 1);
+  std::istringstream lines(csv.out);
+  std::string line;
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream cellStream(line);
+    for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  ASSERT_EQ(rows.size(), 3u) << csv.out;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"circle", "charges", "radius_lU", "speed_lU_per_tU",
+                                               "period_tU", "residual", "worst_particle",
+                                               "charges_summed", "charges_unbalanced", "balanced"}));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), rows[0].size());
+    const nlohmann::json& c = doc["circles"][i - 1];
+    EXPECT_EQ(std::stoi(rows[i][0]), static_cast<int>(i));
+    EXPECT_EQ(std::stoi(rows[i][1]), c["charges"].get<int>());
+    // Seventeen digits: the same doubles as the JSON document.
+    EXPECT_EQ(std::strtod(rows[i][2].c_str(), nullptr), c["radius"].get<double>());
+    EXPECT_EQ(std::strtod(rows[i][5].c_str(), nullptr), c["residual"].get<double>());
+    EXPECT_EQ(rows[i][9], "no");
+  }
 }
 
-TEST(Cli, PictureOfAHundredCirclesIsWellFormed) {
+TEST(Cli, PictureOfAHundredCirclesIsDrawn) {
   inspect::Snapshot s = fixture::central_body(400.0, 1.0 - 400 * 1e-5);
   for (int i = 1; i <= 100; ++i) {
     fixture::add_ring(s, {.charges = 4, .radius = 1.0 * i, .tilt = 0.3, .chargeMass = 1e-5,
@@ -124,14 +190,14 @@ TEST(Cli, PictureOfAHundredCirclesIsWellFormed) {
   fixture::finish(s);
   RunFolder dir;
   dir.write("big.snap", fixture::snapshot_text(s));
-  Outcome o = inspect_in(dir, "big.snap --svg big.svg");
+  Outcome o = inspect_in(dir, "big.snap --plot big.png --json");
   EXPECT_EQ(o.status, 1);  // the speeds are not the balanced ones
-  xml_check::Summary svg = xml_check::parse(dir.read("big.svg"));
-  ASSERT_TRUE(svg.wellFormed) << svg.error;
-  EXPECT_TRUE(has(svg.text, "401 particles, 100 circles"));
-  EXPECT_TRUE(has(svg.text, "NOT BALANCED"));
-  // Each circle drawn in the face-on view, a line in the edge-on view; 400 charges in each.
-  EXPECT_GE(svg.elements["circle"], 100 + 2 * 400);
+  nlohmann::json doc = nlohmann::json::parse(o.out);
+  EXPECT_EQ(doc["circleCount"], 100);
+  ASSERT_EQ(doc["pictures"].size(), 1u);
+  EXPECT_EQ(doc["pictures"][0]["file"], "big.png");
+  EXPECT_EQ(doc["pictures"][0]["written"], true);
+  EXPECT_EQ(dir.read("big.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 }  // namespace

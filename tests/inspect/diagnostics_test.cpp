@@ -45,7 +45,8 @@ TEST_P(BalancedRing, PassesWithTheClosedFormSpeed) {
   EXPECT_NEAR(c.speed, v, 1e-14 * v);
   EXPECT_NEAR(c.period, 2.0 * std::numbers::pi * 2.5 / v, 1e-13 * c.period);
   EXPECT_NEAR(d.tiltDegrees, std::fabs(ring.tilt) * 180.0 / std::numbers::pi, 1e-9);
-  EXPECT_EQ(d.frame.source, inspect::AxisSource::angularMomentum);
+  EXPECT_EQ(d.frame.source, ring.charges > 2 ? inspect::AxisSource::chargePlane
+                                             : inspect::AxisSource::angularMomentum);
   // Circular orbits in a Coulomb field: twice the kinetic energy equals |U|.
   EXPECT_NEAR(d.virial, 1.0, 1e-13);
   EXPECT_LT(d.centralRelative, 1e-14);
@@ -66,33 +67,36 @@ TEST(Balance, FasterChargesFailWithTheResidualOfTheirSpeed) {
   EXPECT_GT(d.virial, 1.02);
 }
 
-TEST(Balance, ALoneChargeIsOffByTheRecoilOfTheCentralBody) {
-  // With one charge the centre of mass is not at the central body: about it the charge's
-  // circle is smaller by M / (M + m) while the pull is the same, so the residual is m / M.
+TEST(Balance, ALoneChargePullsTheCentralBodyOffTheCentre) {
+  // The charge circles the central body as its model says; the body, pulled by the one charge
+  // with nothing to cancel it, does not stay at the centre.
   fixture::Ring ring{.charges = 1, .radius = 1.0, .chargeMass = 1e-3};
   Snapshot s = fixture::ring_snapshot(ring);
   Diagnostics d = inspect::diagnose(s);
   ASSERT_EQ(d.circles.size(), 1u);
-  EXPECT_NEAR(d.largestResidual, 1e-3 / (1.0 - 1e-3), 1e-12);
+  EXPECT_LT(d.largestResidual, 1e-14);
+  EXPECT_NEAR(d.centralRelative, 1.0, 1e-14);
+  EXPECT_FALSE(d.centralBalanced());
   EXPECT_FALSE(d.balanced());
 }
 
-TEST(Balance, ChecksTheFirstChargeOfEachCircleAboveTheLimit) {
+TEST(Balance, SumsASampleOfEachCircleBeyondTheBudget) {
   Snapshot s = fixture::central_body(12.0, 1.0 - 12 * 1e-4);
   fixture::add_ring(s, {.charges = 6, .radius = 1.0}, 30.0);
   fixture::add_ring(s, {.charges = 6, .radius = 3.0, .phase = 0.1}, 10.0);
   fixture::finish(s);
   Diagnostics all = inspect::diagnose(s);
-  Diagnostics first = inspect::diagnose(s, 5);
+  // 13 particles and room for 30 pair terms: two rows, one charge of each circle.
+  Diagnostics first = inspect::diagnose(s, {.pairBudget = 30.0});
   ASSERT_EQ(all.circles.size(), 2u);
   ASSERT_EQ(first.circles.size(), 2u);
-  EXPECT_FALSE(all.fromFirstCharges);
-  EXPECT_TRUE(first.fromFirstCharges);
+  EXPECT_TRUE(all.everyCharge);
+  EXPECT_FALSE(first.everyCharge);
+  EXPECT_EQ(first.perCircle, 1u);
   EXPECT_EQ(first.circles[0].checked, 1u);
   EXPECT_EQ(first.circles[1].checked, 1u);
   EXPECT_EQ(first.circles[1].charges, 6u);
-  EXPECT_EQ(first.circles[1].worst, 8u);  // particle 8 is the first of the outer circle
-  // Equivalent charges: the shortcut gives the same residuals and energy.
+  // Equivalent charges: the sample gives the same residuals and energy.
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_NEAR(first.circles[i].residual, all.circles[i].residual,
                 1e-12 * all.circles[i].residual);
@@ -100,10 +104,75 @@ TEST(Balance, ChecksTheFirstChargeOfEachCircleAboveTheLimit) {
   EXPECT_NEAR(first.potential, all.potential, 1e-13 * std::fabs(all.potential));
 }
 
+TEST(Balance, ASampleStillFindsOneChangedVelocity) {
+  Snapshot s = fixture::central_body(6.0, 1.0 - 6 * 1e-4);
+  double inner = fixture::balanced_speed({.charges = 3, .radius = 1.0, .centralCharge = 6.0});
+  fixture::add_ring(s, {.charges = 3, .radius = 1.0}, inner);
+  fixture::add_ring(s, {.charges = 3, .radius = 1e4, .phase = 0.1}, 0.0);
+  // Particle 3 is the second charge of the inner circle; a sample of one per circle sums the
+  // first only.
+  s.particles[2].vel = 1.001 * s.particles[2].vel;
+  fixture::finish(s);
+  Diagnostics d = inspect::diagnose(s, {.pairBudget = 20.0});
+  ASSERT_FALSE(d.everyCharge);
+  ASSERT_EQ(d.circles.size(), 2u);
+  EXPECT_EQ(d.circles[0].checked, 1u);
+  EXPECT_FALSE(d.circles[0].balanced());
+  EXPECT_EQ(d.circles[0].worst, 3u);
+  EXPECT_EQ(d.circles[0].unbalanced, 1u);  // the edited charge only
+}
+
+TEST(Balance, ResultsDoNotDependOnTheNumberOfThreads) {
+  Snapshot s = fixture::central_body(40.0, 1.0 - 40 * 1e-5);
+  for (int i = 1; i <= 4; ++i) {
+    fixture::add_ring(s, {.charges = 10, .radius = 1.5 * i, .tilt = 0.2, .chargeMass = 1e-5,
+                          .phase = 0.3 * i},
+                      5.0 / std::sqrt(1.0 * i));
+  }
+  fixture::finish(s);
+  Diagnostics one = inspect::diagnose(s, {.threads = 1});
+  Diagnostics two = inspect::diagnose(s, {.threads = 2});
+  Diagnostics three = inspect::diagnose(s, {.threads = 3});
+  ASSERT_EQ(one.circles.size(), 4u);
+  for (const Diagnostics* other : {&two, &three}) {
+    EXPECT_EQ(other->potential, one.potential);
+    EXPECT_EQ(other->centralForce, one.centralForce);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(other->circles[i].residual, one.circles[i].residual);
+  }
+}
+
+// Every instruction set takes the same lanes in the same order: the same bits, also for the
+// particles left over after the last block of four.
+TEST(PairSums, EveryInstructionSetGivesTheSameBits) {
+  for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 13u, 37u}) {
+    std::vector<inspect::Particle> ps(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      double a = 0.7 * static_cast<double>(j) + 0.1;
+      ps[j].pos = {std::cos(a) * (1.0 + 0.37 * static_cast<double>(j)),
+                   std::sin(a) * (1.0 + 0.11 * static_cast<double>(j)), 0.01 * static_cast<double>(j % 3)};
+      ps[j].charge = j == 0 ? 9.0 : -1.0;
+    }
+    if (n > 4) ps[4].pos = ps[1].pos;  // a particle on top of another is left out
+    inspect::ChargeCloud cloud(ps);
+    for (std::size_t k = 0; k < n; ++k) {
+      inspect::PairSums base = inspect::pair_sums_at(cloud, k, inspect::Instructions::none);
+      for (auto use : {inspect::Instructions::sse2, inspect::Instructions::avx2}) {
+        inspect::PairSums other = inspect::pair_sums_at(cloud, k, use);
+        EXPECT_EQ(other.field.x, base.field.x) << n << " " << k;
+        EXPECT_EQ(other.field.y, base.field.y) << n << " " << k;
+        EXPECT_EQ(other.field.z, base.field.z) << n << " " << k;
+        EXPECT_EQ(other.potential, base.potential) << n << " " << k;
+        EXPECT_TRUE(std::isfinite(other.potential));
+      }
+    }
+  }
+}
+
 TEST(Frame, FindsTheAxisOfARingAtRestFromItsPlane) {
   Snapshot s = fixture::ring_snapshot({.charges = 5, .tilt = 0.7, .speedFactor = 0.0});
   Diagnostics d = inspect::diagnose(s);
-  EXPECT_EQ(d.frame.source, inspect::AxisSource::planeNormal);
+  EXPECT_EQ(d.frame.source, inspect::AxisSource::chargePlane);
+  EXPECT_TRUE(d.frame.spinless);
   EXPECT_NEAR(d.tiltDegrees, 0.7 * 180.0 / std::numbers::pi, 1e-9);
   ASSERT_EQ(d.circles.size(), 1u);
   EXPECT_FALSE(d.balanced());
@@ -165,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "is not at the origin"},
         Spoiled{"NotANumber",
                 [](Snapshot& s) { s.particles[2].vel.x = std::numeric_limits<double>::infinity(); },
-                "particle 3 has a value that is not a finite number"},
+                "particle 3 item 5 holds infinity, not a finite number"},
         Spoiled{"SamePlace", [](Snapshot& s) { s.particles[3].pos = s.particles[2].pos; },
                 "particles 3 and 4 sit at the same place"},
         Spoiled{"OnTheAxis",

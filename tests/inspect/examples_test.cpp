@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
 #include "inspect/fixture.hpp"
 #include "inspect/snapshot_reader.hpp"
 #include "inspect/xml_check.hpp"
+#include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -63,8 +65,82 @@ TEST(Examples, SnapshotsAreConsistentAndBalanced) {
     EXPECT_EQ(f.status, 1) << f.out;
     EXPECT_NE(f.out.find("largest residual 1.970e-02"), std::string::npos) << f.out;
     EXPECT_NE(f.out.find("result: NOT BALANCED"), std::string::npos) << f.out;
+
+    // One velocity edited: the circles stay as they are, and only the edited charge is out of
+    // balance (its circle named, the others still in balance).
+    inspect::Snapshot edited = std::get<inspect::Snapshot>(read);
+    std::size_t changed = edited.particles.size() - 2;
+    edited.particles[changed].vel = 1.02 * edited.particles[changed].vel;
+    dir.write("edited.snap", fixture::snapshot_text(edited));
+    test_support::Outcome e = dir.run("edited.snap --json", "", RINGINSPECT_EXE);
+    EXPECT_EQ(e.status, 1);
+    nlohmann::json doc = nlohmann::json::parse(e.out);
+    nlohmann::json plain = nlohmann::json::parse(dir.run("'" + snap + "' --json", "", RINGINSPECT_EXE).out);
+    ASSERT_EQ(doc["circles"].size(), plain["circles"].size());
+    for (std::size_t i = 0; i < doc["circles"].size(); ++i) {
+      const nlohmann::json& c = doc["circles"][i];
+      EXPECT_EQ(c["charges"], plain["circles"][i]["charges"]);
+      bool holds = c["worstParticle"] == changed + 1 || i + 1 == doc["worstCircle"];
+      EXPECT_EQ(c["balanced"], !holds) << i;
+      EXPECT_EQ(c["chargesUnbalanced"], holds ? 1 : 0) << i;
+    }
+    EXPECT_EQ(doc["circles"][doc["worstCircle"].get<std::size_t>() - 1]["worstParticle"], changed + 1);
   }
   if (seen == 0) GTEST_SKIP() << "no examples bundled";
 }
+
+}  // namespace
+
+namespace {
+
+// Snapshots written by ringinit with radii read from a file that span a wide range: every
+// circle is found, none is taken for the axis, and the whole is consistent and balanced.
+struct WideRadii {
+  const char* name;
+  int circles;
+  int charges;
+  std::string radii;  // the radii file
+};
+
+class WideRadiiSnapshot : public ::testing::TestWithParam<WideRadii> {};
+
+TEST_P(WideRadiiSnapshot, IsConsistentAndBalanced) {
+  const WideRadii& w = GetParam();
+  test_support::RunFolder dir;
+  test_support::ParamFile()
+      .set(test_support::kNC, w.circles)
+      .set(test_support::kNQ, w.charges)
+      .set(test_support::kNA, 2 * w.circles * w.charges)
+      .set(test_support::kIRad, 1)
+      .set(test_support::kRadFile, "radii.dat")
+      .write(dir.path());
+  dir.write("radii.dat", w.radii);
+  test_support::Outcome made = dir.run();
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_TRUE(dir.exists("snap.dat")) << made.out;
+  test_support::Outcome o = dir.run("snap.dat --json", "", RINGINSPECT_EXE);
+  EXPECT_EQ(o.status, 0) << o.out;
+  nlohmann::json doc = nlohmann::json::parse(o.out);
+  EXPECT_EQ(doc["circleCount"], w.circles);
+  EXPECT_TRUE(doc["onAxis"].empty());
+  EXPECT_EQ(doc["verdict"], "consistent and balanced") << doc["problems"];
+  EXPECT_LT(doc["largestResidual"].get<double>(), 1e-12);
+}
+
+// Radii 1, 2, 4, ...: the last of 40 circles is 2^39 times as far out as the first.
+std::string doubling(int circles) {
+  std::string text;
+  double radius = 1.0;
+  for (int i = 1; i <= circles; ++i, radius *= 2.0) {
+    text += std::to_string(i) + " " + std::to_string(radius) + "\n";
+  }
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Radii, WideRadiiSnapshot,
+    ::testing::Values(WideRadii{"OneThreeTenBillion", 3, 3, "1 1.0\n2 3.0\n3 1.0E10\n"},
+                      WideRadii{"FortyDoubling", 40, 2, doubling(40)}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

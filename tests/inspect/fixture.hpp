@@ -147,4 +147,28 @@ inline std::string snapshot_text(const inspect::Snapshot& s) {
   return text;
 }
 
+// The text with its `token`-th blank-separated item (from 1) replaced; `line`, when given,
+// gets the line it stands on. An empty string when there is no such item.
+inline std::string with_token(const std::string& text, int token, const std::string& replacement,
+                              long* line = nullptr) {
+  long at = 1;
+  int seen = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\n') ++at;
+    if (c == ' ' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    std::size_t end = text.find_first_of(" \r\n", i);
+    if (++seen == token) {
+      if (line) *line = at;
+      return text.substr(0, i) + replacement + text.substr(end);
+    }
+    i = end;
+  }
+  return {};
+}
+
 }  // namespace fixture

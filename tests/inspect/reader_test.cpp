@@ -22,25 +22,9 @@ inspect::SnapshotOrError read_text(const std::string& text) {
 
 std::string ring_text() { return fixture::snapshot_text(fixture::ring_snapshot({})); }
 
-// The text with its `token`-th blank-separated item (from 1) replaced; `line` gets its line.
 std::string with_token(const std::string& text, int token, const std::string& replacement,
                        long& line) {
-  line = 1;
-  int seen = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\n') ++line;
-    if (c == ' ' || c == '\r' || c == '\n') {
-      ++i;
-      continue;
-    }
-    std::size_t end = text.find_first_of(" \r\n", i);
-    if (++seen == token) return text.substr(0, i) + replacement + text.substr(end);
-    i = end;
-  }
-  ADD_FAILURE() << "no token " << token;
-  return text;
+  return fixture::with_token(text, token, replacement, &line);
 }
 
 // Token numbers: the header has 25 items, each particle record 16.

@@ -1,0 +1,136 @@
+#include "inspect/json_report.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "inspect/report.hpp"
+#include "inspect/text_form.hpp"
+#include "inspect/verdict.hpp"
+
+namespace inspect {
+
+namespace {
+
+// Fields in the order they are written, the program and the snapshot first.
+using json = nlohmann::ordered_json;
+
+json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+const char* axis_source(AxisSource s) {
+  switch (s) {
+    case AxisSource::chargePlane:
+      return "charge plane";
+    case AxisSource::angularMomentum:
+      return "angular momentum";
+    case AxisSource::fileAxis3:
+      return "file axis 3";
+  }
+  return "";
+}
+
+json document_start(const std::string& name) {
+  json doc;
+  doc["program"] = "ringinspect";
+  doc["version"] = RINGINIT_VERSION;
+  doc["snapshot"] = valid_utf8(name);
+  return doc;
+}
+
+json circle_row(std::size_t number, const CircleReport& c) {
+  return {{"circle", number},
+          {"charges", c.charges},
+          {"radius", c.radius},
+          {"speed", c.speed},
+          {"period", c.period},
+          {"residual", c.residual},
+          {"worstParticle", c.worst},
+          {"chargesSummed", c.checked},
+          {"chargesUnbalanced", c.unbalanced},
+          {"pullSpread", c.pullSpread},
+          {"balanced", c.balanced()}};
+}
+
+void finish(std::ostream& out, json& doc, int exitStatus) {
+  doc["exitStatus"] = exitStatus;
+  doc["exitStatusMeaning"] = exit_meaning(exitStatus);
+  // Every text is valid UTF-8 already; the replacement is a second guard, not a path taken.
+  out << doc.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace
+
+void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
+                const std::vector<PictureOutcome>& pictures, int exitStatus) {
+  json doc = document_start(snap.name);
+  doc["readable"] = true;
+  doc["particles"] = d.particles;
+  doc["charges"] = d.particles > 0 ? d.particles - 1 : 0;
+  doc["circleCount"] = d.circles.size();
+  doc["finiteValues"] = d.finiteValues;
+  const Header& h = snap.header;
+  const Trailer& t = snap.trailer;
+  if (d.finiteValues) {
+    doc["totals"] = {{"mass", d.totalMass},
+                     {"largestMass", d.largestMass},
+                     {"headerLargestMass", h.mMax},
+                     {"momentum", vec(d.momentum)},
+                     {"headerMomentum", vec(h.P)},
+                     {"angularMomentum", vec(d.angularMomentum)},
+                     {"headerAngularMomentum", vec(h.L)},
+                     {"netCharge", d.netCharge},
+                     {"kineticEnergy", d.kinetic},
+                     {"coulombEnergy", d.potential},
+                     {"virialRatio", d.potential != 0.0 ? json(d.virial) : json(nullptr)}};
+    doc["frame"] = {{"centre", vec(d.frame.centre)},
+                    {"drift", vec(d.frame.drift)},
+                    {"body", vec(d.frame.body)},
+                    {"bodyVelocity", vec(d.frame.bodyVelocity)},
+                    {"axis", vec(d.frame.axis)},
+                    {"axisSource", axis_source(d.frame.source)},
+                    {"tiltDegrees", d.tiltDegrees}};
+    doc["centralBody"] = {{"netForce", d.centralForce},
+                          {"relative", d.centralRelative},
+                          {"balanced", d.centralBalanced()}};
+    doc["units"] = {{"lU", t.lU}, {"tU", t.vInv * t.lU}, {"mTot", t.mTot}};
+    doc["forces"] = {{"everyCharge", d.everyCharge},
+                     {"chargesPerCircle", d.everyCharge ? json(nullptr) : json(d.perCircle)},
+                     {"pairTerms", d.pairTerms},
+                     {"description", balance_method(d)}};
+  }
+  doc["residualLimit"] = kResidualLimit;
+  json rows = json::array();
+  for (std::size_t i = 0; i < d.circles.size(); ++i) rows.push_back(circle_row(i + 1, d.circles[i]));
+  doc["circles"] = std::move(rows);
+  doc["largestResidual"] = d.circles.empty() ? json(nullptr) : json(d.largestResidual);
+  doc["worstCircle"] = d.circles.empty() ? json(nullptr) : json(d.worstCircle);
+  doc["onAxis"] = d.onAxis;
+  json notes = json::array();
+  for (const StrayValue& s : snap.strays) {
+    notes.push_back({{"line", s.line}, {"where", s.where}, {"value", s.value}, {"usual", s.expected}});
+  }
+  doc["notes"] = std::move(notes);
+  doc["warnings"] = d.warnings;
+  doc["problems"] = d.problems;
+  doc["consistent"] = d.consistent();
+  doc["balanced"] = d.balanced();
+  doc["verdict"] = verdict(d);
+  if (!pictures.empty()) {
+    json list = json::array();
+    for (const PictureOutcome& picture : pictures) {
+      json p = {{"file", valid_utf8(picture.file)}, {"written", picture.written}};
+      if (!picture.written) p["error"] = valid_utf8(picture.error);
+      list.push_back(std::move(p));
+    }
+    doc["pictures"] = std::move(list);
+  }
+  finish(out, doc, exitStatus);
+}
+
+void write_json_error(std::ostream& out, const std::string& name, const ReadError& error) {
+  json doc = document_start(name);
+  doc["readable"] = false;
+  doc["error"] = {{"line", error.line}, {"message", valid_utf8(error.what)}};
+  doc["verdict"] = "unreadable";
+  finish(out, doc, kUnreadable);
+}
+
+}  // namespace inspect

@@ -1,0 +1,46 @@
+#pragma once
+// The Coulomb field and potential at one particle from every other, with coupling 1: a charge
+// q at distance r gives the field q / r^2 pointing away from it and the potential q / r.
+//
+// This is the inner loop of the force-balance check, one pass over all particles per charge
+// looked at. It runs over four lanes side by side, each a compensated running sum over every
+// fourth particle, so that its result has the same bits whether the machine takes the lanes
+// two (SSE2) or four (AVX2) at a time, or one after the other.
+#include <cstddef>
+#include <vector>
+
+#include "inspect/snapshot.hpp"
+#include "inspect/vec3.hpp"
+
+namespace inspect {
+
+// Positions and charges laid out for the pair sums: one array per coordinate.
+struct ChargeCloud {
+  std::vector<double> x;
+  std::vector<double> y;
+  std::vector<double> z;
+  std::vector<double> q;
+
+  explicit ChargeCloud(const std::vector<Particle>& particles);  // may throw std::bad_alloc
+  std::size_t size() const { return q.size(); }
+};
+
+struct PairSums {
+  Vec3 field;             // sum of q_j (r_k - r_j) / |r_k - r_j|^3
+  double potential = 0.0;  // sum of q_j / |r_k - r_j|
+};
+
+// The vector instructions the sums can run on; every choice gives the same bits.
+enum class Instructions { none, sse2, avx2 };
+
+// The widest that this machine has.
+Instructions best_instructions();
+const char* instructions_name(Instructions i);
+
+// The sums at particle k over every particle j at another place than k (k itself and any
+// particle on top of it are left out). Instructions this machine lacks are taken as the widest
+// it has.
+PairSums pair_sums_at(const ChargeCloud& cloud, std::size_t k,
+                      Instructions use = best_instructions());
+
+}  // namespace inspect

@@ -1,0 +1,30 @@
+#pragma once
+// Writes the picture of a snapshot to a file as SVG, PNG or PDF, through cairo. The picture is
+// drawn into a new file next to the one named and put in its place only when it is complete,
+// so that a picture that cannot be finished (a full disk, a file-size limit, no memory) leaves
+// nothing behind and an older picture of that name as it was. A name that is not a regular
+// file (a device such as /dev/stdout) is written directly.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inspect/diagnostics.hpp"
+#include "inspect/snapshot.hpp"
+
+namespace inspect {
+
+enum class PictureFormat { svg, png, pdf };
+
+// The format a file name asks for by its extension (".svg", ".png", ".pdf", in any case).
+std::optional<PictureFormat> format_from_name(std::string_view path);
+
+// Nothing when the picture is complete in `path`; otherwise why not ("No space left on
+// device"), after anything written has been removed.
+std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
+                                         const Snapshot& snap, const Diagnostics& d);
+
+// Gives back what the graphics and font libraries keep for the whole run (font caches), once
+// no picture is being drawn any more: a leak checker then finds nothing left at the end.
+void release_picture_caches();
+
+}  // namespace inspect

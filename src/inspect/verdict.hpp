@@ -1,0 +1,32 @@
+#pragma once
+// The exit statuses of ringinspect and what each one means, shared by the table, the JSON
+// document and the help text.
+#include "inspect/diagnostics.hpp"
+
+namespace inspect {
+
+inline constexpr int kPasses = 0;      // consistent and balanced
+inline constexpr int kFails = 1;       // readable, but inconsistent or out of balance
+inline constexpr int kUnreadable = 2;  // unreadable snapshot, wrong command line, output failed
+
+inline const char* exit_meaning(int status) {
+  switch (status) {
+    case kPasses:
+      return "consistent and balanced";
+    case kFails:
+      return "readable, but inconsistent or out of balance";
+    default:
+      return "unreadable snapshot, wrong command line, not enough memory or output not written";
+  }
+}
+
+inline int exit_status(const Diagnostics& d) { return d.passes() ? kPasses : kFails; }
+
+// "consistent and balanced", "not consistent", "not balanced" or "not consistent, not balanced".
+inline const char* verdict(const Diagnostics& d) {
+  if (d.passes()) return "consistent and balanced";
+  if (!d.consistent()) return d.balanced() ? "not consistent" : "not consistent, not balanced";
+  return "not balanced";
+}
+
+}  // namespace inspect

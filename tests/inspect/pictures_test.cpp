@@ -1,0 +1,136 @@
+// Pictures: the files are what their extension says, and the plan puts every charge where it
+// is, gives a wide range of radii a logarithmic scale and thins the arrows out beyond a limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "inspect/diagnostics.hpp"
+#include "inspect/fixture.hpp"
+#include "inspect/picture_plan.hpp"
+#include "inspect/xml_check.hpp"
+#include "support/program_run.hpp"
+
+namespace {
+
+using test_support::Outcome;
+using test_support::RunFolder;
+
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+TEST(Pictures, EachFormatIsWhatItsExtensionSays) {
+  RunFolder dir;
+  dir.write("snap.dat", fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.4})));
+  Outcome o = dir.run("snap.dat --svg plain.svg --plot image.png", "", RINGINSPECT_EXE);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("picture: plain.svg\npicture: image.png\n"), std::string::npos) << o.out;
+  Outcome pdf = dir.run("snap.dat --plot page.PDF", "", RINGINSPECT_EXE);
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  Outcome svg = dir.run("snap.dat --plot drawing.Svg", "", RINGINSPECT_EXE);
+  ASSERT_EQ(svg.status, 0) << svg.err;
+
+  std::string png = dir.read("image.png");
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(big_endian(png, 16), static_cast<std::uint32_t>(inspect::kCanvasWidth));
+  EXPECT_EQ(big_endian(png, 20), static_cast<std::uint32_t>(inspect::kCanvasHeight));
+
+  std::string page = dir.read("page.PDF");
+  EXPECT_EQ(page.substr(0, 5), "%PDF-");
+  EXPECT_NE(page.find("%%EOF", page.size() - 16), std::string::npos);
+
+  for (const char* name : {"plain.svg", "drawing.Svg"}) {
+    std::string text = dir.read(name);
+    xml_check::Summary doc = xml_check::parse(text);
+    ASSERT_TRUE(doc.wellFormed) << name << ": " << doc.error;
+    EXPECT_EQ(doc.root, "svg") << name;
+    EXPECT_GT(doc.elements["path"] + doc.elements["use"], 10) << name;
+  }
+}
+
+// One velocity edited: the charges stay on their circle, the one edited is named, and every
+// charge is drawn where it is.
+TEST(Pictures, AChangedVelocityMovesNothing) {
+  inspect::Snapshot s = fixture::ring_snapshot({.charges = 6, .radius = 2.0, .tilt = 0.1});
+  s.particles[3].vel = {s.particles[3].vel.x * 1.3, s.particles[3].vel.y + 5.0, 7.0};
+  fixture::finish(s);
+  inspect::Diagnostics d = inspect::diagnose(s);
+  ASSERT_EQ(d.circles.size(), 1u);
+  EXPECT_EQ(d.circles[0].charges, 6u);
+  EXPECT_EQ(d.circles[0].worst, 4u);
+  EXPECT_EQ(d.circles[0].unbalanced, 1u);
+  EXPECT_NEAR(d.circles[0].radius, 2.0, 1e-12);
+
+  inspect::PicturePlan plan = inspect::plan_picture(s, d);
+  EXPECT_EQ(plan.marked, 3u);
+  for (std::size_t k : d.circles[0].members) {
+    inspect::Point at = plan.face.at(s.particles[k].pos - d.frame.body);
+    double r = std::hypot(at.x - plan.face.centre.x, at.y - plan.face.centre.y);
+    EXPECT_NEAR(r, plan.circlePx[0], 1e-6) << "particle " << k + 1;
+  }
+  EXPECT_NEAR(plan.circlePx[0], plan.face.scale.outerPx, 1e-9);
+  ASSERT_EQ(plan.labels.size(), 1u);
+}
+
+// Radii 1, 3 and 1e10: every circle is found, none is taken for the axis, and the picture
+// spreads them out on a logarithmic scale.
+TEST(Pictures, RadiiOverAWideRangeGetALogarithmicScale) {
+  inspect::Snapshot s = fixture::central_body(9.0, 1.0 - 9 * 1e-4);
+  fixture::add_ring(s, {.charges = 3, .radius = 1.0, .tilt = 0.2}, 3.0);
+  fixture::add_ring(s, {.charges = 3, .radius = 3.0, .tilt = 0.2}, 1.0);
+  fixture::add_ring(s, {.charges = 3, .radius = 1e10, .tilt = 0.2}, 1e-5);
+  fixture::finish(s);
+  inspect::Diagnostics d = inspect::diagnose(s);
+  EXPECT_TRUE(d.onAxis.empty());
+  ASSERT_EQ(d.circles.size(), 3u);
+  inspect::PicturePlan plan = inspect::plan_picture(s, d);
+  EXPECT_TRUE(plan.face.scale.logarithmic);
+  EXPECT_GT(plan.circlePx[0], 20.0);
+  EXPECT_GT(plan.circlePx[1] - plan.circlePx[0], 5.0);
+  EXPECT_NEAR(plan.circlePx[2], plan.face.scale.outerPx, 1.0);
+  // Circles 1 and 3 get their numbers; circle 2 is too close to circle 1 for its own.
+  ASSERT_EQ(plan.labels.size(), 2u);
+  EXPECT_EQ(plan.labels[0].circle, 0u);
+  EXPECT_EQ(plan.labels[1].circle, 2u);
+
+  inspect::Snapshot narrow = fixture::ring_snapshot({});
+  EXPECT_FALSE(inspect::plan_picture(narrow, inspect::diagnose(narrow)).face.scale.logarithmic);
+}
+
+TEST(Pictures, ArrowsOnEveryChargeUpToALimit) {
+  auto plan_of = [](int circles, int charges) {
+    inspect::Snapshot s = fixture::central_body(circles * charges, 0.5);
+    for (int i = 1; i <= circles; ++i) {
+      fixture::add_ring(s, {.charges = charges, .radius = 1.0 * i, .chargeMass = 0.5 / (circles * charges)},
+                        1.0);
+    }
+    fixture::finish(s);
+    inspect::Diagnostics d = inspect::diagnose(s);
+    return inspect::plan_picture(s, d);
+  };
+  EXPECT_EQ(plan_of(10, 60).arrowStride, 1u);   // 600 charges: an arrow on each
+  EXPECT_EQ(plan_of(10, 60).arrowCircles, 10u);
+  EXPECT_EQ(plan_of(10, 61).arrowStride, 2u);   // 610: on every second
+  // A hundred circles 2 px apart: arrows on those at least 12 px apart, the outermost first,
+  // on every k-th of their charges.
+  inspect::PicturePlan crowded = plan_of(100, 100);
+  EXPECT_EQ(crowded.dotStride, 1u);
+  EXPECT_TRUE(crowded.withArrows.back());
+  EXPECT_GT(crowded.arrowCircles, 10u);
+  EXPECT_LT(crowded.arrowCircles, 25u);
+  EXPECT_EQ(crowded.arrowStride, (crowded.arrowCircles * 100 + 599) / 600);
+  double last = 1e9;
+  for (std::size_t i = crowded.circlePx.size(); i-- > 0;) {
+    if (!crowded.withArrows[i]) continue;
+    EXPECT_GE(last - crowded.circlePx[i], 12.0);
+    last = crowded.circlePx[i];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Damaged and hostile input: values that are not numbers, counts the file cannot hold, devices
+// and binary files, names that are not UTF-8, outputs that would overwrite the snapshot, and
+// pictures that cannot be finished.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "inspect/diagnostics.hpp"
+#include "inspect/fixture.hpp"
+#include "inspect/limited_run.hpp"
+#include "inspect/snapshot_reader.hpp"
+#include "inspect/xml_check.hpp"
+#include "support/program_run.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define INSPECT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define INSPECT_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Outcome;
+using test_support::RunFolder;
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string ring_text() { return fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.3})); }
+
+using fixture::with_token;
+
+struct NonFinite {
+  const char* name;
+  int token;  // header items 1-25, particle 1 from 26, the trailer after four particles
+  const char* text;
+  const char* problem;
+  bool particles;  // a particle value: nothing else is worked out
+};
+
+class NonFiniteValue : public ::testing::TestWithParam<NonFinite> {};
+
+// Every item that holds a number is checked: a NaN or an infinity anywhere is a problem that
+// names its place, never "consistent and balanced".
+TEST_P(NonFiniteValue, IsAProblemThatNamesItsPlace) {
+  const NonFinite& c = GetParam();
+  std::istringstream in(with_token(ring_text(), c.token, c.text));
+  auto read = inspect::read_snapshot(in, "snap.dat");
+  ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read)) << std::get<inspect::ReadError>(read).what;
+  inspect::Diagnostics d = inspect::diagnose(std::get<inspect::Snapshot>(read));
+  EXPECT_FALSE(d.consistent());
+  EXPECT_FALSE(d.passes());
+  ASSERT_FALSE(d.problems.empty());
+  EXPECT_EQ(d.problems.front(), c.problem);
+  EXPECT_EQ(d.finiteValues, !c.particles);
+}
+
+constexpr const char* kNaN = "1#QNAN................";
+constexpr const char* kInf = "1#INF.................";
+constexpr int kTrailer = 25 + 4 * 16;
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, NonFiniteValue,
+    ::testing::Values(
+        NonFinite{"HeaderFixedItem1", 1, kNaN, "header item 1 on line 1 holds NaN, not a finite number", false},
+        NonFinite{"LargestMass", 2, kNaN, "header item 2 on line 1 holds NaN, not a finite number", false},
+        NonFinite{"Momentum3", 7, kNaN, "header item 7 on line 3 holds NaN, not a finite number", false},
+        NonFinite{"AngularMomentum1", 8, kInf, "header item 8 on line 3 holds infinity, not a finite number", false},
+        NonFinite{"AngularMomentum3", 10, kNaN, "header item 10 on line 4 holds NaN, not a finite number", false},
+        NonFinite{"HeaderValue", 17, kInf, "header item 17 on line 6 holds infinity, not a finite number", false},
+        NonFinite{"FixedHalf", 22, kNaN, "header item 22 on line 7 holds NaN, not a finite number", false},
+        NonFinite{"CoulombDivisor", 25, kNaN, "header item 25 on line 8 holds NaN, not a finite number", false},
+        NonFinite{"ParticleMass", 25 + 1, kNaN, "particle 1 item 1 on line 9 holds NaN, not a finite number", true},
+        NonFinite{"ParticleRadius", 25 + 16 + 14, kNaN, "particle 2 item 14 on line 19 holds NaN, not a finite number", true},
+        NonFinite{"ParticleSpareField", 25 + 32 + 9, kInf, "particle 3 item 9 on line 23 holds infinity, not a finite number", true},
+        NonFinite{"TrailerMass", kTrailer + 3, kNaN, "trailer item 3 on line 33 holds NaN, not a finite number", false},
+        NonFinite{"TrailerLength", kTrailer + 4, kInf, "trailer item 4 on line 33 holds infinity, not a finite number", false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Robustness, NaNInTheHeaderFailsOnTheCommandLine) {
+  RunFolder dir;
+  dir.write("snap.dat", with_token(ring_text(), 2, kNaN));
+  Outcome o = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  EXPECT_EQ(o.status, 1) << o.out;
+  EXPECT_TRUE(has(o.out, "PROBLEM: header item 2 on line 1 holds NaN, not a finite number\n")) << o.out;
+  EXPECT_TRUE(has(o.out, "result: NOT CONSISTENT"));
+}
+
+// The header's count is checked against the size of the file before any memory is taken.
+TEST(Robustness, ACountTheFileCannotHoldIsRefused) {
+  RunFolder dir;
+  std::string text = with_token(ring_text(), 20, "20000000");
+  dir.write("snap.dat", text);
+  Outcome o = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "ringinspect: snap.dat line 7: header item 20: the particle count 20000000 is "
+                   "more than a file of " + std::to_string(text.size()) +
+                   " bytes can hold (at most " + std::to_string(text.size() / 48) +
+                   " particle records)\n");
+}
+
+// A file large enough for the count (sparse: it takes no disk) under an address-space limit:
+// the memory that cannot be had is a message and exit status 2, not an abort.
+TEST(Robustness, TwentyMillionParticlesUnderAMemoryLimit) {
+#ifdef INSPECT_UNDER_ASAN
+  GTEST_SKIP() << "the address checker reserves terabytes of address space: an address-space "
+                  "limit cannot be set under it";
+#else
+  RunFolder dir;
+  std::string text = with_token(ring_text(), 20, "20000000");
+  std::size_t headerEnd = 0;
+  for (int line = 0; line < 8; ++line) headerEnd = text.find('\n', headerEnd) + 1;
+  dir.write("big.snap", text.substr(0, headerEnd));
+  fs::resize_file(dir.path() / "big.snap", 20'000'000ull * 480);
+  Outcome o = limited_run::run(dir, {"big.snap"}, {.addressSpace = 1ull << 30});
+  EXPECT_EQ(o.status, 2) << o.err;
+  EXPECT_EQ(o.err, "ringinspect: big.snap line 7: not enough memory for the 20000000 particles "
+                   "that header item 20 counts\n");
+#endif
+}
+
+TEST(Robustness, DevicesAndBinaryFilesAreRefusedAtOnce) {
+  RunFolder dir;
+  Outcome zero = dir.run("/dev/zero", "", RINGINSPECT_EXE);
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.err, "ringinspect: /dev/zero line 1: the line holds a NUL byte: this is not a text file\n");
+
+  dir.write("long.snap", ring_text().substr(0, 40) + std::string(70000, '7') + "\r\n");
+  Outcome longLine = dir.run("long.snap", "", RINGINSPECT_EXE);
+  EXPECT_EQ(longLine.status, 2);
+  EXPECT_EQ(longLine.err, "ringinspect: long.snap line 1: the line is longer than 65536 characters: "
+                          "this is not a snapshot\n");
+
+  Outcome folder = dir.run(".", "", RINGINSPECT_EXE);
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "ringinspect: .: this is a folder, not a file\n");
+}
+
+// A Latin-1 name: the picture and the JSON document are still valid UTF-8, the name's odd
+// byte replaced.
+TEST(Robustness, ANameThatIsNotUtf8GivesValidPicturesAndJson) {
+  RunFolder dir;
+  dir.write("caf\xE9.snap", ring_text());
+  Outcome o = dir.run("\"$(printf 'caf\\351.snap')\" --svg pic.svg --plot pic.pdf --json", "",
+                      RINGINSPECT_EXE);
+  ASSERT_EQ(o.status, 0) << o.err;
+  nlohmann::json doc = nlohmann::json::parse(o.out);
+  EXPECT_EQ(doc["snapshot"], "caf\xEF\xBF\xBD.snap");
+  xml_check::Summary svg = xml_check::parse(dir.read("pic.svg"));
+  EXPECT_TRUE(svg.wellFormed) << svg.error;
+  EXPECT_EQ(dir.read("pic.pdf").substr(0, 5), "%PDF-");
+}
+
+TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
+  RunFolder dir;
+  const std::string text = ring_text();
+  dir.write("snap.dat", text);
+  fs::create_hard_link(dir.path() / "snap.dat", dir.path() / "hard.svg");
+  fs::create_symlink("snap.dat", dir.path() / "soft.png");
+  struct Case {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"snap.dat --svg snap.dat", "ringinspect: --svg snap.dat names the snapshot being read; it would be overwritten\n"},
+      {"snap.dat --svg ./hard.svg", "ringinspect: --svg ./hard.svg names the snapshot being read; it would be overwritten\n"},
+      {"snap.dat --plot soft.png", "ringinspect: --plot soft.png names the snapshot being read; it would be overwritten\n"},
+      {"snap.dat --svg a.svg --plot a.svg", "ringinspect: --svg and --plot name the same file\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_EQ(o.out, "") << c.args;
+    EXPECT_EQ(o.err, c.err) << c.args;
+  }
+  Outcome appended = limited_run::run(dir, {"snap.dat", "--json"}, {.appendStdoutTo = "snap.dat"});
+  EXPECT_EQ(appended.status, 2);
+  EXPECT_EQ(appended.err, "ringinspect: standard output is the snapshot being read\n");
+  EXPECT_EQ(dir.read("snap.dat"), text);
+  EXPECT_FALSE(dir.exists("a.svg"));
+}
+
+// Under a file-size limit the picture cannot be finished: it is reported, nothing is left
+// behind, and an older picture of the same name stays as it was.
+TEST(Robustness, APictureThatCannotBeFinishedLeavesNothing) {
+  RunFolder dir;
+  dir.write("snap.dat", ring_text());
+  dir.write("old.svg", "an older picture");
+  Outcome o = limited_run::run(dir, {"snap.dat", "--plot", "new.png", "--svg", "old.svg"},
+                               {.fileSize = 4096});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(has(o.out, "result: consistent and balanced\n")) << o.out;
+  EXPECT_FALSE(has(o.out, "picture:"));
+  EXPECT_EQ(o.err,
+            "ringinspect: cannot write old.svg: File too large (nothing was left in its place)\n"
+            "ringinspect: cannot write new.png: File too large (nothing was left in its place)\n");
+  EXPECT_FALSE(dir.exists("new.png"));
+  EXPECT_EQ(dir.read("old.svg"), "an older picture");
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"snap.dat", "old.svg"}));
+}
+
+}  // namespace
