@@ -81,6 +81,14 @@ int compare_with_midpoint(double d, std::uint64_t M, int b) {
 // The correctly rounded d^1.5: the library's general power is off by one unit in the last place
 // for about one argument in a thousand, which would make the coefficients depend on it.
 double pow15(double d) {
+  // Most arguments: hi + lo is so far from a rounding boundary that the error bound of the
+  // parts cannot move it across one, and their sum is the correctly rounded power.
+  if (d >= 0x1p-600 && d <= 0x1p600) {
+    double lo = 0.0;
+    const double hi = power15_parts(d, lo);
+    const double eps = hi * 0x1p-93;
+    if (hi + (lo + eps) == hi + (lo - eps)) return hi + lo;
+  }
   if (!(d > 0.0) || std::isinf(d)) {
     // Zero, infinity, and the invalid operation of a negative or NaN argument.
     return d == 0.0 ? 0.0 : std::pow(d, 1.5);

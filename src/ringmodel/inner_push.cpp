@@ -18,22 +18,6 @@ constexpr double kTermsPerThread = 2.0e4;
 
 }  // namespace
 
-// d * sqrt(d) formed with its two exact corrections is the correctly rounded power unless the
-// sum lies too near a rounding boundary to be sure, or d lies outside the plain range; those
-// few are left to model::pow15 itself.
-double power15(double d) {
-  if (d >= 0x1p-600 && d <= 0x1p600) {
-    const double s = std::sqrt(d);
-    const double r = std::fma(-s, s, d);
-    const double hi = d * s;
-    const double e = std::fma(d, s, -hi);
-    const double lo = e + d * (r / (s + s));
-    const double eps = hi * 0x1p-93;
-    if (hi + (lo + eps) == hi + (lo - eps)) return hi + lo;
-  }
-  return model::pow15(d);
-}
-
 InnerPush::InnerPush(std::int32_t nQ, int threads) {
   // The phases of one circle, spread as a run spreads them from start phase 0.
   const model::ModelState s = radii_model(1, nQ, StartPhases::zero);
@@ -56,7 +40,7 @@ double InnerPush::circle(double x) const {
   double A = 0.0;
   for (const double cosine : cosines_) {
     const double c = cosine * x;
-    const double f = (1.0 - c) / power15(((x * x) + 1.0) - c * 2.0);
+    const double f = (1.0 - c) / model::pow15(((x * x) + 1.0) - c * 2.0);
     A = A + f;
   }
   return A;

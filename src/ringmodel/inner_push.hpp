@@ -11,9 +11,6 @@
 
 namespace ringmodel {
 
-// d raised to the power 1.5 with the bits of model::pow15, taken sooner for most d.
-double power15(double d);
-
 class InnerPush {
  public:
   // nQ charges on every circle; `threads` share the circles of one sum (0: the machine's cores).

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -61,21 +60,6 @@ std::vector<double> reference_margins(const std::vector<double>& written, std::i
     margins.push_back(static_cast<double>(s.nZ) - As);
   }
   return margins;
-}
-
-TEST(InnerPush, PowerHasTheBitsOfTheModel) {
-  std::mt19937_64 rng(14);
-  std::uniform_real_distribution<double> exponent(-700.0, 700.0), near_one(0.0, 4.0);
-  for (int i = 0; i < 200000; ++i) {
-    const double d = i % 2 == 0 ? std::exp2(exponent(rng)) : near_one(rng);
-    ASSERT_EQ(bits(ringmodel::power15(d)), bits(model::pow15(d))) << d;
-  }
-  // Squares of small integers and their neighbours lie on or next to exact results.
-  for (double k = 1.0; k < 3000.0; k += 1.0) {
-    for (double d : {k * k, std::nextafter(k * k, 0.0), std::nextafter(k * k, 1e9)}) {
-      ASSERT_EQ(bits(ringmodel::power15(d)), bits(model::pow15(d))) << d;
-    }
-  }
 }
 
 // The outermost circle has no circle outside it: the search's sum over the circles inside it is
