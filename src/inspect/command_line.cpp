@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 
 #include "inspect/forces.hpp"
 #include "inspect/verdict.hpp"
@@ -14,6 +15,8 @@ std::string usage_line() {
 
 std::string help_text() {
   auto everyCharge = std::to_string(static_cast<long>(std::sqrt(kPairBudget)));
+  char shift[16];
+  std::snprintf(shift, sizeof shift, "%.0e", kPositionShift);
   return usage_line() +
          "       ringinspect --help | --version\n"
          "\n"
@@ -30,7 +33,12 @@ std::string help_text() {
          "\n"
          "Force balance: each charge's pull toward the rotation axis, seen from the central\n"
          "body, against its mass times speed squared over its distance from the axis; and\n"
-         "the pulls on the central body must cancel. Relative residuals within 1e-9 pass.\n"
+         "the pulls on the central body must cancel. Relative residuals within 1e-9 pass,\n"
+         "or within what the positions can resolve where that is more: near the edge of\n"
+         "binding the net pull is a small difference of large pushes and pulls, known no\n"
+         "better than the change that moving every position by " + std::string(shift) +
+         " of its distance from\n"
+         "the origin could make. The output shows each circle's limit where it was widened.\n"
          "Up to " + everyCharge + " particles every force is summed over all the others.\n"
          "Beyond that the central body and an evenly spaced sample of each circle's charges\n"
          "(at least one per circle) are summed, and every other charge is judged by its own\n"

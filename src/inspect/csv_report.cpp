@@ -17,12 +17,12 @@ std::string real(double v) {
 
 void write_csv(std::ostream& out, const Diagnostics& d) {
   out << "circle,charges,radius_lU,speed_lU_per_tU,period_tU,residual,worst_particle,"
-         "charges_summed,charges_unbalanced,balanced\n";
+         "charges_summed,charges_unbalanced,balanced,limit\n";
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
     const CircleReport& c = d.circles[i];
     out << i + 1 << ',' << c.charges << ',' << real(c.radius) << ',' << real(c.speed) << ','
         << real(c.period) << ',' << real(c.residual) << ',' << c.worst << ',' << c.checked << ','
-        << c.unbalanced << ',' << (c.balanced() ? "yes" : "no") << '\n';
+        << c.unbalanced << ',' << (c.balanced() ? "yes" : "no") << ',' << real(c.limit) << '\n';
   }
 }
 

@@ -16,6 +16,13 @@ bool Diagnostics::balanced() const {
   return true;
 }
 
+bool Diagnostics::widened() const {
+  for (const CircleReport& c : circles) {
+    if (c.widened()) return true;
+  }
+  return false;
+}
+
 Diagnostics diagnose(const Snapshot& snap, const ForceOptions& options) {
   constexpr double kPi = 3.141592653589793;
   Diagnostics d;

@@ -13,8 +13,19 @@
 namespace inspect {
 
 // A charge is balanced when the Coulomb pull toward the axis on it matches mass times speed
-// squared over radius to this relative residual; a circle when all its charges are.
+// squared over radius to this relative residual, or to what its positions can resolve where
+// that is more (below); a circle when all its charges are.
 inline constexpr double kResidualLimit = 1e-9;
+
+// The pull on a charge is recomputed from positions given to 17 significant digits, each the
+// result of a few roundings by the program that worked it out: it cannot be known better than
+// the change that moving every position by this fraction of its distance from the origin
+// could make (twice the field's sensitivity, see pair_sums.hpp, times the shift). That is
+// seldom more than 1e-9 of the pull, but near the edge of binding the net pull is a small
+// difference of large pushes and pulls, and then it is. The shift is a hundred times the
+// 1e-16 that 17 digits resolve: the gaps of ringinit's snapshots near the edge of binding
+// stay below a fiftieth of what it allows, and a speed 1e-4 off is still found there.
+inline constexpr double kPositionShift = 1e-14;
 
 struct CircleReport {
   std::vector<std::size_t> members;  // indices into Snapshot::particles, in file order
@@ -22,14 +33,22 @@ struct CircleReport {
   double radius = 0.0;    // mean distance of its charges from the axis, in lU
   double speed = 0.0;     // mean speed, in lU per tU
   double period = 0.0;    // 2 pi radius / speed, in tU
-  double residual = 0.0;  // largest relative residual among its charges
-  std::size_t worst = 0;  // particle number (from 1) of that charge
+  // The charge furthest out of balance, measured against its own limit (when no limit is
+  // widened, the one with the largest residual): its relative residual, its limit (at least
+  // kResidualLimit), by how much it exceeds it, and its particle number (from 1).
+  double residual = 0.0;
+  double limit = kResidualLimit;
+  double excess = 0.0;  // its gap over the gap its limit allows: above 1 out of balance
+  std::size_t worst = 0;
   std::size_t checked = 0;     // charges whose force was summed over every other particle
-  std::size_t unbalanced = 0;  // charges whose residual is above the limit
+  std::size_t unbalanced = 0;  // charges whose residual is above their limit
   // When only some charges were summed: how far their pulls differ, relative to the mean.
-  // A circle whose charges stand for each other has a spread of rounding size.
+  // A circle whose charges stand for each other has a spread of rounding size, at most
+  // `spreadLimit` (kResidualLimit, or what the positions can resolve where that is more).
   double pullSpread = 0.0;
-  bool balanced() const { return residual <= kResidualLimit; }
+  double spreadLimit = kResidualLimit;
+  bool balanced() const { return unbalanced == 0; }
+  bool widened() const { return limit > kResidualLimit; }
 };
 
 struct Diagnostics {
@@ -62,8 +81,13 @@ struct Diagnostics {
 
   std::vector<CircleReport> circles;  // from the innermost out
   std::vector<std::size_t> onAxis;    // particle numbers (from 1) of charges on the axis
+  // The worst charge of all circles, as in CircleReport: its residual, its limit and its
+  // circle's number from 1 (0 when there is no circle).
   double largestResidual = 0.0;
-  std::size_t worstCircle = 0;  // circle number from 1; 0 when there is no circle
+  double worstLimit = kResidualLimit;
+  std::size_t worstCircle = 0;
+  // Whether some circle's worst charge has a limit wider than kResidualLimit.
+  bool widened() const;
 
   std::vector<std::string> problems;  // inconsistencies: each one makes the check fail
   std::vector<std::string> warnings;  // worth a look, but the check can still pass

@@ -42,6 +42,7 @@ json circle_row(std::size_t number, const CircleReport& c) {
           {"speed", c.speed},
           {"period", c.period},
           {"residual", c.residual},
+          {"limit", c.limit},
           {"worstParticle", c.worst},
           {"chargesSummed", c.checked},
           {"chargesUnbalanced", c.unbalanced},
@@ -97,10 +98,12 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                      {"description", balance_method(d)}};
   }
   doc["residualLimit"] = kResidualLimit;
+  doc["positionShift"] = kPositionShift;
   json rows = json::array();
   for (std::size_t i = 0; i < d.circles.size(); ++i) rows.push_back(circle_row(i + 1, d.circles[i]));
   doc["circles"] = std::move(rows);
   doc["largestResidual"] = d.circles.empty() ? json(nullptr) : json(d.largestResidual);
+  doc["worstLimit"] = d.circles.empty() ? json(nullptr) : json(d.worstLimit);
   doc["worstCircle"] = d.circles.empty() ? json(nullptr) : json(d.worstCircle);
   doc["onAxis"] = d.onAxis;
   json notes = json::array();

@@ -13,20 +13,25 @@ namespace {
 
 constexpr std::size_t kLanes = 4;
 
-// One compensated running sum per lane for each of the four results.
+// One compensated running sum per lane for each of the four results, and a plain one for the
+// sensitivity: its terms are all positive, so nothing cancels and nothing needs giving back.
 struct LaneSums {
   double sum[4][kLanes] = {};   // field x, y, z, potential
   double lost[4][kLanes] = {};  // what rounding took from each sum, to be given back
+  double sensitivity[kLanes] = {};
 };
 
 // The term of one pair, in the order every path evaluates it. The field is formed as
 // (q / r / r) times the unit vector, never through r^3, so that it does not overflow or
-// underflow long before q / r^2 itself would.
+// underflow long before q / r^2 itself would; the sensitivity likewise as |q / r / r| / r
+// times the two distances from the origin.
 struct Term {
   double v[4];
+  double sensitivity;
 };
 
-inline Term pair_term(double px, double py, double pz, double xj, double yj, double zj, double qj) {
+inline Term pair_term(double px, double py, double pz, double pr, double xj, double yj, double zj,
+                      double qj, double rj) {
   double dx = px - xj;
   double dy = py - yj;
   double dz = pz - zj;
@@ -34,7 +39,7 @@ inline Term pair_term(double px, double py, double pz, double xj, double yj, dou
   double inv = r2 == 0.0 ? 0.0 : 1.0 / std::sqrt(r2);
   double s = qj * inv;
   double t = s * inv;
-  return {{t * (dx * inv), t * (dy * inv), t * (dz * inv), s}};
+  return {{t * (dx * inv), t * (dy * inv), t * (dz * inv), s}, (std::fabs(t) * inv) * (pr + rj)};
 }
 
 // Kahan's step: the part of `term` that the addition loses is kept in `lost`.
@@ -47,11 +52,12 @@ inline void add_to(double& sum, double& lost, double term) {
 
 void scalar_range(const ChargeCloud& c, std::size_t k, std::size_t from, std::size_t to,
                   LaneSums& acc) {
-  double px = c.x[k], py = c.y[k], pz = c.z[k];
+  double px = c.x[k], py = c.y[k], pz = c.z[k], pr = c.reach[k];
   for (std::size_t j = from; j < to; ++j) {
-    Term t = pair_term(px, py, pz, c.x[j], c.y[j], c.z[j], c.q[j]);
+    Term t = pair_term(px, py, pz, pr, c.x[j], c.y[j], c.z[j], c.q[j], c.reach[j]);
     std::size_t lane = j % kLanes;
     for (int i = 0; i < 4; ++i) add_to(acc.sum[i][lane], acc.lost[i][lane], t.v[i]);
+    acc.sensitivity[lane] += t.sensitivity;
   }
 }
 
@@ -60,8 +66,9 @@ void scalar_range(const ChargeCloud& c, std::size_t k, std::size_t from, std::si
 // Four lanes as two SSE2 registers: the same operations as pair_term, lane by lane.
 void sse2_blocks(const ChargeCloud& c, std::size_t k, std::size_t blocks, LaneSums& acc) {
   const __m128d px = _mm_set1_pd(c.x[k]), py = _mm_set1_pd(c.y[k]), pz = _mm_set1_pd(c.z[k]);
-  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-  __m128d sum[4][2], lost[4][2];
+  const __m128d pr = _mm_set1_pd(c.reach[k]);
+  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), sign = _mm_set1_pd(-0.0);
+  __m128d sum[4][2], lost[4][2], sensitivity[2] = {zero, zero};
   for (int i = 0; i < 4; ++i) {
     for (int h = 0; h < 2; ++h) sum[i][h] = lost[i][h] = zero;
   }
@@ -83,6 +90,9 @@ void sse2_blocks(const ChargeCloud& c, std::size_t k, std::size_t blocks, LaneSu
         lost[i][h] = _mm_sub_pd(_mm_sub_pd(u, sum[i][h]), y);
         sum[i][h] = u;
       }
+      __m128d lever = _mm_mul_pd(_mm_andnot_pd(sign, t), inv);
+      sensitivity[h] = _mm_add_pd(sensitivity[h],
+                                  _mm_mul_pd(lever, _mm_add_pd(pr, _mm_loadu_pd(&c.reach[j]))));
     }
   }
   for (int i = 0; i < 4; ++i) {
@@ -91,6 +101,7 @@ void sse2_blocks(const ChargeCloud& c, std::size_t k, std::size_t blocks, LaneSu
       _mm_storeu_pd(&acc.lost[i][2 * h], lost[i][h]);
     }
   }
+  for (int h = 0; h < 2; ++h) _mm_storeu_pd(&acc.sensitivity[2 * h], sensitivity[h]);
 }
 
 // Four lanes in one AVX register, for machines that have it.
@@ -98,8 +109,10 @@ __attribute__((target("avx2"))) void avx2_blocks(const ChargeCloud& c, std::size
                                                  std::size_t blocks, LaneSums& acc) {
   const __m256d px = _mm256_set1_pd(c.x[k]), py = _mm256_set1_pd(c.y[k]),
                 pz = _mm256_set1_pd(c.z[k]);
-  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-  __m256d sum[4], lost[4];
+  const __m256d pr = _mm256_set1_pd(c.reach[k]);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0),
+                sign = _mm256_set1_pd(-0.0);
+  __m256d sum[4], lost[4], sensitivity = zero;
   for (int i = 0; i < 4; ++i) sum[i] = lost[i] = zero;
   for (std::size_t b = 0; b < blocks; ++b) {
     std::size_t j = b * kLanes;
@@ -121,11 +134,15 @@ __attribute__((target("avx2"))) void avx2_blocks(const ChargeCloud& c, std::size
       lost[i] = _mm256_sub_pd(_mm256_sub_pd(u, sum[i]), y);
       sum[i] = u;
     }
+    __m256d lever = _mm256_mul_pd(_mm256_andnot_pd(sign, t), inv);
+    sensitivity = _mm256_add_pd(
+        sensitivity, _mm256_mul_pd(lever, _mm256_add_pd(pr, _mm256_loadu_pd(&c.reach[j]))));
   }
   for (int i = 0; i < 4; ++i) {
     _mm256_storeu_pd(acc.sum[i], sum[i]);
     _mm256_storeu_pd(acc.lost[i], lost[i]);
   }
+  _mm256_storeu_pd(acc.sensitivity, sensitivity);
 }
 
 bool has_avx2() {
@@ -143,7 +160,8 @@ PairSums combine(const LaneSums& acc) {
     for (std::size_t l = 0; l < kLanes; ++l) lane[l] = acc.sum[i][l] - acc.lost[i][l];
     total[i] = (lane[0] + lane[1]) + (lane[2] + lane[3]);
   }
-  return PairSums{{total[0], total[1], total[2]}, total[3]};
+  const double* s = acc.sensitivity;
+  return PairSums{{total[0], total[1], total[2]}, total[3], (s[0] + s[1]) + (s[2] + s[3])};
 }
 
 }  // namespace
@@ -153,11 +171,13 @@ ChargeCloud::ChargeCloud(const std::vector<Particle>& particles) {
   y.resize(particles.size());
   z.resize(particles.size());
   q.resize(particles.size());
+  reach.resize(particles.size());
   for (std::size_t j = 0; j < particles.size(); ++j) {
     x[j] = particles[j].pos.x;
     y[j] = particles[j].pos.y;
     z[j] = particles[j].pos.z;
     q[j] = particles[j].charge;
+    reach[j] = norm(particles[j].pos);
   }
 }
 

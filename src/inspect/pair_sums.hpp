@@ -6,6 +6,10 @@
 // looked at. It runs over four lanes side by side, each a compensated running sum over every
 // fourth particle, so that its result has the same bits whether the machine takes the lanes
 // two (SSE2) or four (AVX2) at a time, or one after the other.
+//
+// Alongside the field it sums how strongly the field depends on the positions it comes from,
+// so that the check can tell a field that is out of balance from one that the digits of the
+// positions cannot resolve any better.
 #include <cstddef>
 #include <vector>
 
@@ -20,6 +24,7 @@ struct ChargeCloud {
   std::vector<double> y;
   std::vector<double> z;
   std::vector<double> q;
+  std::vector<double> reach;  // distance from the origin of the file
 
   explicit ChargeCloud(const std::vector<Particle>& particles);  // may throw std::bad_alloc
   std::size_t size() const { return q.size(); }
@@ -28,6 +33,11 @@ struct ChargeCloud {
 struct PairSums {
   Vec3 field;             // sum of q_j (r_k - r_j) / |r_k - r_j|^3
   double potential = 0.0;  // sum of q_j / |r_k - r_j|
+  // Sum of |q_j| (|r_k| + |r_j|) / |r_k - r_j|^3. When every position moves by at most a
+  // fraction e of its distance from the origin, the field moves by at most 2 e times this (to
+  // first order): the field's sensitivity to the rounding of the positions. A plain sum of
+  // positive terms, good to a few parts in 1e16 of itself.
+  double sensitivity = 0.0;
 };
 
 // The vector instructions the sums can run on; every choice gives the same bits.

@@ -45,7 +45,9 @@ void legend_keys(Scene& s) {
   p.line({x, y}, {x + 16.0, y}, kCircle, 2.0);
   p.text({x + 22.0, y + 4.5}, "circle in balance", 13.0, kInk);
   p.line({x + 150.0, y}, {x + 166.0, y}, kBadCircle, 2.0);
-  p.text({x + 172.0, y + 4.5}, format("circle out of balance (a residual above %.0e)", kResidualLimit),
+  p.text({x + 172.0, y + 4.5},
+         d.widened() ? std::string("circle out of balance (a residual above its limit)")
+                     : format("circle out of balance (a residual above %.0e)", kResidualLimit),
          13.0, kInk);
   y += 23.0;
   p.arrow({x, y}, {x + 26.0, y}, kArrow, 1.3);
@@ -65,7 +67,8 @@ void legend_keys(Scene& s) {
   if (s.plan.marked != 0) {
     p.stroke_circle({x + 8.0, y}, 7.0, kBadCircle, 2.0);
     p.text({x + 22.0, y + 4.5},
-           "particle " + std::to_string(s.plan.marked + 1) + ": the largest residual, " +
+           "particle " + std::to_string(s.plan.marked + 1) +
+               (d.widened() ? ": the worst residual, " : ": the largest residual, ") +
                format("%.3g", d.largestResidual),
            13.0, kBadCircle);
   }
@@ -91,8 +94,13 @@ void legend_values(Scene& s) {
       col.row(format("circle radii %.4g to %.4g lU, ", inner.radius, outer.radius) +
               format("periods %.4g to %.4g tU", inner.period, outer.period));
     }
-    col.row(format("largest force-balance residual %.2e", d.largestResidual) +
-            " (circle " + std::to_string(d.worstCircle) + ")");
+    if (d.widened()) {
+      col.row(format("worst force-balance residual %.2e", d.largestResidual) +
+              format(", limit %.2e", d.worstLimit) + " (circle " + std::to_string(d.worstCircle) + ")");
+    } else {
+      col.row(format("largest force-balance residual %.2e", d.largestResidual) +
+              " (circle " + std::to_string(d.worstCircle) + ")");
+    }
     std::size_t unbalanced = 0;
     for (const CircleReport& c : d.circles) unbalanced += c.balanced() ? 0 : 1;
     if (unbalanced > 0) {

@@ -68,32 +68,52 @@ const char* axis_source(AxisSource s) {
   return "";
 }
 
+// Where no limit is widened, every charge is held to kResidualLimit and the table says so
+// once; otherwise each circle shows the limit of its worst charge.
 void circle_table(std::ostream& out, const Diagnostics& d) {
   if (d.circles.empty()) {
     out << "\n  no circles: the snapshot holds the central body only\n";
     return;
   }
-  out << "\n  circle  charges         radius [lU]    speed [lU/tU]      period [tU]   residual\n";
+  bool widened = d.widened();
+  out << "\n  circle  charges         radius [lU]    speed [lU/tU]      period [tU]   residual"
+      << (widened ? "      limit\n" : "\n");
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
     const CircleReport& c = d.circles[i];
     out << padded(std::to_string(i + 1), 8) << padded(std::to_string(c.charges), 9)
         << padded(sci(c.radius, 9), 20) << padded(sci(c.speed, 9), 17)
         << padded(sci(c.period, 9), 17) << padded(sci(c.residual, 2), 11);
+    if (widened) out << padded(sci(c.limit, 2), 11);
     if (!c.balanced()) {
-      out << "  <-- above " << sci(kResidualLimit, 0);
+      out << "  <-- above " << (widened ? "its limit" : sci(kResidualLimit, 0));
       if (c.unbalanced < c.charges) out << ", " << c.unbalanced << " of " << c.charges << " charges";
     }
     out << '\n';
   }
   const CircleReport& worst = d.circles[d.worstCircle - 1];
-  out << "\n  largest residual " << sci(d.largestResidual, 3) << " (circle " << d.worstCircle
-      << ", particle " << worst.worst << ")"
-      << (d.largestResidual <= kResidualLimit ? " is within " : " EXCEEDS ")
-      << sci(kResidualLimit, 0) << '\n';
+  std::string where = " (circle " + std::to_string(d.worstCircle) + ", particle " +
+                      std::to_string(worst.worst) + ")";
+  out << '\n';
+  if (widened) {
+    out << "  worst charge: residual " << sci(d.largestResidual, 3) << where
+        << (worst.balanced() ? " is within its limit " : " EXCEEDS its limit ")
+        << sci(d.worstLimit, 3) << '\n';
+    wrapped(out, "limits: " + limit_rule(), "          ");
+  } else {
+    out << "  largest residual " << sci(d.largestResidual, 3) << where
+        << (worst.balanced() ? " is within " : " EXCEEDS ") << sci(kResidualLimit, 0) << '\n';
+  }
   wrapped(out, "forces: " + balance_method(d), "          ");
 }
 
 }  // namespace
+
+std::string limit_rule() {
+  return sci(kResidualLimit, 0) +
+         " of m v^2 / r, widened where the positions cannot resolve the pull that well: to the "
+         "change in the pull that moving every position by " + sci(kPositionShift, 0) +
+         " of its distance from the origin could make";
+}
 
 std::string balance_method(const Diagnostics& d) {
   if (d.everyCharge) return "summed over all other particles for every particle";
@@ -159,9 +179,12 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     out << "result: NOT CONSISTENT (" << d.problems.size() << " problem"
         << (d.problems.size() == 1 ? "" : "s") << ")"
         << (d.balanced() ? "" : ", NOT BALANCED") << '\n';
-  } else if (!d.centralBalanced() && d.largestResidual <= kResidualLimit) {
+  } else if (d.worstCircle == 0 || d.circles[d.worstCircle - 1].balanced()) {
     out << "result: NOT BALANCED (the pulls on the central body do not cancel: "
         << sci(d.centralRelative, 3) << ")\n";
+  } else if (d.widened()) {
+    out << "result: NOT BALANCED (residual " << sci(d.largestResidual, 3) << " above its limit "
+        << sci(d.worstLimit, 3) << " in circle " << d.worstCircle << ")\n";
   } else {
     out << "result: NOT BALANCED (largest residual " << sci(d.largestResidual, 3) << " in circle "
         << d.worstCircle << ")\n";

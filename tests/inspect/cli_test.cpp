@@ -167,7 +167,8 @@ TEST(Cli, JsonAndCsvCarryTheTable) {
   ASSERT_EQ(rows.size(), 3u) << csv.out;
   EXPECT_EQ(rows[0], (std::vector<std::string>{"circle", "charges", "radius_lU", "speed_lU_per_tU",
                                                "period_tU", "residual", "worst_particle",
-                                               "charges_summed", "charges_unbalanced", "balanced"}));
+                                               "charges_summed", "charges_unbalanced", "balanced",
+                                               "limit"}));
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), rows[0].size());
     const nlohmann::json& c = doc["circles"][i - 1];
@@ -177,6 +178,7 @@ TEST(Cli, JsonAndCsvCarryTheTable) {
     EXPECT_EQ(std::strtod(rows[i][2].c_str(), nullptr), c["radius"].get<double>());
     EXPECT_EQ(std::strtod(rows[i][5].c_str(), nullptr), c["residual"].get<double>());
     EXPECT_EQ(rows[i][9], "no");
+    EXPECT_EQ(std::strtod(rows[i][10].c_str(), nullptr), c["limit"].get<double>());
   }
 }
 

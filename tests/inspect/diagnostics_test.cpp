@@ -137,12 +137,15 @@ TEST(Balance, ResultsDoNotDependOnTheNumberOfThreads) {
   for (const Diagnostics* other : {&two, &three}) {
     EXPECT_EQ(other->potential, one.potential);
     EXPECT_EQ(other->centralForce, one.centralForce);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(other->circles[i].residual, one.circles[i].residual);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(other->circles[i].residual, one.circles[i].residual);
+      EXPECT_EQ(other->circles[i].limit, one.circles[i].limit);
+    }
   }
 }
 
 // Every instruction set takes the same lanes in the same order: the same bits, also for the
-// particles left over after the last block of four.
+// particles left over after the last block of four. The sensitivity is the sum it says.
 TEST(PairSums, EveryInstructionSetGivesTheSameBits) {
   for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 13u, 37u}) {
     std::vector<inspect::Particle> ps(n);
@@ -156,12 +159,21 @@ TEST(PairSums, EveryInstructionSetGivesTheSameBits) {
     inspect::ChargeCloud cloud(ps);
     for (std::size_t k = 0; k < n; ++k) {
       inspect::PairSums base = inspect::pair_sums_at(cloud, k, inspect::Instructions::none);
+      long double sensitivity = 0.0L;
+      for (std::size_t j = 0; j < n; ++j) {
+        inspect::Vec3 d = ps[k].pos - ps[j].pos;
+        if (dot(d, d) == 0.0) continue;
+        sensitivity += std::fabs(ps[j].charge) * (norm(ps[k].pos) + norm(ps[j].pos)) /
+                       std::pow(static_cast<long double>(norm(d)), 3);
+      }
+      EXPECT_NEAR(base.sensitivity, static_cast<double>(sensitivity), 1e-14 * base.sensitivity);
       for (auto use : {inspect::Instructions::sse2, inspect::Instructions::avx2}) {
         inspect::PairSums other = inspect::pair_sums_at(cloud, k, use);
         EXPECT_EQ(other.field.x, base.field.x) << n << " " << k;
         EXPECT_EQ(other.field.y, base.field.y) << n << " " << k;
         EXPECT_EQ(other.field.z, base.field.z) << n << " " << k;
         EXPECT_EQ(other.potential, base.potential) << n << " " << k;
+        EXPECT_EQ(other.sensitivity, base.sensitivity) << n << " " << k;
         EXPECT_TRUE(std::isfinite(other.potential));
       }
     }

@@ -31,6 +31,17 @@ std::string snapshot_name(const fs::path& parameters) {
   return name;
 }
 
+// The snapshot with every velocity `factor` times as fast, written as "fast.snap" beside it and
+// inspected.
+test_support::Outcome inspect_faster(const test_support::RunFolder& dir,
+                                     const inspect::Snapshot& snap, double factor) {
+  inspect::Snapshot fast = snap;
+  for (auto& p : fast.particles) p.vel = factor * p.vel;
+  fixture::finish(fast);
+  dir.write("fast.snap", fixture::snapshot_text(fast));
+  return dir.run("fast.snap", "", RINGINSPECT_EXE);
+}
+
 TEST(Examples, SnapshotsAreConsistentAndBalanced) {
   const fs::path examples = fs::path(RINGINIT_SOURCE_DIR) / "examples";
   int seen = 0;
@@ -57,11 +68,7 @@ TEST(Examples, SnapshotsAreConsistentAndBalanced) {
     // 1.01^2 - 1 of the new m v^2 / r.
     auto read = inspect::read_snapshot_file((dir.path() / snap).string());
     ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read));
-    inspect::Snapshot fast = std::get<inspect::Snapshot>(read);
-    for (auto& p : fast.particles) p.vel = 1.01 * p.vel;
-    fixture::finish(fast);
-    dir.write("fast.snap", fixture::snapshot_text(fast));
-    test_support::Outcome f = dir.run("fast.snap", "", RINGINSPECT_EXE);
+    test_support::Outcome f = inspect_faster(dir, std::get<inspect::Snapshot>(read), 1.01);
     EXPECT_EQ(f.status, 1) << f.out;
     EXPECT_NE(f.out.find("largest residual 1.970e-02"), std::string::npos) << f.out;
     EXPECT_NE(f.out.find("result: NOT BALANCED"), std::string::npos) << f.out;
@@ -142,5 +149,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WideRadii{"OneThreeTenBillion", 3, 3, "1 1.0\n2 3.0\n3 1.0E10\n"},
                       WideRadii{"FortyDoubling", 40, 2, doubling(40)}),
     [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The largest circle that binds, 472 charges around 472 with ringinit's own computed radius,
+// keeps a net pull of 0.043 against pushes of about 472: the recomputed balance is good to
+// about 1e-8 of it, all that the positions' digits resolve. It passes within its widened limit;
+// its velocities made 1e-4 faster still fail.
+TEST(EdgeOfBinding, RingInitsLargestCircleIsBalancedWithinWhatItsPositionsResolve) {
+  test_support::RunFolder dir;
+  test_support::ParamFile()
+      .set(test_support::kNC, 1)
+      .set(test_support::kNQ, 472)
+      .set(test_support::kNA, 944)
+      .set(test_support::kTilt, "0.1")
+      .write(dir.path());
+  test_support::Outcome made = dir.run();
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_EQ(made.out, "");  // the circle is bound
+  test_support::Outcome table = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  EXPECT_EQ(table.status, 0) << table.out;
+  EXPECT_NE(table.out.find("   residual      limit\n"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("  worst charge: residual "), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("\nresult: consistent and balanced\n"), std::string::npos) << table.out;
+  nlohmann::json doc = nlohmann::json::parse(dir.run("snap.dat --json", "", RINGINSPECT_EXE).out);
+  const nlohmann::json& circle = doc["circles"][0];
+  EXPECT_GT(circle["residual"].get<double>(), 1e-9);
+  EXPECT_LT(circle["residual"].get<double>(), circle["limit"].get<double>() / 10.0);
+  EXPECT_EQ(doc["worstLimit"], circle["limit"]);
+  EXPECT_EQ(doc["verdict"], "consistent and balanced");
+
+  auto read = inspect::read_snapshot_file((dir.path() / "snap.dat").string());
+  ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read));
+  test_support::Outcome f = inspect_faster(dir, std::get<inspect::Snapshot>(read), 1.0001);
+  EXPECT_EQ(f.status, 1) << f.out;
+  EXPECT_NE(f.out.find("result: NOT BALANCED (residual 2.000e-04 above its limit "),
+            std::string::npos)
+      << f.out;
+}
 
 }  // namespace

@@ -54,18 +54,10 @@ TEST(RadiiCommand, RadiiFilesBindInRingInitAndPassTheInspector) {
     EXPECT_EQ(dir.read("ErKoLmVa.dat").rfind(" Relative radii", 0), 0u);
     ASSERT_TRUE(dir.exists("snap.dat"));
 
+    // One circle of 472 keeps a net pull of 0.043 against pushes of about 472: the inspector
+    // judges it within what the snapshot's positions resolve of it.
     const Outcome inspected = dir.run("snap.dat", "", RINGINSPECT_EXE);
-    if (c.nQ == 472) {
-      // One circle of 472 keeps a net pull of 0.043 against pushes of about 472: the force
-      // balance recomputed from the snapshot's positions is good to some 1e-8 of it, above the
-      // inspector's fixed limit (ringinit's own computed radius gives the same). The snapshot
-      // itself must be sound.
-      EXPECT_LE(inspected.status, 1) << inspected.out << inspected.err;
-      EXPECT_EQ(inspected.out.find("result: NOT CONSISTENT"), std::string::npos) << inspected.out;
-      EXPECT_NE(inspected.out.find("result: "), std::string::npos) << inspected.out;
-    } else {
-      EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
-    }
+    EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
   }
 }
 
