@@ -91,8 +91,9 @@ fuzz: fuzz-build
 	done
 
 # Whole-program timings and peak memory, fast against reference evaluation (not part of
-# `make test`): the benchmark programs join the programs in $(BUILD).
-bench: packages-programs
+# `make test`): the benchmark programs join the programs in $(BUILD); the inspector's benchmark
+# makes its snapshots with numpy, one of the tests' packages.
+bench: packages-tests
 	@$(call configure,$(BUILD),-DBUILD_TESTING=OFF -DRINGINIT_BENCH=ON)
 	@grep -q '^RINGINIT_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DRINGINIT_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
