@@ -9,17 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "support/address_limits.hpp"
 #include "support/folder_files.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RINGINIT_ADDRESS_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RINGINIT_ADDRESS_CHECKER 1
-#endif
-#endif
 
 namespace {
 
@@ -30,20 +24,6 @@ using test_support::ParamFile;
 using test_support::RunFolder;
 
 const std::string kNoMemory = "ringinit: not enough memory for the tables of this model\n";
-
-// The address checker reserves far more address space than any limit here leaves, so under it
-// these runs would show nothing of the program's own handling.
-bool address_limits_work() {
-#if defined(RINGINIT_ADDRESS_CHECKER)
-  return false;
-#else
-  return true;
-#endif
-}
-
-#define SKIP_UNDER_THE_ADDRESS_CHECKER()                                                           \
-  if (!address_limits_work()) GTEST_SKIP() << "an address-space limit cannot be tested under the " \
-                                              "address checker, which reserves more than any limit"
 
 // The program run in the folder with at most `kilobytes` of address space.
 Outcome run_limited(const RunFolder& dir, long kilobytes) {
@@ -71,7 +51,7 @@ std::string numbered(int n, double (*value)(int)) {
 // cosine table of every thread hold ten million values each, the particle tables 1.7 GB. Such a
 // model once ran out of memory in a thread forming coefficient rows and ended in an abort.
 TEST(Memory, AModelBeyondTheLimitIsRefusedWithEveryFileAsItWas) {
-  SKIP_UNDER_THE_ADDRESS_CHECKER();
+  SKIP_WHERE_ADDRESS_LIMITS_FAIL();
   RunFolder dir;
   ParamFile()
       .set(test_support::kNC, 100)
@@ -94,7 +74,7 @@ TEST(Memory, AModelBeyondTheLimitIsRefusedWithEveryFileAsItWas) {
 // band of limits where the report and the phase file were written and the particle tables then
 // did not fit. Now every limit either lets the run go as without one, or refuses it untouched.
 TEST(Memory, EveryLimitEitherRunsTheModelWholeOrRefusesItUntouched) {
-  SKIP_UNDER_THE_ADDRESS_CHECKER();
+  SKIP_WHERE_ADDRESS_LIMITS_FAIL();
   const ParamFile params = ParamFile()
                                .set(test_support::kNC, 100)
                                .set(test_support::kNQ, 100)

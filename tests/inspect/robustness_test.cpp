@@ -16,15 +16,8 @@
 #include "inspect/limited_run.hpp"
 #include "inspect/snapshot_reader.hpp"
 #include "inspect/xml_check.hpp"
+#include "support/address_limits.hpp"
 #include "support/program_run.hpp"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define INSPECT_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define INSPECT_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -112,10 +105,7 @@ TEST(Robustness, ACountTheFileCannotHoldIsRefused) {
 // A file large enough for the count (sparse: it takes no disk) under an address-space limit:
 // the memory that cannot be had is a message and exit status 2, not an abort.
 TEST(Robustness, TwentyMillionParticlesUnderAMemoryLimit) {
-#ifdef INSPECT_UNDER_ASAN
-  GTEST_SKIP() << "the address checker reserves terabytes of address space: an address-space "
-                  "limit cannot be set under it";
-#else
+  SKIP_WHERE_ADDRESS_LIMITS_FAIL();
   RunFolder dir;
   std::string text = with_token(ring_text(), 20, "20000000");
   std::size_t headerEnd = 0;
@@ -126,7 +116,6 @@ TEST(Robustness, TwentyMillionParticlesUnderAMemoryLimit) {
   EXPECT_EQ(o.status, 2) << o.err;
   EXPECT_EQ(o.err, "ringinspect: big.snap line 7: not enough memory for the 20000000 particles "
                    "that header item 20 counts\n");
-#endif
 }
 
 TEST(Robustness, DevicesAndBinaryFilesAreRefusedAtOnce) {
