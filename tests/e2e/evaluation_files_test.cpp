@@ -15,6 +15,7 @@
 #include "recio/status.hpp"
 #include "recio/units.hpp"
 #include "run/run.hpp"
+#include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
@@ -24,21 +25,7 @@ namespace fs = std::filesystem;
 using test_support::ParamFile;
 using test_support::RunFolder;
 
-using Files = std::map<std::string, std::string>;
-
-Files files_of(const fs::path& dir) {
-  Files out;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::FILE* f = std::fopen(entry.path().c_str(), "rb");
-    std::string text;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    out[entry.path().filename().string()] = text;
-  }
-  return out;
-}
+using Files = test_support::FolderState;
 
 // One whole run in `dir`, in this process, with its console on /dev/null.
 void run_in(const fs::path& dir, const model::Evaluation& evaluation) {
@@ -106,7 +93,7 @@ Files files_after_run(const Model& m, const model::Evaluation& evaluation) {
   m.params.write(dir.path());
   for (const auto& [name, text] : m.inputs) dir.write(name, text);
   run_in(dir.path(), evaluation);
-  return files_of(dir.path());
+  return test_support::folder_state(dir.path());
 }
 
 TEST(EvaluationFiles, SameBytesForEveryThreadCount) {
@@ -144,7 +131,7 @@ TEST(EvaluationFiles, FaultsEndTheRunAlike) {
       dir.write("radii.dat", c.radii);
       dir.write("KoVaCfi0.dat", c.phases);
       outcomes[k] = dir.run("", "", programs[k]);
-      files[k] = files_of(dir.path());
+      files[k] = test_support::folder_state(dir.path());
     }
     EXPECT_EQ(outcomes[0].status, 1) << c.name;
     EXPECT_NE(outcomes[0].err.find(": MATH"), std::string::npos) << c.name;

@@ -10,15 +10,15 @@
 #include <string>
 
 #include "support/address_limits.hpp"
-#include "support/folder_files.hpp"
+#include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
 
 namespace {
 
-using test_support::Files;
-using test_support::files_in;
+using test_support::FolderState;
+using test_support::folder_state;
 using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
@@ -61,12 +61,12 @@ TEST(Memory, AModelBeyondTheLimitIsRefusedWithEveryFileAsItWas) {
       .write(dir.path());
   dir.write("KoVaCfi0.dat", numbered(100, [](int i) { return std::fmod(i * 0.6180339887498949, 6.283185307179586e-5); }));
   earlier_files(dir);
-  const Files before = files_in(dir);
+  const FolderState before = folder_state(dir.path());
   const Outcome out = run_limited(dir, 300000);
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.err, kNoMemory);
   EXPECT_EQ(out.out, "");
-  EXPECT_EQ(files_in(dir), before);
+  EXPECT_EQ(folder_state(dir.path()), before);
 }
 
 // A model that is quick to run: 100 circles of 100 charges on radii that grow threefold, with
@@ -89,9 +89,9 @@ TEST(Memory, EveryLimitEitherRunsTheModelWholeOrRefusesItUntouched) {
 
   RunFolder unlimited;
   fresh(unlimited);
-  const Files before = files_in(unlimited);
+  const FolderState before = folder_state(unlimited.path());
   ASSERT_EQ(unlimited.run().status, 0);
-  const Files whole = files_in(unlimited);
+  const FolderState whole = folder_state(unlimited.path());
   ASSERT_NE(whole.at("snap.dat"), before.at("snap.dat"));
 
   // The smallest limit, in steps of 64 KB, at which the run ends normally.
@@ -107,7 +107,7 @@ TEST(Memory, EveryLimitEitherRunsTheModelWholeOrRefusesItUntouched) {
     fresh(dir);
     const Outcome out = run_limited(dir, runs);
     ASSERT_EQ(out.status, 0) << out.err;
-    EXPECT_EQ(files_in(dir), whole);
+    EXPECT_EQ(folder_state(dir.path()), whole);
   }
   int refused = 0;
   for (const long below : {64L, 256L, 768L, 1536L}) {
@@ -116,14 +116,14 @@ TEST(Memory, EveryLimitEitherRunsTheModelWholeOrRefusesItUntouched) {
     fresh(dir);
     const Outcome out = run_limited(dir, runs - below);
     if (out.status == 0) {
-      EXPECT_EQ(files_in(dir), whole);
+      EXPECT_EQ(folder_state(dir.path()), whole);
       continue;
     }
     ++refused;
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, kNoMemory);
     EXPECT_EQ(out.out, "");
-    EXPECT_EQ(files_in(dir), before);
+    EXPECT_EQ(folder_state(dir.path()), before);
   }
   EXPECT_GT(refused, 0);
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "support/folder_files.hpp"
+#include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
 namespace {
 
-using test_support::Files;
-using test_support::files_in;
+using test_support::FolderState;
+using test_support::folder_state;
 using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
@@ -45,12 +45,12 @@ TEST(NegativeCounts, RefusedBeforeAnyFileIsWritten) {
     dir.write("KoVaCfi0.dat", "1 0.0\n2 0.5\n");
     dir.write("ErKoLmVa.dat", "an earlier report\r\n");
     dir.write("snap.dat", "an earlier snapshot\r\n");
-    const Files before = files_in(dir);
+    const FolderState before = folder_state(dir.path());
     const Outcome out = dir.run();
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, c.err);
     EXPECT_EQ(out.out, "");
-    EXPECT_EQ(files_in(dir), before);
+    EXPECT_EQ(folder_state(dir.path()), before);
   }
 }
 
@@ -76,7 +76,7 @@ TEST(NegativeCounts, ZeroCountsEndAsBefore) {
     const Outcome out = dir.run();
     EXPECT_EQ(out.status, c.status);
     EXPECT_EQ(out.err, c.err);
-    Files files = files_in(dir);
+    FolderState files = folder_state(dir.path());
     files.erase("KoVaLmp2.dat");
     std::vector<std::string> names;
     for (const auto& [name, text] : files) names.push_back(name);
