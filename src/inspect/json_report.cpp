@@ -31,7 +31,7 @@ json document_start(const std::string& name) {
   json doc;
   doc["program"] = "ringinspect";
   doc["version"] = RINGINIT_VERSION;
-  doc["snapshot"] = valid_utf8(name);
+  doc["snapshot"] = json_text(name);
   return doc;
 }
 
@@ -53,7 +53,8 @@ json circle_row(std::size_t number, const CircleReport& c) {
 void finish(std::ostream& out, json& doc, int exitStatus) {
   doc["exitStatus"] = exitStatus;
   doc["exitStatusMeaning"] = exit_meaning(exitStatus);
-  // Every text is valid UTF-8 already; the replacement is a second guard, not a path taken.
+  // Every text is valid UTF-8 already (control characters are escaped by the dump); the
+  // replacement is a second guard, not a path taken.
   out << doc.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
@@ -119,8 +120,8 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   if (!pictures.empty()) {
     json list = json::array();
     for (const PictureOutcome& picture : pictures) {
-      json p = {{"file", valid_utf8(picture.file)}, {"written", picture.written}};
-      if (!picture.written) p["error"] = valid_utf8(picture.error);
+      json p = {{"file", json_text(picture.file)}, {"written", picture.written}};
+      if (!picture.written) p["error"] = json_text(picture.error);
       list.push_back(std::move(p));
     }
     doc["pictures"] = std::move(list);
@@ -131,7 +132,7 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
 void write_json_error(std::ostream& out, const std::string& name, const ReadError& error) {
   json doc = document_start(name);
   doc["readable"] = false;
-  doc["error"] = {{"line", error.line}, {"message", valid_utf8(error.what)}};
+  doc["error"] = {{"line", error.line}, {"message", json_text(error.what)}};
   doc["verdict"] = "unreadable";
   finish(out, doc, kUnreadable);
 }

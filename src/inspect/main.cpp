@@ -21,6 +21,7 @@
 #include "inspect/report.hpp"
 #include "inspect/same_file.hpp"
 #include "inspect/snapshot_reader.hpp"
+#include "inspect/text_form.hpp"
 #include "inspect/verdict.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ namespace {
 using namespace inspect;
 
 int usage_error(const std::string& message) {
-  std::cerr << "ringinspect: " << message << '\n' << usage_line();
+  std::cerr << "ringinspect: " << terminal_text(message) << '\n' << usage_line();
   return kUnreadable;
 }
 
@@ -44,11 +45,11 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
   std::vector<PictureRequest> pictures = pictures_of(args);
   for (const PictureRequest& p : pictures) {
     if (same_file(p.file, args.snapFile)) {
-      return p.option + " " + p.file + " names the snapshot being read; it would be overwritten";
+      return p.option + " " + terminal_text(p.file) +
+             " names the snapshot being read; it would be overwritten";
     }
   }
-  if (pictures.size() == 2 && (pictures[0].file == pictures[1].file ||
-                               same_file(pictures[0].file, pictures[1].file))) {
+  if (pictures.size() == 2 && same_destination(pictures[0].file, pictures[1].file)) {
     return "--svg and --plot name the same file";
   }
   if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
@@ -67,7 +68,7 @@ std::optional<Snapshot> read_with_progress(const Arguments& args) {
       &bytes);
   progress.reset();
   if (auto* error = std::get_if<ReadError>(&read)) {
-    std::cerr << "ringinspect: " << args.snapFile;
+    std::cerr << "ringinspect: " << terminal_text(args.snapFile);
     if (error->line > 0) std::cerr << " line " << error->line;
     std::cerr << ": " << error->what << '\n';
     if (args.output == Output::json) write_json_error(std::cout, args.snapFile, *error);
@@ -83,15 +84,15 @@ std::vector<PictureOutcome> draw(const Arguments& args, const Snapshot& snap,
   for (const PictureRequest& p : pictures_of(args)) {
     PictureOutcome o{p.file, false, ""};
     if (!d.finiteValues) {
-      o.error = "the snapshot holds values that are not numbers";
-      std::cerr << "ringinspect: no picture " << p.file << ": " << o.error << '\n';
+      o.error = "the snapshot holds values that are not finite numbers or too large to draw";
+      std::cerr << "ringinspect: no picture " << terminal_text(p.file) << ": " << o.error << '\n';
     } else if (std::optional<std::string> problem = write_picture(p.file, p.format, snap, d)) {
       o.error = *problem;
-      std::cerr << "ringinspect: cannot write " << p.file << ": " << *problem
+      std::cerr << "ringinspect: cannot write " << terminal_text(p.file) << ": " << *problem
                 << " (nothing was left in its place)\n";
     } else {
       o.written = true;
-      if (announce) std::cout << "picture: " << p.file << '\n';
+      if (announce) std::cout << "picture: " << terminal_text(p.file) << '\n';
     }
     outcomes.push_back(o);
   }
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
   try {
     status = inspect_snapshot(args);
   } catch (const std::bad_alloc&) {
-    std::cerr << "ringinspect: " << args.snapFile << ": not enough memory to check the snapshot\n";
+    std::cerr << "ringinspect: " << terminal_text(args.snapFile)
+              << ": not enough memory to check the snapshot\n";
     status = kUnreadable;
   }
   std::cout.flush();

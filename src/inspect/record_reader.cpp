@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#include "inspect/text_form.hpp"
 
 namespace inspect {
 
@@ -18,7 +21,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::string quoted(std::string_view text) {
   constexpr std::size_t kShown = 40;
   std::string q = "'";
-  q.append(text.substr(0, kShown));
+  q.append(terminal_text(text.substr(0, kShown)));
   if (text.size() > kShown) q += "...";
   q += "'";
   return q;
@@ -130,13 +133,21 @@ std::optional<std::string> real_item(std::string_view text, double& value) {
   return std::nullopt;
 }
 
-RecordReader::RecordReader(std::istream& in) : in_(in), buffer_(kChunk) {}
+RecordReader::RecordReader(std::istream& in, std::function<std::string()> failure)
+    : in_(in), failure_(std::move(failure)), buffer_(kChunk) {}
 
 bool RecordReader::refill() {
+  if (failed_) return false;
   in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   start_ = 0;
   end_ = static_cast<std::size_t>(in_.gcount());
   bytes_ += end_;
+  // A failing device is not the end of the file: what was read before the failure is not
+  // used either, as the file's rest is unknown.
+  if (in_.bad()) {
+    failed_ = true;
+    end_ = 0;
+  }
   return end_ > 0;
 }
 
@@ -146,6 +157,7 @@ RecordReader::LineStatus RecordReader::next_line() {
   bool any = false;
   for (;;) {
     if (start_ == end_ && !refill()) {
+      if (failed_) return LineStatus::failed;
       if (!any) return LineStatus::end;
       break;  // a last line without a line end
     }
@@ -156,7 +168,12 @@ RecordReader::LineStatus RecordReader::next_line() {
                           : end_ - start_;
     if (text_.size() + take > kLongestLine || std::memchr(from, '\0', take) != nullptr) {
       ++line_;  // the error names the line it is about
-      return text_.size() + take > kLongestLine ? LineStatus::tooLong : LineStatus::binary;
+      if (std::memchr(from, '\0', take) != nullptr) return LineStatus::binary;
+      // A file whose lines end in CR alone is one long line: say why. A CR right before the
+      // line feed belongs to the line end.
+      std::size_t inside = nl && take > 0 && from[take - 1] == '\r' ? take - 1 : take;
+      bool cr = text_.find('\r') != std::string::npos || std::memchr(from, '\r', inside) != nullptr;
+      return cr ? LineStatus::carriageReturn : LineStatus::tooLong;
     }
     text_.append(from, take);
     start_ += take;
@@ -167,15 +184,27 @@ RecordReader::LineStatus RecordReader::next_line() {
   }
   ++line_;
   if (!text_.empty() && text_.back() == '\r') text_.pop_back();
+  if (text_.find('\r') != std::string::npos) return LineStatus::carriageReturn;
   return LineStatus::line;
 }
 
 ReadError RecordReader::line_error(LineStatus status) const {
-  if (status == LineStatus::binary) {
-    return ReadError{line_, "the line holds a NUL byte: this is not a text file"};
+  switch (status) {
+    case LineStatus::binary:
+      return ReadError{line_, "the line holds a NUL byte: this is not a text file"};
+    case LineStatus::carriageReturn:
+      return ReadError{line_, "a carriage return stands inside the line: the file's lines end "
+                              "in CR alone; save it with LF or CR LF line ends"};
+    case LineStatus::failed: {
+      std::string what = "cannot read the file";
+      if (line_ > 0) what += " after line " + std::to_string(line_);
+      std::string reason = failure_ ? failure_() : std::string();
+      return ReadError{0, what + (reason.empty() ? "" : ": " + reason)};
+    }
+    default:
+      return ReadError{line_, "the line is longer than " + std::to_string(kLongestLine) +
+                                  " characters: this is not a snapshot"};
   }
-  return ReadError{line_, "the line is longer than " + std::to_string(kLongestLine) +
-                              " characters: this is not a snapshot"};
 }
 
 std::optional<std::string_view> RecordReader::next_token() {
@@ -224,7 +253,9 @@ std::optional<ReadError> RecordReader::read(std::string_view record,
   }
   if (std::optional<std::string_view> extra = next_token()) {
     return ReadError{line_, std::string(record) + " has only " + std::to_string(kinds.size()) +
-                                " items, found one more: " + quoted(*extra)};
+                                " items, found one more on its last line: " + quoted(*extra) +
+                                " (every record begins on a line of its own: a program that "
+                                "reads a record at a time passes over the rest of the line)"};
   }
   return std::nullopt;
 }

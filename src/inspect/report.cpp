@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "inspect/text_form.hpp"
 
 namespace inspect {
 
@@ -128,7 +131,7 @@ std::string balance_method(const Diagnostics& d) {
 void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d) {
   const Header& h = snap.header;
   const Trailer& t = snap.trailer;
-  out << "ringinspect: " << snap.name << '\n';
+  out << "ringinspect: " << terminal_text(snap.name) << '\n';
   std::size_t charges = d.particles > 0 ? d.particles - 1 : 0;
   std::size_t circles = d.circles.size();
   line(out, "particles", std::to_string(d.particles) + " (the central body and " +

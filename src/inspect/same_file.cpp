@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace inspect {
 
 namespace {
@@ -16,6 +19,17 @@ bool same(const struct stat& a, const struct stat& b) {
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && same(sa, sb);
+}
+
+bool same_destination(const std::string& a, const std::string& b) {
+  if (a == b || same_file(a, b)) return true;
+  // The folders resolved through their links, the file names taken as they are: a name that
+  // is itself a link is replaced by the picture, not followed.
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  fs::path pa = fs::weakly_canonical(fs::absolute(fs::path(a), ea).parent_path(), ea);
+  fs::path pb = fs::weakly_canonical(fs::absolute(fs::path(b), eb).parent_path(), eb);
+  return !ea && !eb && fs::path(a).filename() == fs::path(b).filename() && pa == pb;
 }
 
 bool stdout_is(const std::string& path) {

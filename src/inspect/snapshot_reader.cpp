@@ -1,10 +1,16 @@
 #include "inspect/snapshot_reader.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <istream>
 #include <new>
+#include <streambuf>
+#include <utility>
 
 namespace inspect {
 
@@ -139,10 +145,11 @@ std::optional<ReadError> check_count(std::int32_t nP, long line,
 
 SnapshotOrError read_records(std::istream& in, const std::string& name,
                              std::optional<std::uint64_t> fileBytes,
-                             const ReadProgress& progress) {
+                             const ReadProgress& progress,
+                             const std::function<std::string()>& failure) {
   Snapshot snap;
   snap.name = name;
-  RecordReader reader(in);
+  RecordReader reader(in, failure);
   std::vector<Item> items;
 
   if (auto error = reader.read("header record", header_kinds(), items)) return *error;
@@ -191,30 +198,77 @@ SnapshotOrError read_records(std::istream& in, const std::string& name,
   return snap;
 }
 
-}  // namespace
-
-SnapshotOrError read_snapshot(std::istream& in, const std::string& name,
-                              std::optional<std::uint64_t> fileBytes,
-                              const ReadProgress& progress) {
+SnapshotOrError read_guarded(std::istream& in, const std::string& name,
+                             std::optional<std::uint64_t> fileBytes, const ReadProgress& progress,
+                             const std::function<std::string()>& failure) {
   try {
-    return read_records(in, name, fileBytes, progress);
+    return read_records(in, name, fileBytes, progress, failure);
   } catch (const std::bad_alloc&) {
     return ReadError{0, "not enough memory to read the file"};
   }
 }
 
+// A file read straight through its descriptor, so that a failed read keeps the system's
+// reason (an input/output error of the device, a file that is not readable): the stream goes
+// bad, and the reason is kept for the message.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(int fd) : fd_(fd), buffer_(1 << 16) {}
+  ~FileBuffer() override { ::close(fd_); }
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+
+  int error() const { return error_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    ssize_t n = -1;
+    do {
+      n = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      error_ = errno;
+      // The stream catches this and marks itself bad.
+      throw std::ios_base::failure(std::strerror(error_));
+    }
+    if (n == 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+  int error_ = 0;
+};
+
+}  // namespace
+
+SnapshotOrError read_snapshot(std::istream& in, const std::string& name,
+                              std::optional<std::uint64_t> fileBytes,
+                              const ReadProgress& progress) {
+  return read_guarded(in, name, fileBytes, progress, {});
+}
+
 SnapshotOrError read_snapshot_file(const std::string& path, const ReadProgress& progress,
                                    std::uint64_t* fileBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadError{0, "cannot open the file"};
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ReadError{0, std::string("cannot open the file: ") + std::strerror(errno)};
   std::optional<std::uint64_t> bytes;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return ReadError{0, "this is a folder, not a file"};
+  if (::fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return ReadError{0, "this is a folder, not a file"};
+    }
     if (S_ISREG(st.st_mode)) bytes = static_cast<std::uint64_t>(st.st_size);
   }
   if (fileBytes) *fileBytes = bytes.value_or(0);
-  return read_snapshot(in, path, bytes, progress);
+  FileBuffer buffer(fd);
+  std::istream in(&buffer);
+  return read_guarded(in, path, bytes, progress,
+                      [&buffer] { return std::string(std::strerror(buffer.error())); });
 }
 
 }  // namespace inspect

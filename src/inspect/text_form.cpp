@@ -1,5 +1,7 @@
 #include "inspect/text_form.hpp"
 
+#include <cstdio>
+
 namespace inspect {
 
 namespace {
@@ -34,24 +36,60 @@ std::size_t sequence_length(std::string_view s) {
   return n;
 }
 
-}  // namespace
+bool control(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
-std::string valid_utf8(std::string_view bytes) {
+// A C1 control character, U+0080 to U+009F, in its UTF-8 form.
+bool c1_control(std::string_view sequence) {
+  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+         static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
+void escaped(std::string& out, std::string_view bytes) {
+  for (char c : bytes) {
+    if (c == '\t') {
+      out += "\\t";
+      continue;
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
+    out += buf;
+  }
+}
+
+// What becomes of the bytes that are not UTF-8 and of the control characters.
+enum class Form {
+  picture,   // U+FFFD; C0 controls and DEL as '?'
+  json,      // U+FFFD; control characters kept
+  terminal,  // \xNN, for C1 controls too
+};
+
+std::string rewritten(std::string_view bytes, Form form) {
   std::string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
     std::size_t n = sequence_length(bytes);
-    if (n == 0) {
+    std::string_view piece = bytes.substr(0, n == 0 ? 1 : n);
+    bool c0 = n == 1 && control(static_cast<unsigned char>(piece[0]));
+    if (form == Form::terminal && (n == 0 || c0 || c1_control(piece))) {
+      escaped(out, piece);
+    } else if (n == 0) {
       out += kReplacement;
-      n = 1;
-    } else if (n == 1 && (static_cast<unsigned char>(bytes[0]) < 0x20 || bytes[0] == 0x7F)) {
+    } else if (form == Form::picture && c0) {
       out += '?';
     } else {
-      out.append(bytes.substr(0, n));
+      out.append(piece);
     }
-    bytes.remove_prefix(n);
+    bytes.remove_prefix(piece.size());
   }
   return out;
 }
+
+}  // namespace
+
+std::string valid_utf8(std::string_view bytes) { return rewritten(bytes, Form::picture); }
+
+std::string json_text(std::string_view bytes) { return rewritten(bytes, Form::json); }
+
+std::string terminal_text(std::string_view bytes) { return rewritten(bytes, Form::terminal); }
 
 }  // namespace inspect

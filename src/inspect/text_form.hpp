@@ -1,13 +1,23 @@
 #pragma once
-// Text that must be valid UTF-8 (a picture, a JSON document) made from bytes that may not be:
-// a file name is whatever bytes the file system holds.
+// Text made from bytes that may be anything: a file name is whatever bytes the file system
+// holds, and an item of a damaged snapshot may hold control characters. Each output gets the
+// form it can carry safely.
 #include <string>
 #include <string_view>
 
 namespace inspect {
 
-// The text with every byte that does not belong to a well-formed UTF-8 sequence replaced by
+// For a picture: every byte that does not belong to a well-formed UTF-8 sequence replaced by
 // U+FFFD and control characters by '?'.
 std::string valid_utf8(std::string_view bytes);
+
+// For a JSON document: the text as given, only the bytes that do not belong to a well-formed
+// UTF-8 sequence replaced by U+FFFD; the document escapes control characters itself.
+std::string json_text(std::string_view bytes);
+
+// For the terminal: control characters (C0, DEL and C1, which a terminal would act on instead
+// of showing) and bytes that are not UTF-8 written as \xNN, a tab as \t; every other
+// character as it is.
+std::string terminal_text(std::string_view bytes);
 
 }  // namespace inspect

@@ -101,7 +101,8 @@ TEST(Cli, WrongUseAndMissingFilesExitWithTwo) {
   }
   Outcome missing = inspect_in(dir, "none.dat");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "ringinspect: none.dat: cannot open the file\n");
+  EXPECT_EQ(missing.err,
+            "ringinspect: none.dat: cannot open the file: No such file or directory\n");
 
   Outcome unwritable = inspect_in(dir, "snap.dat --svg no/such/folder.svg");
   EXPECT_EQ(unwritable.status, 2);

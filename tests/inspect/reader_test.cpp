@@ -2,8 +2,11 @@
 // refused with the line and the item that broke it.
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -126,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadItem{"RealTooLarge", particle_item(1, 1), "1.0E+999",
                 "particle record 1 item 1: the real '1.0E+999' is beyond the range of a double"},
         BadItem{"NoParticles", 20, "0",
-                "header item 20: the particle count 0 is not between 1 and 50000000"}),
+                "header item 20: the particle count 0 is not between 1 and 50000000"},
+        // A terminal would act on these; the message shows them.
+        BadItem{"ControlCharacters", particle_item(1, 3), "1.0\x1B]0;x\x07",
+                "particle record 1 item 3: expected a real, found '1.0\\x1B]0;x\\x07'"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SnapshotReader, RefusesATruncatedFile) {
@@ -154,12 +160,76 @@ TEST(SnapshotReader, RefusesItemsBeyondARecordAndTextAfterTheTrailer) {
   auto read = read_text(longer);
   ASSERT_TRUE(std::holds_alternative<ReadError>(read));
   EXPECT_EQ(std::get<ReadError>(read).line, 8);
-  EXPECT_EQ(std::get<ReadError>(read).what, "header record has only 25 items, found one more: '7'");
+  EXPECT_EQ(std::get<ReadError>(read).what,
+            "header record has only 25 items, found one more on its last line: '7' (every record "
+            "begins on a line of its own: a program that reads a record at a time passes over "
+            "the rest of the line)");
 
   auto after = read_text(text + "\r\n   1.0\r\n");
   ASSERT_TRUE(std::holds_alternative<ReadError>(after));
   EXPECT_EQ(std::get<ReadError>(after).line, 8 + 4 * 6 + 4 + 2);
   EXPECT_EQ(std::get<ReadError>(after).what, "unexpected text after the trailer record: '1.0'");
+}
+
+// LF and CR LF end lines; a carriage return anywhere else means lines that end in CR alone,
+// said as such, in a short file and in one longer than a line may be.
+TEST(SnapshotReader, SaysWhenLinesEndInCarriageReturnsAlone) {
+  for (int charges : {3, 400}) {
+    std::string text = fixture::snapshot_text(fixture::ring_snapshot({.charges = charges}));
+    std::string crOnly;
+    for (char c : text) {
+      if (c != '\n') crOnly += c;
+    }
+    auto read = read_text(crOnly);
+    ASSERT_TRUE(std::holds_alternative<ReadError>(read)) << charges;
+    EXPECT_EQ(std::get<ReadError>(read).line, 1);
+    EXPECT_EQ(std::get<ReadError>(read).what,
+              "a carriage return stands inside the line: the file's lines end in CR alone; save "
+              "it with LF or CR LF line ends");
+  }
+}
+
+// The items of one record may stand on as many lines as they fill, but a record begins on a
+// line of its own: two records on one line are refused, as a reader that takes a record at a
+// time would lose the second.
+TEST(SnapshotReader, ReadsARecordOverAnyLinesButNotTwoRecordsOnOne) {
+  std::string text = ring_text();
+  std::vector<std::string> items;
+  std::istringstream words(text);
+  for (std::string w; words >> w;) items.push_back(w);
+  // Every item on a line of its own.
+  std::string tall;
+  for (const std::string& w : items) tall += w + "\n";
+  auto read = read_text(tall);
+  ASSERT_TRUE(std::holds_alternative<Snapshot>(read)) << std::get<ReadError>(read).what;
+  EXPECT_EQ(std::get<Snapshot>(read).particles.size(), 4u);
+  // Every item on one line.
+  std::string flat;
+  for (const std::string& w : items) flat += " " + w;
+  auto one = read_text(flat + "\r\n");
+  ASSERT_TRUE(std::holds_alternative<ReadError>(one));
+  EXPECT_EQ(std::get<ReadError>(one).line, 1);
+  EXPECT_EQ(std::get<ReadError>(one).what,
+            "header record has only 25 items, found one more on its last line: '" + items[25] +
+                "' (every record begins on a line of its own: a program that reads a record at a "
+                "time passes over the rest of the line)");
+}
+
+// A stream whose device fails gives the text in pieces and then fails: a read error, never
+// what looks like the end of the file.
+TEST(SnapshotReader, AFailingStreamIsAReadError) {
+  struct Failing : std::streambuf {
+    std::string text;
+    explicit Failing(std::string t) : text(std::move(t)) {
+      setg(text.data(), text.data(), text.data() + 200);
+    }
+    int_type underflow() override { throw std::ios_base::failure("device failed"); }
+  } buffer(ring_text());
+  std::istream in(&buffer);
+  auto read = inspect::read_snapshot(in, "snap.dat");
+  ASSERT_TRUE(std::holds_alternative<ReadError>(read));
+  EXPECT_EQ(std::get<ReadError>(read).line, 0);
+  EXPECT_EQ(std::get<ReadError>(read).what, "cannot read the file");
 }
 
 TEST(SnapshotReader, PointsAtTheHeaderCountWhenRecordsAndCountDisagree) {

@@ -135,6 +135,61 @@ TEST(Robustness, DevicesAndBinaryFilesAreRefusedAtOnce) {
   EXPECT_EQ(folder.err, "ringinspect: .: this is a folder, not a file\n");
 }
 
+// A file that cannot be opened or read says why: the system's reason, and never "the file
+// ends" for a device that failed; lines that end in CR alone are named as such.
+TEST(Robustness, OpenAndReadFailuresSayWhy) {
+  RunFolder dir;
+  fs::create_symlink("loop", dir.path() / "loop");
+  std::string crOnly;
+  for (char c : ring_text()) {
+    if (c != '\n') crOnly += c;
+  }
+  dir.write("cr.snap", crOnly);
+  struct Case {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"/proc/self/mem", "ringinspect: /proc/self/mem: cannot read the file: Input/output error\n"},
+      {"loop", "ringinspect: loop: cannot open the file: Too many levels of symbolic links\n"},
+      {"cr.snap",
+       "ringinspect: cr.snap line 1: a carriage return stands inside the line: the file's lines "
+       "end in CR alone; save it with LF or CR LF line ends\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
+// Control characters in names and items reach the terminal escaped (a name holding the
+// sequence that sets a terminal's title sets nothing); the JSON document keeps the name as
+// given, its control characters escaped as JSON escapes them.
+TEST(Robustness, ControlCharactersAreShownEscaped) {
+  RunFolder dir;
+  const std::string name = "t\x1B]0;owned\x07.snap";
+  dir.write(name, ring_text());
+  dir.write("bad.snap", with_token(ring_text(), 30, "1.0\x1B[2J"));
+
+  Outcome table = limited_run::run(dir, {name, "--svg", "no/\x1B[1m.svg"}, {});
+  EXPECT_EQ(table.status, 2);
+  EXPECT_EQ(table.out.substr(0, table.out.find('\n') + 1),
+            "ringinspect: t\\x1B]0;owned\\x07.snap\n");
+  EXPECT_TRUE(has(table.err, "ringinspect: cannot write no/\\x1B[1m.svg: ")) << table.err;
+  EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(table.err.find('\x1B'), std::string::npos);
+
+  Outcome json = limited_run::run(dir, {name, "--json"}, {});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_TRUE(has(json.out, "\"snapshot\": \"t\\u001b]0;owned\\u0007.snap\"")) << json.out;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["snapshot"], name);
+
+  Outcome bad = limited_run::run(dir, {"bad.snap"}, {});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(has(bad.err, "expected a real, found '1.0\\x1B[2J'")) << bad.err;
+  EXPECT_EQ(bad.err.find('\x1B'), std::string::npos);
+}
+
 // A Latin-1 name: the picture and the JSON document are still valid UTF-8, the name's odd
 // byte replaced.
 TEST(Robustness, ANameThatIsNotUtf8GivesValidPicturesAndJson) {
@@ -156,6 +211,7 @@ TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
   dir.write("snap.dat", text);
   fs::create_hard_link(dir.path() / "snap.dat", dir.path() / "hard.svg");
   fs::create_symlink("snap.dat", dir.path() / "soft.png");
+  fs::create_directory(dir.path() / "sub");
   struct Case {
     const char* args;
     const char* err;
@@ -164,6 +220,10 @@ TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
       {"snap.dat --svg ./hard.svg", "ringinspect: --svg ./hard.svg names the snapshot being read; it would be overwritten\n"},
       {"snap.dat --plot soft.png", "ringinspect: --plot soft.png names the snapshot being read; it would be overwritten\n"},
       {"snap.dat --svg a.svg --plot a.svg", "ringinspect: --svg and --plot name the same file\n"},
+      // Not there yet, named two ways.
+      {"snap.dat --svg a.svg --plot ./a.svg", "ringinspect: --svg and --plot name the same file\n"},
+      {"snap.dat --svg sub/../a.svg --plot a.svg",
+       "ringinspect: --svg and --plot name the same file\n"},
   };
   for (const Case& c : cases) {
     Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
