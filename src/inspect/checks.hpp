@@ -13,8 +13,9 @@ namespace inspect {
 std::string number_text(double v);
 std::string vector_text(Vec3 v);
 
-// Every value that is not a finite number becomes a problem. False when a particle holds one:
-// then nothing else can be worked out.
+// Every value that is not a finite number becomes a problem, and so does a particle's value
+// too large for the checks' arithmetic. False when a particle holds one: then nothing else can
+// be worked out.
 bool finite_values(const Snapshot& snap, Diagnostics& d);
 
 // Masses, counts and the header's totals against the particles.

@@ -21,6 +21,12 @@ constexpr double kTotalsAgree = 1e-12;
 
 constexpr double kThird = 0.3333333333333333;
 
+// Beyond this size a particle's value cannot be worked with: the checks square positions,
+// velocities and their differences, sum three such squares and multiply them by masses, and
+// (2e150)^2 * 3 is still within the range of a double while (1.4e154)^2 is not. No snapshot
+// comes near it; a value this large is a damaged one.
+constexpr double kLargestValue = 1e150;
+
 // The cube-root count the writer puts in the header: the nearest integer to (nP + 1)^(1/3),
 // computed with the same real power.
 std::int32_t cube_count(std::int32_t nP) {
@@ -71,6 +77,40 @@ void scan_held_values(const Snapshot& snap, std::vector<Value>& found, std::int6
   }
 }
 
+// Values of the particles too large to be worked with; the first few are named.
+void scan_large_values(const Snapshot& snap, std::vector<Value>& found, std::int64_t& count,
+                       std::int64_t& particles) {
+  for (std::size_t k = 0; k < snap.particles.size(); ++k) {
+    const Particle& p = snap.particles[k];
+    double items[] = {p.mass, p.pos.x, p.pos.y, p.pos.z, p.vel.x, p.vel.y, p.vel.z, p.charge};
+    int numbers[] = {1, 2, 3, 4, 5, 6, 7, 16};
+    bool clean = true;
+    for (int i = 0; i < 8; ++i) {
+      if (!(std::fabs(items[i]) > kLargestValue)) continue;
+      clean = false;
+      ++count;
+      if (found.size() < kValuesNamed) {
+        std::string where = "particle " + std::to_string(k + 1) + " item ";
+        found.push_back({where + std::to_string(numbers[i]), items[i]});
+      }
+    }
+    if (!clean) ++particles;
+  }
+}
+
+// A total worked out from the particles, with the size it would have if all its terms were
+// aligned: both must be finite numbers for the header's value to be judged against it.
+bool finite_total(const char* what, Vec3 total, long double scale, Diagnostics& d) {
+  if (std::isfinite(total.x) && std::isfinite(total.y) && std::isfinite(total.z) &&
+      std::isfinite(static_cast<double>(scale))) {
+    return true;
+  }
+  d.problems.push_back(std::string("the ") + what +
+                       " worked out from the particles is not a finite number: their values "
+                       "are too large for the arithmetic");
+  return false;
+}
+
 }  // namespace
 
 std::string number_text(double v) {
@@ -102,6 +142,20 @@ bool finite_values(const Snapshot& snap, Diagnostics& d) {
   if (count > static_cast<std::int64_t>(kValuesNamed)) {
     d.problems.push_back("and " + std::to_string(count - static_cast<std::int64_t>(kValuesNamed)) +
                          " more values that are not finite numbers");
+  }
+  if (particles > 0) return false;
+
+  std::vector<Value> large;
+  count = 0;
+  scan_large_values(snap, large, count, particles);
+  for (const Value& v : large) {
+    d.problems.push_back(v.where + " holds " + number_text(v.v) +
+                         ", too large for the checks, which square it (they take values up "
+                         "to " + number_text(kLargestValue) + ")");
+  }
+  if (count > static_cast<std::int64_t>(kValuesNamed)) {
+    d.problems.push_back("and " + std::to_string(count - static_cast<std::int64_t>(kValuesNamed)) +
+                         " more values too large to work with");
   }
   return particles == 0;
 }
@@ -152,11 +206,13 @@ void totals(const Snapshot& snap, Diagnostics& d) {
     problems.push_back("the header's largest mass " + number_text(h.mMax) +
                        " differs from the largest particle mass " + number_text(d.largestMass));
   }
-  if (!(norm(h.P - d.momentum) <= kTotalsAgree * static_cast<double>(momentumScale))) {
+  if (finite_total("momentum", d.momentum, momentumScale, d) &&
+      !(norm(h.P - d.momentum) <= kTotalsAgree * static_cast<double>(momentumScale))) {
     problems.push_back("the header's momentum " + vector_text(h.P) +
                        " differs from the recomputed " + vector_text(d.momentum));
   }
-  if (!(norm(h.L - d.angularMomentum) <= kTotalsAgree * static_cast<double>(spinScale))) {
+  if (finite_total("angular momentum", d.angularMomentum, spinScale, d) &&
+      !(norm(h.L - d.angularMomentum) <= kTotalsAgree * static_cast<double>(spinScale))) {
     problems.push_back("the header's angular momentum " + vector_text(h.L) +
                        " differs from the recomputed " + vector_text(d.angularMomentum));
   }

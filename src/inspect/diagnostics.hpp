@@ -47,12 +47,47 @@ struct CircleReport {
   // `spreadLimit` (kResidualLimit, or what the positions can resolve where that is more).
   double pullSpread = 0.0;
   double spreadLimit = kResidualLimit;
-  bool balanced() const { return unbalanced == 0; }
+  // Charges whose pull or m v^2 / r is not a finite number (values too large for the
+  // arithmetic, or charges all but on top of each other): each one is out of balance.
+  std::size_t notFinite = 0;
+  std::size_t firstNotFinite = 0;  // its particle number (from 1)
+  // A circle none of whose charges had its force summed (beyond kCirclesAlwaysSummed circles,
+  // see forces.hpp) is not judged: nothing says whether it is balanced.
+  bool judged() const { return checked > 0; }
+  bool balanced() const { return judged() && unbalanced == 0; }
+  bool widened() const { return limit > kResidualLimit; }
+};
+
+// The central body. The snapshot is built with it held at the centre while the speeds of the
+// circles are found, and then everything is moved into the centre-of-mass frame: its momentum
+// is minus the charges'. A charge of mass m turning at speed v at distance rho from the axis
+// (both seen from the body) turns its momentum at the rate m v^2 / rho toward the axis; the
+// body's momentum must turn by as much the other way, its recoil, and the Coulomb pull on it
+// must supply that:
+//
+//     pull = sum over the charges of m v^2 / rho, each pointing from the axis to its charge.
+//
+// Circles of evenly spaced charges add up to nothing on both sides. A lone charge, or lone
+// charges on one line through the body, pull it toward them, and it turns about the centre
+// of mass with them: the pull matches the recoil as exactly as each charge's own balance holds.
+// The residual is measured, as the limit is allowed, against the pulls on the body added up as
+// if they were aligned (for one charge, the pull itself).
+struct CentralReport {
+  Vec3 pull;    // the Coulomb force on it
+  Vec3 recoil;  // what the recoil needs
+  double scale = 0.0;
+  double residual = 0.0;  // |pull - recoil| / scale
+  double limit = kResidualLimit;  // kResidualLimit, or what the positions resolve of the pull
+  double excess = 0.0;            // the gap over the gap its limit allows
+  bool balanced = true;
+  double distance = 0.0;  // its distance from the centre of mass, in lU
+  double speed = 0.0;     // its speed relative to the centre of mass, in lU per tU
   bool widened() const { return limit > kResidualLimit; }
 };
 
 struct Diagnostics {
-  // False when some particle value is not a finite number; nothing else is then worked out.
+  // False when some particle value is not a finite number, or too large for the arithmetic of
+  // the checks; nothing else is then worked out.
   bool finiteValues = true;
   std::size_t particles = 0;
   double totalMass = 0.0;
@@ -64,20 +99,17 @@ struct Diagnostics {
   double tiltDegrees = 0.0;  // angle between the rotation axis and axis 3 of the file
 
   double kinetic = 0.0;    // in the centre-of-mass frame
-  double potential = 0.0;  // Coulomb energy
+  double potential = 0.0;  // Coulomb energy; NaN when not known (energyKnown)
+  bool energyKnown = true;  // false when some circle had no charge summed
   double virial = 0.0;     // 2 T / |U|; 0 when there is no Coulomb energy
 
   // How the forces were found (see forces.hpp).
   bool everyCharge = true;
   std::size_t perCircle = 0;
+  std::size_t circlesSummed = 0;  // circles with a charge summed: the circles judged
   std::uint64_t pairTerms = 0;
 
-  // The central body stays at the centre of its circles when the pulls on it cancel: its net
-  // force relative to what its pulls would add up to if aligned must stay within the limit.
-  // A lone charge on a circle, for one, pulls it off the centre.
-  double centralForce = 0.0;
-  double centralRelative = 0.0;
-  bool centralBalanced() const { return centralRelative <= kResidualLimit; }
+  CentralReport central;
 
   std::vector<CircleReport> circles;  // from the innermost out
   std::vector<std::size_t> onAxis;    // particle numbers (from 1) of charges on the axis
@@ -88,6 +120,9 @@ struct Diagnostics {
   std::size_t worstCircle = 0;
   // Whether some circle's worst charge has a limit wider than kResidualLimit.
   bool widened() const;
+  // The particle out of balance that is furthest beyond its limit, the central body or a
+  // charge: its number from 1, or 0 when none is out of balance. Every output names this one.
+  std::size_t culprit = 0;
 
   std::vector<std::string> problems;  // inconsistencies: each one makes the check fail
   std::vector<std::string> warnings;  // worth a look, but the check can still pass
@@ -99,5 +134,10 @@ struct Diagnostics {
 
 // May throw std::bad_alloc.
 Diagnostics diagnose(const Snapshot& snap, const ForceOptions& options = {});
+
+// The indices of the circles to list when at most `count` can be: all of them, or the `count`
+// worst (those out of balance first, then the nearest to their limits, the circles not judged
+// last), in circle order.
+std::vector<std::size_t> worst_circles(const Diagnostics& d, std::size_t count);
 
 }  // namespace inspect

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -74,19 +75,26 @@ ForceField coulomb_forces(const Snapshot& snap, const Grouping& grouping,
 
   double n = static_cast<double>(ps.size());
   field.everyCharge = n * n <= options.pairBudget;
+  // How many charges of each group are summed; a group past `covered` gets none.
   std::size_t perGroup = 0;
+  std::size_t covered = groups.size();
   if (!field.everyCharge) {
-    double rowsAllowed = options.pairBudget / n;
-    perGroup = static_cast<std::size_t>(
-        std::max(1.0, std::floor(rowsAllowed / static_cast<double>(std::max<std::size_t>(groups.size(), 1)))));
+    auto rowsAllowed = static_cast<std::size_t>(std::floor(options.pairBudget / n));
+    covered = std::min(groups.size(),
+                       std::max(rowsAllowed, std::min(groups.size(), kCirclesAlwaysSummed)));
+    std::size_t each = rowsAllowed / std::max<std::size_t>(groups.size(), 1);
+    perGroup = covered < groups.size() ? 1 : std::max<std::size_t>(1, each);
     field.perCircle = perGroup;
   }
 
   std::vector<std::size_t> rows{0};
-  std::vector<std::vector<std::size_t>> chosen;
-  for (const auto* members : groups) {
-    chosen.push_back(field.everyCharge ? *members : sample(*members, perGroup));
-    rows.insert(rows.end(), chosen.back().begin(), chosen.back().end());
+  // Per group, the members summed: evenly spaced groups when not every one is covered.
+  std::vector<std::vector<std::size_t>> chosen(groups.size());
+  for (std::size_t i = 0; i < covered; ++i) {
+    std::size_t g = covered == groups.size() ? i : i * groups.size() / covered;
+    chosen[g] = field.everyCharge ? *groups[g] : sample(*groups[g], perGroup);
+    rows.insert(rows.end(), chosen[g].begin(), chosen[g].end());
+    if (g < grouping.circles.size()) ++field.circlesSummed;
   }
   std::sort(rows.begin(), rows.end());
   for (std::size_t i = 0; i < rows.size(); ++i) field.row[rows[i]] = static_cast<std::uint32_t>(i);
@@ -98,9 +106,15 @@ ForceField coulomb_forces(const Snapshot& snap, const Grouping& grouping,
   field.centralScale = central_scale(snap);
 
   // The energy: half of every charge times the potential at its place, each pair counted
-  // twice. A charge whose potential was not summed takes the mean of its group's samples.
+  // twice. A charge whose potential was not summed takes the mean of its group's samples; a
+  // group without samples leaves the energy unknown.
   long double twice = ps[0].charge * field.at(0).potential;
   for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (chosen[g].empty()) {
+      field.energyKnown = false;
+      twice = std::numeric_limits<long double>::quiet_NaN();
+      break;
+    }
     long double mean = 0.0L;
     for (std::size_t k : chosen[g]) mean += field.at(k).potential;
     mean /= static_cast<long double>(chosen[g].size());

@@ -4,9 +4,13 @@
 //
 // The force on one particle is a sum over every other one, so the force on all of them costs
 // the square of the particle count. Up to a budget of pair terms every particle gets its sum;
-// beyond it the central body and an evenly spaced sample of each circle's charges do (at least
-// one per circle). The sums are spread over the cores; each particle's sum is formed by one
-// thread in one fixed order, so the results do not depend on the number of threads.
+// beyond it the central body and an evenly spaced sample of each circle's charges do, as many
+// as the budget allows and at least one per circle for up to kCirclesAlwaysSummed circles.
+// Beyond that many circles (a snapshot whose charges all stand at different distances, such as
+// a perturbed one) the budget holds whatever the grouping found: one charge on each of as many
+// evenly spaced circles as it allows, and the other circles get no sum. The sums are spread
+// over the cores; each particle's sum is formed by one thread in one fixed order, so the
+// results do not depend on the number of threads.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +25,10 @@ namespace inspect {
 // 20,000 particles, or 40 charges per circle of 100 circles of 1,000.
 inline constexpr double kPairBudget = 4e8;
 
+// ringinit writes at most 1000 circles: every circle of its snapshots gets a charge summed,
+// which for its largest (1000 circles of 1000) takes 1001 x 1,000,001 pair terms.
+inline constexpr std::size_t kCirclesAlwaysSummed = 1000;
+
 struct ForceOptions {
   double pairBudget = kPairBudget;
   unsigned threads = 0;   // 0: one per core
@@ -33,7 +41,11 @@ struct ForceField {
   std::vector<PairSums> sums;      // the field and potential at each particle summed
   bool everyCharge = true;         // false: a sample of each circle was summed
   std::size_t perCircle = 0;       // when sampling: charges summed per circle, at most
-  double potential = 0.0;          // the Coulomb energy (from the samples when sampling)
+  std::size_t circlesSummed = 0;   // circles with at least one charge summed
+  // The Coulomb energy (from the samples when sampling); NaN when some circle had no charge
+  // summed, as nothing then stands for its charges' potential.
+  double potential = 0.0;
+  bool energyKnown = true;
   double centralScale = 0.0;       // what the pulls on the central body add up to if aligned
   std::uint64_t pairTerms = 0;     // pair terms summed
 

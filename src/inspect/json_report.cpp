@@ -13,6 +13,11 @@ namespace {
 // Fields in the order they are written, the program and the snapshot first.
 using json = nlohmann::ordered_json;
 
+// Every circle of every snapshot ringinit writes; beyond, the worst this many (a snapshot whose
+// charges each stand at a distance of their own has a circle per charge, and a document of a
+// million rows would take gigabytes). The CSV table lists every circle.
+constexpr std::size_t kJsonCircles = 1000;
+
 json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 const char* axis_source(AxisSource s) {
@@ -41,6 +46,7 @@ json circle_row(std::size_t number, const CircleReport& c) {
           {"radius", c.radius},
           {"speed", c.speed},
           {"period", c.period},
+          {"judged", c.judged()},
           {"residual", c.residual},
           {"limit", c.limit},
           {"worstParticle", c.worst},
@@ -80,8 +86,9 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                      {"headerAngularMomentum", vec(h.L)},
                      {"netCharge", d.netCharge},
                      {"kineticEnergy", d.kinetic},
-                     {"coulombEnergy", d.potential},
-                     {"virialRatio", d.potential != 0.0 ? json(d.virial) : json(nullptr)}};
+                     {"coulombEnergy", d.energyKnown ? json(d.potential) : json(nullptr)},
+                     {"virialRatio", d.energyKnown && d.potential != 0.0 ? json(d.virial)
+                                                                          : json(nullptr)}};
     doc["frame"] = {{"centre", vec(d.frame.centre)},
                     {"drift", vec(d.frame.drift)},
                     {"body", vec(d.frame.body)},
@@ -89,23 +96,34 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                     {"axis", vec(d.frame.axis)},
                     {"axisSource", axis_source(d.frame.source)},
                     {"tiltDegrees", d.tiltDegrees}};
-    doc["centralBody"] = {{"netForce", d.centralForce},
-                          {"relative", d.centralRelative},
-                          {"balanced", d.centralBalanced()}};
+    const CentralReport& c = d.central;
+    doc["centralBody"] = {{"pull", vec(c.pull)},
+                          {"recoil", vec(c.recoil)},
+                          {"netForce", norm(c.pull)},
+                          {"scale", c.scale},
+                          {"residual", c.residual},
+                          {"limit", c.limit},
+                          {"distance", c.distance},
+                          {"speed", c.speed},
+                          {"balanced", c.balanced}};
     doc["units"] = {{"lU", t.lU}, {"tU", t.vInv * t.lU}, {"mTot", t.mTot}};
     doc["forces"] = {{"everyCharge", d.everyCharge},
                      {"chargesPerCircle", d.everyCharge ? json(nullptr) : json(d.perCircle)},
+                     {"circlesSummed", d.circlesSummed},
                      {"pairTerms", d.pairTerms},
                      {"description", balance_method(d)}};
   }
   doc["residualLimit"] = kResidualLimit;
   doc["positionShift"] = kPositionShift;
   json rows = json::array();
-  for (std::size_t i = 0; i < d.circles.size(); ++i) rows.push_back(circle_row(i + 1, d.circles[i]));
+  std::vector<std::size_t> listed = worst_circles(d, kJsonCircles);
+  for (std::size_t i : listed) rows.push_back(circle_row(i + 1, d.circles[i]));
   doc["circles"] = std::move(rows);
-  doc["largestResidual"] = d.circles.empty() ? json(nullptr) : json(d.largestResidual);
-  doc["worstLimit"] = d.circles.empty() ? json(nullptr) : json(d.worstLimit);
-  doc["worstCircle"] = d.circles.empty() ? json(nullptr) : json(d.worstCircle);
+  doc["circlesLeftOut"] = d.circles.size() - listed.size();
+  doc["largestResidual"] = d.worstCircle == 0 ? json(nullptr) : json(d.largestResidual);
+  doc["worstLimit"] = d.worstCircle == 0 ? json(nullptr) : json(d.worstLimit);
+  doc["worstCircle"] = d.worstCircle == 0 ? json(nullptr) : json(d.worstCircle);
+  doc["culprit"] = d.culprit == 0 ? json(nullptr) : json(d.culprit);
   doc["onAxis"] = d.onAxis;
   json notes = json::array();
   for (const StrayValue& s : snap.strays) {

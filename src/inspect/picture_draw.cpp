@@ -99,11 +99,11 @@ void arrows(Scene& s) {
 
 void marked_charge(Scene& s) {
   if (s.plan.marked == 0) return;
-  const Particle& q = s.snap.particles[s.plan.marked];
+  const Particle& q = s.snap.particles[s.plan.marked - 1];
   Point c = s.plan.face.at(q.pos - s.d.frame.body);
   s.paint.stroke_circle(c, s.plan.dot + 5.0, kBadCircle, 2.0);
   s.paint.text({c.x + s.plan.dot + 8.0, c.y - s.plan.dot - 6.0},
-               "particle " + std::to_string(s.plan.marked + 1), 12.0, kBadCircle, true,
+               "particle " + std::to_string(s.plan.marked), 12.0, kBadCircle, true,
                Anchor::start, true);
 }
 

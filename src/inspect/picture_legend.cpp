@@ -67,9 +67,12 @@ void legend_keys(Scene& s) {
   if (s.plan.marked != 0) {
     p.stroke_circle({x + 8.0, y}, 7.0, kBadCircle, 2.0);
     p.text({x + 22.0, y + 4.5},
-           "particle " + std::to_string(s.plan.marked + 1) +
-               (d.widened() ? ": the worst residual, " : ": the largest residual, ") +
-               format("%.3g", d.largestResidual),
+           s.plan.marked == 1
+               ? "particle 1, the central body: its pull against its recoil, residual " +
+                     format("%.3g", d.central.residual)
+               : "particle " + std::to_string(s.plan.marked) +
+                     (d.widened() ? ": the worst residual, " : ": the largest residual, ") +
+                     format("%.3g", d.largestResidual),
            13.0, kBadCircle);
   }
 }
@@ -81,8 +84,9 @@ void legend_values(Scene& s) {
   col.row(format("lengths in lU = %.6g, ", t.lU) + format("times in tU = %.6g", t.vInv * t.lU));
   col.row(format("masses in mTot = %.6g, speeds in lU/tU (parameter-file units)", t.mTot));
   col.row(format("kinetic energy T = %.6g, ", d.kinetic) +
-          format("Coulomb energy U = %.6g", d.potential));
-  if (d.potential != 0.0) {
+          (d.energyKnown ? format("Coulomb energy U = %.6g", d.potential)
+                         : std::string("Coulomb energy U not known")));
+  if (d.energyKnown && d.potential != 0.0) {
     col.row(format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial));
   }
   if (!d.circles.empty()) {
@@ -101,13 +105,23 @@ void legend_values(Scene& s) {
       col.row(format("largest force-balance residual %.2e", d.largestResidual) +
               " (circle " + std::to_string(d.worstCircle) + ")");
     }
-    std::size_t unbalanced = 0;
-    for (const CircleReport& c : d.circles) unbalanced += c.balanced() ? 0 : 1;
-    if (unbalanced > 0) {
-      col.row(std::to_string(unbalanced) + " of " + std::to_string(d.circles.size()) +
-              " circles out of balance");
+    if (!d.central.balanced) {
+      col.row(format("central body out of balance: residual %.2e against its recoil",
+                     d.central.residual));
     }
-    if (!d.everyCharge) {
+    std::size_t unbalanced = 0;
+    for (const CircleReport& c : d.circles) unbalanced += c.judged() && !c.balanced() ? 1 : 0;
+    std::size_t unjudged = d.circles.size() - d.circlesSummed;
+    if (unbalanced > 0 || unjudged > 0) {
+      col.row(std::to_string(unbalanced) + " of " + std::to_string(d.circles.size()) +
+              " circles out of balance" +
+              (unjudged > 0 ? ", " + std::to_string(unjudged) + " not judged" : std::string()));
+    }
+    if (unjudged > 0) {
+      col.row("forces summed for the central body and one charge on each of " +
+                  std::to_string(d.circlesSummed) + " circles",
+              kGrey, 12.0);
+    } else if (!d.everyCharge) {
       col.row("forces summed for the central body and " +
                   (d.perCircle == 1 ? std::string("one charge") : std::to_string(d.perCircle) + " charges") +
                   " of each circle",

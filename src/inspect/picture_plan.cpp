@@ -209,9 +209,7 @@ PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
     p.labels.push_back({i, {p.face.centre.x + ray.x * px, p.face.centre.y + ray.y * px}});
   }
 
-  if (!d.balanced() && d.worstCircle > 0) {
-    p.marked = d.circles[d.worstCircle - 1].worst - 1;
-  }
+  p.marked = d.culprit;
   return p;
 }
 

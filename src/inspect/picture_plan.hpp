@@ -79,8 +79,8 @@ struct PicturePlan {
   std::vector<double> circlePx;     // per circle, radius on the face panel
   std::vector<RingLabel> labels;
   double labelAngle = 0.0;  // radians, the ray the ring numbers sit on
-  // The charge to point out: the worst one, when it is out of balance.
-  std::size_t marked = 0;  // particle index, 0 for none
+  // The particle to point out: the one furthest out of balance, the central body or a charge.
+  std::size_t marked = 0;  // particle number from 1, 0 for none
 };
 
 PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d);

@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::size_t kStraysShown = 5;
 
+// More circles than this and the table shows the worst of them, in circle order, and counts
+// the rest: a snapshot whose every charge stands at its own distance has as many circles as
+// charges.
+constexpr std::size_t kRowsShown = 40;
+
 std::string sci(double v, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*e", digits, v);
@@ -71,6 +76,33 @@ const char* axis_source(AxisSource s) {
   return "";
 }
 
+// The line that counts the circles the table leaves out.
+std::string rows_left_out(const Diagnostics& d, const std::vector<std::size_t>& rows) {
+  std::vector<bool> shown(d.circles.size(), false);
+  for (std::size_t i : rows) shown[i] = true;
+  std::size_t out = 0, unjudged = 0;
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    if (shown[i]) continue;
+    if (!d.circles[i].judged()) {
+      ++unjudged;
+    } else if (!d.circles[i].balanced()) {
+      ++out;
+    }
+  }
+  std::size_t left = d.circles.size() - rows.size();
+  std::string text = "  ... and " + std::to_string(left) + " more circles";
+  if (out == 0 && unjudged == 0) {
+    text += ", all within their limits";
+  } else {
+    text += " (";
+    if (out > 0) text += std::to_string(out) + " out of balance";
+    if (out > 0 && unjudged > 0) text += ", ";
+    if (unjudged > 0) text += std::to_string(unjudged) + " not judged";
+    text += ")";
+  }
+  return text + "; --csv lists every circle\n";
+}
+
 // Where no limit is widened, every charge is held to kResidualLimit and the table says so
 // once; otherwise each circle shows the limit of its worst charge.
 void circle_table(std::ostream& out, const Diagnostics& d) {
@@ -81,11 +113,17 @@ void circle_table(std::ostream& out, const Diagnostics& d) {
   bool widened = d.widened();
   out << "\n  circle  charges         radius [lU]    speed [lU/tU]      period [tU]   residual"
       << (widened ? "      limit\n" : "\n");
-  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+  std::vector<std::size_t> rows = worst_circles(d, kRowsShown);
+  for (std::size_t i : rows) {
     const CircleReport& c = d.circles[i];
     out << padded(std::to_string(i + 1), 8) << padded(std::to_string(c.charges), 9)
         << padded(sci(c.radius, 9), 20) << padded(sci(c.speed, 9), 17)
-        << padded(sci(c.period, 9), 17) << padded(sci(c.residual, 2), 11);
+        << padded(sci(c.period, 9), 17);
+    if (!c.judged()) {
+      out << "  not judged (no charge summed)\n";
+      continue;
+    }
+    out << padded(sci(c.residual, 2), 11);
     if (widened) out << padded(sci(c.limit, 2), 11);
     if (!c.balanced()) {
       out << "  <-- above " << (widened ? "its limit" : sci(kResidualLimit, 0));
@@ -93,20 +131,60 @@ void circle_table(std::ostream& out, const Diagnostics& d) {
     }
     out << '\n';
   }
-  const CircleReport& worst = d.circles[d.worstCircle - 1];
-  std::string where = " (circle " + std::to_string(d.worstCircle) + ", particle " +
-                      std::to_string(worst.worst) + ")";
+  if (rows.size() < d.circles.size()) out << rows_left_out(d, rows);
   out << '\n';
-  if (widened) {
-    out << "  worst charge: residual " << sci(d.largestResidual, 3) << where
-        << (worst.balanced() ? " is within its limit " : " EXCEEDS its limit ")
-        << sci(d.worstLimit, 3) << '\n';
-    wrapped(out, "limits: " + limit_rule(), "          ");
-  } else {
-    out << "  largest residual " << sci(d.largestResidual, 3) << where
-        << (worst.balanced() ? " is within " : " EXCEEDS ") << sci(kResidualLimit, 0) << '\n';
+  if (d.worstCircle > 0) {
+    const CircleReport& worst = d.circles[d.worstCircle - 1];
+    std::string where = " (circle " + std::to_string(d.worstCircle) + ", particle " +
+                        std::to_string(worst.worst) + ")";
+    if (widened) {
+      out << "  worst charge: residual " << sci(d.largestResidual, 3) << where
+          << (worst.balanced() ? " is within its limit " : " EXCEEDS its limit ")
+          << sci(d.worstLimit, 3) << '\n';
+      wrapped(out, "limits: " + limit_rule(), "          ");
+    } else {
+      out << "  largest residual " << sci(d.largestResidual, 3) << where
+          << (worst.balanced() ? " is within " : " EXCEEDS ") << sci(kResidualLimit, 0) << '\n';
+    }
   }
   wrapped(out, "forces: " + balance_method(d), "          ");
+}
+
+// The central body: its pull against its recoil, and how it moves.
+void central_lines(std::ostream& out, const Diagnostics& d) {
+  const CentralReport& c = d.central;
+  std::string verdict;
+  if (!c.balanced) {
+    verdict = "  <-- above " +
+              (c.widened() ? "its limit " + sci(c.limit, 2) : sci(kResidualLimit, 0));
+  } else if (c.widened()) {
+    verdict = ", limit " + sci(c.limit, 2);
+  }
+  line(out, "central body", "pull " + sci(norm(c.pull), 6) + ", its recoil needs " +
+                                sci(norm(c.recoil), 6) + ": residual " + sci(c.residual, 2) +
+                                verdict);
+  line(out, "  its motion", sci(c.distance, 6) + " lU from the centre of mass, speed " +
+                              sci(c.speed, 6) + " lU/tU");
+}
+
+// The result line's reason when the snapshot is consistent but out of balance: the culprit.
+std::string imbalance(const Diagnostics& d) {
+  if (d.culprit == 1) {
+    const CentralReport& c = d.central;
+    return "the pull on the central body does not match its recoil: residual " +
+           sci(c.residual, 3) +
+           (c.widened() ? " above its limit " + sci(c.limit, 3) : std::string());
+  }
+  if (d.culprit > 1) {
+    if (d.widened()) {
+      return "residual " + sci(d.largestResidual, 3) + " above its limit " + sci(d.worstLimit, 3) +
+             " in circle " + std::to_string(d.worstCircle);
+    }
+    return "largest residual " + sci(d.largestResidual, 3) + " in circle " +
+           std::to_string(d.worstCircle);
+  }
+  return std::to_string(d.circles.size() - d.circlesSummed) + " of " +
+         std::to_string(d.circles.size()) + " circles not judged";
 }
 
 }  // namespace
@@ -120,6 +198,13 @@ std::string limit_rule() {
 
 std::string balance_method(const Diagnostics& d) {
   if (d.everyCharge) return "summed over all other particles for every particle";
+  if (d.circlesSummed < d.circles.size()) {
+    return "summed over all other particles for the central body and one charge on each of " +
+           std::to_string(d.circlesSummed) + " of the " + std::to_string(d.circles.size()) +
+           " circles, evenly spread; the other charges of those circles are judged by their own "
+           "speed and distance from the axis against their circle's mean pull, the charges of the "
+           "other circles are not judged, and the Coulomb energy is not known";
+  }
   std::string per = d.perCircle == 1 ? std::string("one charge")
                                      : std::to_string(d.perCircle) + " evenly spaced charges";
   return "summed over all other particles for the central body and " + per +
@@ -147,18 +232,20 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     line(out, "  header", vec(h.L));
     line(out, "net charge", fixed(d.netCharge, 6));
     line(out, "kinetic energy T", sci(d.kinetic, 15));
-    line(out, "Coulomb energy U", sci(d.potential, 15));
-    line(out, "virial ratio 2T/|U|",
-         d.potential != 0.0 ? fixed(d.virial, 12) : std::string("none (no Coulomb energy)"));
+    if (d.energyKnown) {
+      line(out, "Coulomb energy U", sci(d.potential, 15));
+      line(out, "virial ratio 2T/|U|",
+           d.potential != 0.0 ? fixed(d.virial, 12) : std::string("none (no Coulomb energy)"));
+    } else {
+      line(out, "Coulomb energy U", "not known (some circles had no charge summed)");
+    }
     // A unit vector to ten decimals; rounding noise would show as "-0.0000000000".
     auto component = [](double v) { return fixed(std::fabs(v) < 5e-11 ? 0.0 : v, 10); };
     Vec3 a = d.frame.axis;
     line(out, "rotation axis", "(" + component(a.x) + ", " + component(a.y) + ", " +
                                    component(a.z) + "), " + axis_source(d.frame.source));
     line(out, "tilt", fixed(d.tiltDegrees, 6) + " degrees between the axis and axis 3");
-    line(out, "central body", "net force " + sci(d.centralForce, 3) + " (" +
-                                  sci(d.centralRelative, 3) + " of its pulls added up)" +
-                                  (d.centralBalanced() ? "" : "  <-- above " + sci(kResidualLimit, 0)));
+    central_lines(out, d);
     line(out, "units", "lU = " + sci(t.lU, 6) + ", tU = " + sci(t.vInv * t.lU, 6) +
                            ", mTot = " + sci(t.mTot, 6) + " (units of the parameter file)");
     circle_table(out, d);
@@ -182,15 +269,8 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     out << "result: NOT CONSISTENT (" << d.problems.size() << " problem"
         << (d.problems.size() == 1 ? "" : "s") << ")"
         << (d.balanced() ? "" : ", NOT BALANCED") << '\n';
-  } else if (d.worstCircle == 0 || d.circles[d.worstCircle - 1].balanced()) {
-    out << "result: NOT BALANCED (the pulls on the central body do not cancel: "
-        << sci(d.centralRelative, 3) << ")\n";
-  } else if (d.widened()) {
-    out << "result: NOT BALANCED (residual " << sci(d.largestResidual, 3) << " above its limit "
-        << sci(d.worstLimit, 3) << " in circle " << d.worstCircle << ")\n";
   } else {
-    out << "result: NOT BALANCED (largest residual " << sci(d.largestResidual, 3) << " in circle "
-        << d.worstCircle << ")\n";
+    out << "result: NOT BALANCED (" << imbalance(d) << ")\n";
   }
 }
 

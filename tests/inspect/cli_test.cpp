@@ -165,15 +165,22 @@ TEST(Cli, JsonAndCsvCarryTheTable) {
     for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
     rows.push_back(cells);
   }
-  ASSERT_EQ(rows.size(), 3u) << csv.out;
+  ASSERT_EQ(rows.size(), 4u) << csv.out;
   EXPECT_EQ(rows[0], (std::vector<std::string>{"circle", "charges", "radius_lU", "speed_lU_per_tU",
                                                "period_tU", "residual", "worst_particle",
                                                "charges_summed", "charges_unbalanced", "balanced",
                                                "limit"}));
-  for (std::size_t i = 1; i < rows.size(); ++i) {
+  // Row 0, the central body: particle 1, judged by its pull against its recoil.
+  ASSERT_EQ(rows[1].size(), rows[0].size());
+  EXPECT_EQ(rows[1][0], "0");
+  EXPECT_EQ(rows[1][6], "1");
+  EXPECT_EQ(std::strtod(rows[1][2].c_str(), nullptr), doc["centralBody"]["distance"].get<double>());
+  EXPECT_EQ(std::strtod(rows[1][5].c_str(), nullptr), doc["centralBody"]["residual"].get<double>());
+  EXPECT_EQ(rows[1][9], doc["centralBody"]["balanced"].get<bool>() ? "yes" : "no");
+  for (std::size_t i = 2; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), rows[0].size());
-    const nlohmann::json& c = doc["circles"][i - 1];
-    EXPECT_EQ(std::stoi(rows[i][0]), static_cast<int>(i));
+    const nlohmann::json& c = doc["circles"][i - 2];
+    EXPECT_EQ(std::stoi(rows[i][0]), static_cast<int>(i - 1));
     EXPECT_EQ(std::stoi(rows[i][1]), c["charges"].get<int>());
     // Seventeen digits: the same doubles as the JSON document.
     EXPECT_EQ(std::strtod(rows[i][2].c_str(), nullptr), c["radius"].get<double>());

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "inspect/diagnostics.hpp"
 #include "inspect/fixture.hpp"
@@ -49,7 +51,10 @@ TEST_P(BalancedRing, PassesWithTheClosedFormSpeed) {
                                              : inspect::AxisSource::angularMomentum);
   // Circular orbits in a Coulomb field: twice the kinetic energy equals |U|.
   EXPECT_NEAR(d.virial, 1.0, 1e-13);
-  EXPECT_LT(d.centralRelative, 1e-14);
+  // Evenly spaced charges: no pull on the central body and no recoil.
+  EXPECT_LT(d.central.residual, 1e-14);
+  EXPECT_TRUE(d.central.balanced);
+  EXPECT_EQ(d.culprit, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, BalancedRing,
@@ -67,18 +72,133 @@ TEST(Balance, FasterChargesFailWithTheResidualOfTheirSpeed) {
   EXPECT_GT(d.virial, 1.02);
 }
 
-TEST(Balance, ALoneChargePullsTheCentralBodyOffTheCentre) {
-  // The charge circles the central body as its model says; the body, pulled by the one charge
-  // with nothing to cancel it, does not stay at the centre.
-  fixture::Ring ring{.charges = 1, .radius = 1.0, .chargeMass = 1e-3};
-  Snapshot s = fixture::ring_snapshot(ring);
+// Lone charges on their circles, as ringinit builds them: the central body held at the centre
+// while their speeds are found, then everything moved into the centre-of-mass frame. The body
+// is then not at rest: it recoils from the turning charges, and its pull is what the recoil
+// needs.
+struct LoneCase {
+  const char* name;
+  std::vector<double> radius;
+  std::vector<double> phase;
+};
+
+void PrintTo(const LoneCase& c, std::ostream* os) { *os << c.name; }
+
+class LoneCharges : public ::testing::TestWithParam<LoneCase> {};
+
+TEST_P(LoneCharges, PullTheCentralBodyAsItsRecoilNeeds) {
+  const LoneCase& c = GetParam();
+  constexpr double kMass = 1e-3;
+  Snapshot s = fixture::lone_charges(c.radius, c.phase, kMass);
   Diagnostics d = inspect::diagnose(s);
-  ASSERT_EQ(d.circles.size(), 1u);
-  EXPECT_LT(d.largestResidual, 1e-14);
-  EXPECT_NEAR(d.centralRelative, 1.0, 1e-14);
-  EXPECT_FALSE(d.centralBalanced());
-  EXPECT_FALSE(d.balanced());
+  EXPECT_TRUE(d.consistent()) << (d.problems.empty() ? "" : d.problems[0]);
+  ASSERT_EQ(d.circles.size(), c.radius.size());
+  for (const auto& circle : d.circles) EXPECT_LT(circle.residual, 1e-13);
+  EXPECT_LT(d.central.residual, 1e-13);
+  EXPECT_TRUE(d.central.balanced);
+  EXPECT_TRUE(d.passes());
+  EXPECT_EQ(d.culprit, 0u);
+  // The body sits where the centre of mass was before the set was moved into its frame, at
+  // minus the mass-weighted sum of the charges' places (the masses add up to 1).
+  double x = 0.0, y = 0.0;
+  for (std::size_t i = 0; i < c.radius.size(); ++i) {
+    x += kMass * c.radius[i] * std::cos(c.phase[i]);
+    y += kMass * c.radius[i] * std::sin(c.phase[i]);
+  }
+  EXPECT_NEAR(d.central.distance, std::hypot(x, y), 1e-12 * std::hypot(x, y));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LoneCharges,
+    ::testing::Values(LoneCase{"One", {1.0}, {0.3}},
+                      LoneCase{"ThreeOnAlternateSides",
+                               {1.0, 3.0, 10.0},
+                               {0.0, std::numbers::pi, 0.0}},
+                      LoneCase{"TwoOnOneSide", {2.0, 8.0}, {0.4, 0.4}},
+                      // A designed 5 x 1 model: radii growing by 1.8 to 4.3 from one to the next.
+                      LoneCase{"FiveOnALine",
+                               {1.7099759466766968, 3.095883943443652, 6.972977934612869,
+                                19.77490843326882, 85.85179002150187},
+                               {0.0, std::numbers::pi, 0.0, std::numbers::pi, 0.0}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// One charge of mass m at radius R about a body of charge 1: the body pulls with 1 / R^2, and
+// turns about the centre of mass at distance m R with speed m v, v^2 = 1 / (m R).
+TEST(Balance, ALoneChargeTurnsTheCentralBodyAboutTheCentreOfMass) {
+  constexpr double m = 1e-3, R = 2.0;
+  Diagnostics d = inspect::diagnose(fixture::lone_charges({R}, {0.3}, m));
+  EXPECT_NEAR(norm(d.central.pull), 1.0 / (R * R), 1e-15);
+  EXPECT_NEAR(norm(d.central.recoil), 1.0 / (R * R), 1e-14);
+  EXPECT_NEAR(d.central.scale, 1.0 / (R * R), 1e-15);
+  EXPECT_NEAR(d.central.distance, m * R, 1e-15);
+  EXPECT_NEAR(d.central.speed, m * std::sqrt(1.0 / (m * R)), 1e-14);
+  EXPECT_EQ(d.central.limit, inspect::kResidualLimit);
+}
+
+// A central body whose pull does not fit its motion is out of balance, however its charges
+// fare: a changed body, a charge taken away, charges that push each other sideways.
+struct SpoiledBody {
+  const char* name;
+  void (*spoil)(Snapshot&);
+  bool bodyIsCulprit;  // the charges keep their balance: the body is named
+};
+
+void PrintTo(const SpoiledBody& c, std::ostream* os) { *os << c.name; }
+
+class CentralBodyOutOfBalance : public ::testing::TestWithParam<SpoiledBody> {};
+
+TEST_P(CentralBodyOutOfBalance, FailsAndNamesTheCulprit) {
+  Snapshot s = fixture::lone_charges({1.0, 3.0, 10.0}, {0.0, std::numbers::pi, 0.0});
+  GetParam().spoil(s);
+  fixture::finish(s);
+  Diagnostics d = inspect::diagnose(s);
+  EXPECT_TRUE(d.consistent()) << (d.problems.empty() ? "" : d.problems[0]);
+  EXPECT_FALSE(d.central.balanced);
+  EXPECT_GT(d.central.residual, 1e-8);
+  EXPECT_FALSE(d.balanced());
+  EXPECT_NE(d.culprit, 0u);
+  if (GetParam().bodyIsCulprit) {
+    EXPECT_EQ(d.culprit, 1u);
+    for (const auto& c : d.circles) EXPECT_TRUE(c.balanced());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshots, CentralBodyOutOfBalance,
+    ::testing::Values(
+        SpoiledBody{"MovedAcrossTheLine",
+                    [](Snapshot& s) {
+                      // In the charges' plane, across their line: their distances change in
+                      // the second order only, the pull on the body in the first.
+                      inspect::Vec3 across{0.0, std::cos(0.1), std::sin(0.1)};
+                      s.particles[0].pos = s.particles[0].pos + 1e-6 * across;
+                    },
+                    true},
+        SpoiledBody{"MovedAlongTheLine", [](Snapshot& s) { s.particles[0].pos.x += 1e-6; }, false},
+        SpoiledBody{"Heavier",
+                    [](Snapshot& s) {
+                      s.particles[0].mass *= 1.001;
+                      double total = 0.0;
+                      for (const auto& p : s.particles) total += p.mass;
+                      for (auto& p : s.particles) p.mass /= total;
+                    },
+                    false},
+        SpoiledBody{"Faster",
+                    [](Snapshot& s) { s.particles[0].vel = 1.001 * s.particles[0].vel; }, false},
+        SpoiledBody{"AChargeTakenAway",
+                    [](Snapshot& s) {
+                      s.particles[0].mass += s.particles.back().mass;
+                      s.particles.pop_back();
+                    },
+                    false},
+        SpoiledBody{"ChargesOffTheLine",
+                    [](Snapshot& s) {
+                      // Each charge balanced along its radius, but they push each other
+                      // sideways: what the body feels is not what their turning needs.
+                      s = fixture::lone_charges({1.0, 3.0, 10.0}, {0.0, 2.5, 0.0});
+                    },
+                    true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Balance, SumsASampleOfEachCircleBeyondTheBudget) {
   Snapshot s = fixture::central_body(12.0, 1.0 - 12 * 1e-4);
@@ -102,6 +222,43 @@ TEST(Balance, SumsASampleOfEachCircleBeyondTheBudget) {
                 1e-12 * all.circles[i].residual);
   }
   EXPECT_NEAR(first.potential, all.potential, 1e-13 * std::fabs(all.potential));
+}
+
+// Charges each at a distance of its own make a circle apiece. Up to 1000 circles every circle
+// gets a charge summed, whatever the budget; beyond, the budget holds whatever the grouping
+// found: one charge on each of as many evenly spaced circles as it allows, and the others are
+// not judged, which the verdict does not pass.
+TEST(Balance, TheBudgetHoldsWhateverTheGroupingFinds) {
+  constexpr int kCircles = 1500;
+  Snapshot s = fixture::central_body(kCircles, 1.0 - kCircles * 1e-6);
+  for (int i = 0; i < kCircles; ++i) {
+    fixture::add_ring(
+        s, {.charges = 1, .radius = 1.0 + 0.01 * i, .chargeMass = 1e-6, .phase = 2.4 * i}, 1.0);
+  }
+  fixture::finish(s);
+  const double n = kCircles + 1;
+  struct Case {
+    double rowsAllowed;         // the budget, in rows of n pair terms
+    std::size_t circlesSummed;  // at least 1000, or as many as the budget allows
+  };
+  for (Case c : {Case{100.0, 1000}, Case{1200.0, 1200}}) {
+    Diagnostics d = inspect::diagnose(s, {.pairBudget = c.rowsAllowed * n});
+    SCOPED_TRACE(c.rowsAllowed);
+    ASSERT_EQ(d.circles.size(), static_cast<std::size_t>(kCircles));
+    EXPECT_FALSE(d.everyCharge);
+    EXPECT_EQ(d.circlesSummed, c.circlesSummed);
+    EXPECT_EQ(d.pairTerms, static_cast<std::uint64_t>((c.circlesSummed + 1) * (kCircles + 1)));
+    std::size_t judged = 0;
+    for (const auto& circle : d.circles) judged += circle.judged() ? 1 : 0;
+    EXPECT_EQ(judged, c.circlesSummed);
+    // Evenly spread: the innermost and the outer circles alike.
+    EXPECT_TRUE(d.circles.front().judged());
+    EXPECT_TRUE(d.circles[kCircles - 2].judged() || d.circles.back().judged());
+    EXPECT_FALSE(d.balanced());
+    EXPECT_FALSE(d.energyKnown);
+    EXPECT_TRUE(mentions(d.warnings, std::to_string(kCircles - c.circlesSummed) +
+                                         " of the 1500 circles are not judged"));
+  }
 }
 
 TEST(Balance, ASampleStillFindsOneChangedVelocity) {
@@ -136,7 +293,8 @@ TEST(Balance, ResultsDoNotDependOnTheNumberOfThreads) {
   ASSERT_EQ(one.circles.size(), 4u);
   for (const Diagnostics* other : {&two, &three}) {
     EXPECT_EQ(other->potential, one.potential);
-    EXPECT_EQ(other->centralForce, one.centralForce);
+    EXPECT_EQ(other->central.pull.x, one.central.pull.x);
+    EXPECT_EQ(other->central.residual, one.central.residual);
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(other->circles[i].residual, one.circles[i].residual);
       EXPECT_EQ(other->circles[i].limit, one.circles[i].limit);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "inspect/snapshot.hpp"
 #include "recio/list_writer.hpp"
@@ -102,6 +103,42 @@ inline inspect::Snapshot ring_snapshot(const Ring& ring) {
   double z = ring.centralCharge != 0.0 ? ring.centralCharge : ring.charges;
   inspect::Snapshot s = central_body(z, 1.0 - ring.charges * ring.chargeMass);
   add_ring(s, ring, balanced_speed(ring) * ring.speedFactor);
+  finish(s);
+  return s;
+}
+
+// One charge on each of several circles: charge i at distance radius[i] from the central body
+// and angle phase[i] in the 1-2 plane, the plane then turned by `tilt` about axis 1. Each gets
+// the speed at which m v^2 / r is the radial pull on it with the central body held at the
+// centre: the body's pull Z / r^2 (Z the number of charges) less the outward part of the
+// others' pushes, (r_i - r_j) . u_i / |r_i - r_j|^3 with u_i the unit vector out to charge i.
+// Then the set is moved into its centre-of-mass frame, as the writer does.
+inline inspect::Snapshot lone_charges(const std::vector<double>& radius,
+                                      const std::vector<double>& phase, double chargeMass = 1e-3,
+                                      double tilt = 0.1) {
+  std::size_t n = radius.size();
+  double z = static_cast<double>(n);
+  inspect::Snapshot s = central_body(z, 1.0 - z * chargeMass);
+  double c = std::cos(tilt), t = std::sin(tilt);
+  for (std::size_t i = 0; i < n; ++i) {
+    double ux = std::cos(phase[i]), uy = std::sin(phase[i]);
+    double xi = radius[i] * ux, yi = radius[i] * uy;
+    double pull = z / (radius[i] * radius[i]);
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == i) continue;
+      double dx = xi - radius[j] * std::cos(phase[j]), dy = yi - radius[j] * std::sin(phase[j]);
+      double d = std::sqrt(dx * dx + dy * dy);
+      pull -= (dx * ux + dy * uy) / (d * d * d);
+    }
+    double v = std::sqrt(pull * radius[i] / chargeMass);
+    inspect::Particle p;
+    p.mass = chargeMass;
+    p.pos = {xi, c * yi, t * yi};
+    p.vel = {-v * uy, c * v * ux, t * v * ux};
+    p.radius = 1e-3;
+    p.charge = -1.0;
+    s.particles.push_back(p);
+  }
   finish(s);
   return s;
 }

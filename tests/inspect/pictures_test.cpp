@@ -68,7 +68,7 @@ TEST(Pictures, AChangedVelocityMovesNothing) {
   EXPECT_NEAR(d.circles[0].radius, 2.0, 1e-12);
 
   inspect::PicturePlan plan = inspect::plan_picture(s, d);
-  EXPECT_EQ(plan.marked, 3u);
+  EXPECT_EQ(plan.marked, 4u);  // particle 4
   for (std::size_t k : d.circles[0].members) {
     inspect::Point at = plan.face.at(s.particles[k].pos - d.frame.body);
     double r = std::hypot(at.x - plan.face.centre.x, at.y - plan.face.centre.y);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -79,6 +80,90 @@ INSTANTIATE_TEST_SUITE_P(
         NonFinite{"TrailerMass", kTrailer + 3, kNaN, "trailer item 3 on line 33 holds NaN, not a finite number", false},
         NonFinite{"TrailerLength", kTrailer + 4, kInf, "trailer item 4 on line 33 holds infinity, not a finite number", false}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A value too large for the checks' arithmetic (its square overflows), or a product of
+// values that overflows: a problem that names it, never "consistent and balanced", in a small
+// snapshot and in the sampled path of a large one alike.
+struct Overflowing {
+  const char* name;
+  void (*spoil)(inspect::Snapshot&);
+  double pairBudget;  // below 49: one charge of the circle is summed
+  const char* problem;
+};
+
+void PrintTo(const Overflowing& c, std::ostream* os) { *os << c.name; }
+
+class OverflowingValue : public ::testing::TestWithParam<Overflowing> {};
+
+TEST_P(OverflowingValue, IsAProblemThatNamesIt) {
+  inspect::Snapshot s = fixture::ring_snapshot({.charges = 6, .tilt = 0.3});
+  GetParam().spoil(s);
+  inspect::Diagnostics d = inspect::diagnose(s, {.pairBudget = GetParam().pairBudget});
+  EXPECT_FALSE(d.consistent());
+  EXPECT_FALSE(d.balanced());
+  bool named = false;
+  for (const std::string& p : d.problems) named = named || p == GetParam().problem;
+  EXPECT_TRUE(named) << (d.problems.empty() ? "no problem" : d.problems.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OverflowingValue,
+    ::testing::Values(
+        Overflowing{"Speed", [](inspect::Snapshot& s) { s.particles[2].vel.x = 1e300; },
+                    inspect::kPairBudget,
+                    "particle 3 item 5 holds 1e+300, too large for the checks, which square it "
+                    "(they take values up to 1e+150)"},
+        Overflowing{"SpeedOfAChargeNotSummed",
+                    [](inspect::Snapshot& s) { s.particles[2].vel.x = 1e300; }, 20.0,
+                    "particle 3 item 5 holds 1e+300, too large for the checks, which square it "
+                    "(they take values up to 1e+150)"},
+        Overflowing{"Position", [](inspect::Snapshot& s) { s.particles[1].pos.y = -2e154; },
+                    inspect::kPairBudget,
+                    "particle 2 item 3 holds -2e+154, too large for the checks, which square it "
+                    "(they take values up to 1e+150)"},
+        Overflowing{"Charge", [](inspect::Snapshot& s) { s.particles[0].charge = 1e200; },
+                    inspect::kPairBudget,
+                    "particle 1 item 16 holds 1e+200, too large for the checks, which square it "
+                    "(they take values up to 1e+150)"},
+        // Each value within range, their product m v^2 not.
+        Overflowing{"MassTimesSpeedSquared",
+                    [](inspect::Snapshot& s) {
+                      s.particles[1].mass = 1e100;
+                      s.particles[1].vel = 1e110 * s.particles[1].vel;
+                    },
+                    inspect::kPairBudget,
+                    "particle 2: the pull on it or its m v^2 / r is not a finite number (values "
+                    "too large for the arithmetic, or charges all but on top of each other)"},
+        Overflowing{"MassTimesSpeedSquaredOfAChargeNotSummed",
+                    [](inspect::Snapshot& s) {
+                      s.particles[2].mass = 1e100;
+                      s.particles[2].vel = 1e110 * s.particles[2].vel;
+                    },
+                    20.0,
+                    "particle 3: the pull on it or its m v^2 / r is not a finite number (values "
+                    "too large for the arithmetic, or charges all but on top of each other)"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// One velocity of 1e300 in a small snapshot, on the command line.
+TEST(Robustness, AnOverflowingSpeedFailsInEveryOutput) {
+  RunFolder dir;
+  dir.write("snap.dat", with_token(ring_text(), 25 + 2 * 16 + 5, "1.0E+300"));
+  Outcome o = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  EXPECT_EQ(o.status, 1) << o.out;
+  EXPECT_TRUE(has(o.out, "  PROBLEM: particle 3 item 5 holds 1e+300, too large for the checks"))
+      << o.out;
+  EXPECT_TRUE(has(o.out, "\nresult: NOT CONSISTENT (")) << o.out;
+  EXPECT_FALSE(has(o.out, "nan")) << o.out;
+  Outcome json = dir.run("snap.dat --json", "", RINGINSPECT_EXE);
+  EXPECT_EQ(json.status, 1);
+  nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["consistent"], false);
+  EXPECT_EQ(doc["balanced"], false);
+  EXPECT_EQ(doc["verdict"], "not consistent, not balanced");
+  EXPECT_EQ(doc["problems"][0],
+            "particle 3 item 5 holds 1e+300, too large for the checks, which square it (they take "
+            "values up to 1e+150)");
+}
 
 TEST(Robustness, NaNInTheHeaderFailsOnTheCommandLine) {
   RunFolder dir;
