@@ -6,7 +6,10 @@
 Runs with /usr/bin/python3 (numpy makes the snapshots). For each particle count it writes
 snapshots of circles around a central body in a scratch folder:
   1000/circle  circles of 1000 charges (100 circles for 100,001 particles, 1000 for 1,000,001);
-  100/circle   circles of 100 charges (1000 circles), for 100,001 particles only.
+  100/circle   circles of 100 charges (1000 circles), for 100,001 particles only;
+  perturbed    the 1000/circle snapshot with every charge's radius and speed off by up to 1e-3
+               (seeded), for 100,001 particles only: every charge stands at a distance of its
+               own, so the inspector finds about as many circles as charges.
 Radii grow as 10 * I; the speeds come from the pull of the central body and the inner circles
 taken as one point charge: near balance but not within 1e-9, so every run checks every circle
 and ends with exit status 1 ("not balanced"). Each snapshot is checked by
@@ -82,7 +85,7 @@ def ring_push(n):
     return float(np.sum(0.25 / np.sin(k * math.pi / n)))
 
 
-def make_rings(path, circles, per_circle):
+def make_rings(path, circles, per_circle, perturbation=0.0):
     import numpy as np
     i = np.repeat(np.arange(1, circles + 1), per_circle).astype(float)
     j = np.tile(np.arange(per_circle), circles).astype(float)
@@ -92,6 +95,10 @@ def make_rings(path, circles, per_circle):
     z = float(circles * per_circle)
     net = z - (i - 1.0) * per_circle - ring_push(per_circle)
     speed = np.sqrt(np.maximum(net, 1.0) / (CHARGE_MASS * radius))
+    if perturbation > 0.0:
+        rng = np.random.default_rng(7)
+        radius *= 1.0 + rng.uniform(-perturbation, perturbation, radius.size)
+        speed *= 1.0 + rng.uniform(-perturbation, perturbation, speed.size)
     write_snapshot(path, radius, phase, speed, z)
 
 
@@ -124,8 +131,8 @@ def timed(command):
 
 
 def main():
-    if len(sys.argv) == 5 and sys.argv[1] == "--make":
-        make_rings(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    if len(sys.argv) == 6 and sys.argv[1] == "--make":
+        make_rings(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]))
         return
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build")
@@ -144,17 +151,20 @@ def main():
     failed = False
     try:
         for size in [int(s) for s in args.sizes.split(",")]:
-            shapes = [(1000, "1000/circle")] + ([(100, "100/circle")] if size <= 100001 else [])
-            for per_circle, name in shapes:
+            shapes = [(1000, "1000/circle", 0.0)]
+            if size <= 100001:
+                shapes += [(100, "100/circle", 0.0), (1000, "perturbed", 1e-3)]
+            for per_circle, name, perturbation in shapes:
                 circles = (size - 1) // per_circle
                 if circles * per_circle + 1 != size:
                     sys.exit("%d particles are not a central body and circles of %d" % (size, per_circle))
-                path = os.path.join(folder, "rings-%dx%d.snap" % (circles, per_circle))
+                path = os.path.join(folder, "rings-%dx%d%s.snap" % (
+                    circles, per_circle, "-perturbed" if perturbation else ""))
                 if not os.path.exists(path):
                     # In a process of its own: the peak memory measured for each run would
                     # otherwise include the arrays the snapshot was made from.
                     subprocess.run([sys.executable, os.path.abspath(__file__), "--make", path,
-                                    str(circles), str(per_circle)], check=True)
+                                    str(circles), str(per_circle), repr(perturbation)], check=True)
                 cut = path + ".cut"
                 without_trailer(path, cut)
                 reads = [timed([exe, cut])[0] for _ in range(args.repeat)]
@@ -167,11 +177,16 @@ def main():
                 per = doc["forces"]["chargesPerCircle"]
                 result = "exit %d, %s, %d circles, %s summed per circle" % (
                     status, doc["verdict"], doc["circleCount"], "all" if per is None else per)
+                if doc["forces"]["circlesSummed"] < doc["circleCount"]:
+                    result += " on %d circles" % doc["forces"]["circlesSummed"]
                 print("%-11s %10d %8.1f %8.2f %8.2f %8.2f %8.0f  %s" % (
                     name, size, os.path.getsize(path) / 1e6, read, total - read, total, peak, result))
-                if status != 1 or doc["particles"] != size or doc["circleCount"] != circles:
+                # A perturbed snapshot has about a circle per charge.
+                expected = size - 1 if perturbation else circles
+                if (status != 1 or doc["particles"] != size or
+                        abs(doc["circleCount"] - expected) > expected // 100):
                     failed = True
-                    print("  expected exit status 1 and %d circles" % circles)
+                    print("  expected exit status 1 and %d circles" % expected)
                 os.remove(cut)
     finally:
         if not args.keep:
