@@ -22,17 +22,6 @@ namespace ringmodel {
 
 namespace {
 
-std::string in_quotes(std::string_view text) { return "\"" + visible(text) + "\""; }
-
-std::string value_of(const run::ParameterRecord& rec, const model::Parameters& par) {
-  switch (rec.kind) {
-    case run::ValueKind::Integer: return std::to_string(par.*rec.integer);
-    case run::ValueKind::Real: return shortest(par.*rec.real);
-    case run::ValueKind::Name: return in_quotes(std::string_view((par.*rec.name).data(), model::kNameWidth));
-  }
-  return {};
-}
-
 std::string margin_text(double margin) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6g", margin);
@@ -97,7 +86,7 @@ std::string record_line(const run::RecordReading& r, const model::Parameters& pa
                 rec.first_column, rec.last_column);
   std::string field = r.present ? in_quotes(r.field) : "(no line)";
   if (field.size() < 16) field.resize(16, ' ');
-  std::string value = r.status == 0 ? value_of(rec, par) : "not read: " + failure_text(r);
+  std::string value = r.status == 0 ? value_text(rec, par) : "not read: " + failure_text(r);
   if (!rec.unit.empty()) {
     value.resize(std::max<std::size_t>(value.size() + 1, 24), ' ');
     value += std::string(rec.unit);

@@ -59,9 +59,11 @@ cli::Command check_command() {
   cmd.name = "check";
   cmd.summary = "read a parameter file exactly as ringinit reads it, warn about slips, and tell how a run will end";
   cmd.options = {
-      {"FILE", "the parameter file (default KoVaLmp2.dat); its radii and phase files are looked for beside it", "",
-       &o->file, nullptr, {}, false, true},
-      {"--json", "print one JSON object: records, warnings, outcome and status", "", nullptr, &o->json},
+      {.names = "FILE",
+       .help = "the parameter file (default KoVaLmp2.dat); its radii and phase files are looked for beside it",
+       .text = &o->file,
+       .show_default = true},
+      {.names = "--json", .help = "print one JSON object: records, warnings, outcome and status", .flag = &o->json},
   };
   cmd.footer =
       "Prints one line per record (number, variable, columns, the field as found, the value read,\n"

@@ -33,23 +33,8 @@ std::string_view trimmed(std::string_view text) {
 
 int column(std::size_t index) { return static_cast<int>(index) + 1; }
 
-std::string in_quotes(std::string_view text) { return "\"" + visible(text) + "\""; }
-
 bool name_used(const run::ParameterRecord& rec, const model::Parameters& par) {
   return rec.name != &model::Parameters::radFile || par.iRad == 1;
-}
-
-// The value read, as the check shows it.
-std::string value_text(const run::ParameterRecord& rec, const model::Parameters& par) {
-  switch (rec.kind) {
-    case run::ValueKind::Integer: return std::to_string(par.*rec.integer);
-    case run::ValueKind::Real: return shortest(par.*rec.real);
-    case run::ValueKind::Name: {
-      const model::Name12& n = par.*rec.name;
-      return in_quotes(std::string_view(n.data(), n.size()));
-    }
-  }
-  return {};
 }
 
 class RecordCheck {

@@ -147,28 +147,42 @@ cli::Command new_command() {
   cmd.name = "new";
   cmd.summary = "write a complete parameter file, every value at its columns behind a label";
   for (const run::ParameterRecord& rec : run::parameter_records()) {
-    const std::string option(rec.option), label(rec.label);
+    const std::string option(rec.option), placeholder(rec.placeholder);
     if (plain_option(rec)) {
-      std::string help = label;
+      std::string help(rec.label);
       if (rec.number == record::kNA) help += " (default 2 x nC x nQ)";
-      cmd.options.push_back({option, help, std::string(rec.placeholder), &o->text[rec.number], nullptr, {}, false,
-                             !rec.default_text.empty()});
+      cmd.options.push_back({.names = option,
+                             .help = help,
+                             .placeholder = placeholder,
+                             .text = &o->text[rec.number],
+                             .show_default = !rec.default_text.empty()});
     } else if (rec.number == record::kRadFile) {
-      cmd.options.push_back({option, "read the radii from FILE (at most 12 characters) instead of computing them",
-                             std::string(rec.placeholder), &o->text[rec.number]});
+      cmd.options.push_back({.names = option,
+                             .help = "read the radii from FILE (at most 12 characters) instead of computing them",
+                             .placeholder = placeholder,
+                             .text = &o->text[rec.number]});
     } else if (rec.number == record::kIPhs) {
-      cmd.options.push_back({option, "start phases: alternate, zero, or file (read KoVaCfi0.dat)", "", &o->phases,
-                             nullptr, {"alternate", "zero", "file"}, false, true});
+      cmd.options.push_back({.names = option,
+                             .help = "start phases: alternate, zero, or file (read KoVaCfi0.dat)",
+                             .text = &o->phases,
+                             .choices = {"alternate", "zero", "file"},
+                             .show_default = true});
     } else if (rec.number == record::kSnapFile) {
-      cmd.options.push_back({option,
-                             "snapshot file name, at most 12 characters; \"\" leaves the record blank for ringinit's "
-                             "command-line argument (default ring<nC>x<nQ>.snap, or ring.snap when that is longer)",
-                             std::string(rec.placeholder), &o->text[rec.number], nullptr, {}, false, false,
-                             [o] { o->snapshot_given = true; }});
+      cmd.options.push_back({.names = option,
+                             .help = "snapshot file name, at most 12 characters; \"\" leaves the record blank for "
+                                     "ringinit's command-line argument (default ring<nC>x<nQ>.snap, or ring.snap when "
+                                     "that is longer)",
+                             .placeholder = placeholder,
+                             .text = &o->text[rec.number],
+                             .given = [o] { o->snapshot_given = true; }});
     }
   }
-  cmd.options.push_back({"-o,--output", "the file to write", "FILE", &o->output, nullptr, {}, false, true});
-  cmd.options.push_back({"--force", "replace the file if it exists", "", nullptr, &o->force});
+  cmd.options.push_back({.names = "-o,--output",
+                         .help = "the file to write",
+                         .placeholder = "FILE",
+                         .text = &o->output,
+                         .show_default = true});
+  cmd.options.push_back({.names = "--force", .help = "replace the file if it exists", .flag = &o->force});
   cmd.footer =
       "Without options the file is the bundled default example. A value its field cannot hold\n"
       "unchanged (more significant digits than the field has room for, a name longer than 12\n"

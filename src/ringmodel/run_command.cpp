@@ -226,12 +226,19 @@ cli::Command run_command() {
       "run ringinit in a folder, then ringinspect on the snapshot it wrote:\n"
       "  ringmodel run [DIR] [ringinit arguments...]";
   cmd.options = {
-      {"--ringinit", "the ringinit to run (default: beside ringmodel, else on PATH)", "PATH", &o->ringinit},
-      {"--ringinspect", "the ringinspect to run (default: beside ringmodel, else on PATH)", "PATH", &o->ringinspect},
-      {"DIR",
-       "the folder with KoVaLmp2.dat (default: the current folder); every further argument goes to ringinit as a "
-       "name for a blank file name",
-       "", &o->folder, nullptr, {}, false, true},
+      {.names = "--ringinit",
+       .help = "the ringinit to run (default: beside ringmodel, else on PATH)",
+       .placeholder = "PATH",
+       .text = &o->ringinit},
+      {.names = "--ringinspect",
+       .help = "the ringinspect to run (default: beside ringmodel, else on PATH)",
+       .placeholder = "PATH",
+       .text = &o->ringinspect},
+      {.names = "DIR",
+       .help = "the folder with KoVaLmp2.dat (default: the current folder); every further argument goes to "
+               "ringinit as a name for a blank file name",
+       .text = &o->folder,
+       .show_default = true},
   };
   cmd.takes_rest = true;
   // The status tells how the run ended; a reader of the output that goes away does not change it.
