@@ -24,7 +24,7 @@ namespace cli {
 
 namespace {
 
-std::atomic<pid_t> child{0};
+std::atomic<pid_t> running{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
 
 sigset_t interruptions() {
@@ -50,7 +50,7 @@ bool pass_on_output(int from) {
 
 }  // namespace
 
-pid_t running_child() noexcept { return child.load(); }
+pid_t running_child() noexcept { return running.load(); }
 
 bool executable(const std::filesystem::path& path) {
   std::error_code ec;
@@ -114,7 +114,7 @@ ChildEnd run_child(const std::filesystem::path& program, const std::vector<std::
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(pipe_fds[1]);
-  if (spawned == 0) child.store(pid);
+  if (spawned == 0) running.store(pid);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (spawned != 0) {
     ::close(pipe_fds[0]);
@@ -132,7 +132,7 @@ ChildEnd run_child(const std::filesystem::path& program, const std::vector<std::
   while ((waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT)) != 0 && errno == EINTR) {
   }
   ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
-  child.store(0);
+  running.store(0);
   int status = 0;
   const pid_t reaped = ::waitpid(pid, &status, 0);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -18,7 +18,7 @@ namespace cli {
 
 namespace {
 
-std::string name;
+std::string shown_name;
 std::atomic<int> passed_on{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
 
@@ -40,7 +40,7 @@ void on_interruption(int signal, siginfo_t* info, void*) {
 }  // namespace
 
 void start(std::string_view program) {
-  name = program;
+  shown_name = program;
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   for (const int signal : kInterruptions) {
@@ -56,9 +56,9 @@ void start(std::string_view program) {
   }
 }
 
-const std::string& program_name() { return name; }
+const std::string& program_name() { return shown_name; }
 
-void rename_program(std::string_view program) { name = program; }
+void rename_program(std::string_view program) { shown_name = program; }
 
 int interruption() { return passed_on.load(); }
 
@@ -76,7 +76,7 @@ void end_as_interrupted(int signal) {
 
 void say_error(const std::string& message) {
   std::cout.flush();
-  std::cerr << name << ": " << message << std::endl;
+  std::cerr << shown_name << ": " << message << std::endl;
 }
 
 int run_work(StatusOf status_of, const std::function<int()>& work, bool output_is_product) {
