@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "inspect/progress.hpp"
+#include "cli/progress.hpp"
 
 namespace inspect {
 
@@ -25,7 +25,7 @@ std::vector<std::size_t> sample(const std::vector<std::size_t>& members, std::si
 // Forms the sums of every particle in `rows` on as many threads as asked and available.
 void sum_rows(const ChargeCloud& cloud, const std::vector<std::size_t>& rows,
               std::vector<PairSums>& sums, const ForceOptions& options) {
-  Progress progress("summing forces", rows.size(), options.progress && Progress::terminal());
+  cli::Progress progress("summing forces", rows.size(), options.progress && cli::Progress::terminal());
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> finished{0};
   auto work = [&] {

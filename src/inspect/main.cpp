@@ -4,7 +4,8 @@
 //
 // Exit status: 0 consistent and balanced; 1 readable but inconsistent or out of balance;
 // 2 the snapshot cannot be read (missing, malformed, truncated, too large for the memory), a
-// wrong command line, or a picture or standard output that cannot be written.
+// wrong command line, or a picture or standard output that cannot be written. A standard
+// output that goes away (a closed pipe) does not stop the work: the pictures are still drawn.
 #include <iostream>
 #include <new>
 #include <optional>
@@ -12,12 +13,14 @@
 #include <variant>
 #include <vector>
 
+#include "cli/failure.hpp"
+#include "cli/program.hpp"
+#include "cli/progress.hpp"
 #include "inspect/command_line.hpp"
 #include "inspect/csv_report.hpp"
 #include "inspect/diagnostics.hpp"
 #include "inspect/json_report.hpp"
 #include "inspect/picture_file.hpp"
-#include "inspect/progress.hpp"
 #include "inspect/report.hpp"
 #include "inspect/same_file.hpp"
 #include "inspect/snapshot_reader.hpp"
@@ -58,11 +61,11 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
 
 std::optional<Snapshot> read_with_progress(const Arguments& args) {
   std::uint64_t bytes = 0;
-  std::optional<Progress> progress;
+  std::optional<cli::Progress> progress;
   SnapshotOrError read = read_snapshot_file(
       args.snapFile,
       [&](std::uint64_t done) {
-        if (!progress) progress.emplace("reading", bytes, Progress::terminal() && bytes > 0);
+        if (!progress) progress.emplace("reading", bytes, cli::Progress::terminal() && bytes > 0);
         progress->at(done);
       },
       &bytes);
@@ -140,6 +143,7 @@ int inspect_snapshot(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::start("ringinspect");
   Command command = parse_command_line(argc, argv);
   if (auto* error = std::get_if<UsageError>(&command)) return usage_error(error->message);
   if (std::holds_alternative<ShowHelp>(command)) {
@@ -151,18 +155,12 @@ int main(int argc, char** argv) {
     return kPasses;
   }
   const Arguments& args = std::get<Arguments>(command);
-  int status = kUnreadable;
-  try {
-    status = inspect_snapshot(args);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "ringinspect: " << terminal_text(args.snapFile)
-              << ": not enough memory to check the snapshot\n";
-    status = kUnreadable;
-  }
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "ringinspect: cannot write standard output\n";
-    return kUnreadable;
-  }
-  return status;
+  return cli::run_work(status_of, [&] {
+    try {
+      return inspect_snapshot(args);
+    } catch (const std::bad_alloc&) {
+      throw cli::Error(cli::Failure::memory,
+                       terminal_text(args.snapFile) + ": not enough memory to check the snapshot");
+    }
+  });
 }

@@ -3,16 +3,12 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <new>
 
+#include "cli/whole_file.hpp"
 #include "inspect/picture_draw.hpp"
 #include "inspect/picture_plan.hpp"
 #include "inspect/text_form.hpp"
@@ -21,25 +17,11 @@ namespace inspect {
 
 namespace {
 
-// Where cairo's output goes: a file descriptor, and the first error met writing to it.
-struct Sink {
-  int fd = -1;
-  int error = 0;
-};
+// Where cairo's output goes: the file being written, which keeps the first error met.
+using Sink = cli::WholeFile;
 
 cairo_status_t write_to_sink(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<Sink*>(closure);
-  while (length > 0) {
-    ssize_t n = ::write(sink->fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sink->error = n < 0 ? errno : EIO;
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-    data += n;
-    length -= static_cast<unsigned int>(n);
-  }
-  return CAIRO_STATUS_SUCCESS;
+  return static_cast<Sink*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 struct SurfaceFree {
@@ -53,7 +35,7 @@ using Context = std::unique_ptr<cairo_t, ContextFree>;
 
 // Why a cairo operation failed, in words: the write error when there was one.
 std::string failure(cairo_status_t status, const Sink& sink) {
-  if (status == CAIRO_STATUS_WRITE_ERROR && sink.error != 0) return std::strerror(sink.error);
+  if (status == CAIRO_STATUS_WRITE_ERROR && sink.error()) return sink.error()->reason;
   if (status == CAIRO_STATUS_NO_MEMORY) return "not enough memory to draw the picture";
   return cairo_status_to_string(status);
 }
@@ -95,23 +77,8 @@ std::optional<std::string> render(PictureFormat format, Sink& sink, const Snapsh
     status = cairo_surface_status(surface.get());
   }
   if (status != CAIRO_STATUS_SUCCESS) return failure(status, sink);
-  if (sink.error != 0) return std::strerror(sink.error);
+  if (sink.error()) return sink.error()->reason;
   return std::nullopt;
-}
-
-// A new file beside `path` that no one else uses: ".<name>.<pid>.<n>.part".
-int open_beside(const std::string& path, std::string& temporary) {
-  std::string::size_type slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder + "." + name + "." + std::to_string(::getpid()) + "." +
-                std::to_string(attempt) + ".part";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 }  // namespace
@@ -132,26 +99,17 @@ std::optional<PictureFormat> format_from_name(std::string_view path) {
 
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
                                          const Snapshot& snap, const Diagnostics& d) {
-  struct stat st {};
-  bool direct = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-  if (direct && S_ISDIR(st.st_mode)) return std::string("this is a folder");
-
-  std::string temporary;
-  Sink sink;
-  sink.fd = direct ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : open_beside(path, temporary);
-  if (sink.fd < 0) return std::string(std::strerror(errno));
-
+  Sink sink(path, cli::Existing::replace);
+  if (sink.error()) return sink.error()->reason;
   std::optional<std::string> problem;
   try {
     problem = render(format, sink, snap, d);
   } catch (const std::bad_alloc&) {
     problem = "not enough memory to draw the picture";
   }
-  if (::close(sink.fd) != 0 && !problem) problem = std::strerror(errno);
-  if (direct) return problem;
-  if (!problem && ::rename(temporary.c_str(), path.c_str()) != 0) problem = std::strerror(errno);
-  if (problem) ::unlink(temporary.c_str());
-  return problem;
+  if (problem) return problem;  // the unfinished file goes with `sink`
+  if (const std::optional<cli::FileError> error = sink.commit()) return error->reason;
+  return std::nullopt;
 }
 
 void release_picture_caches() {

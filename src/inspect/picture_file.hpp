@@ -1,8 +1,8 @@
 #pragma once
 // Writes the picture of a snapshot to a file as SVG, PNG or PDF, through cairo. The picture is
 // drawn into a new file next to the one named and put in its place only when it is complete,
-// so that a picture that cannot be finished (a full disk, a file-size limit, no memory) leaves
-// nothing behind and an older picture of that name as it was. A name that is not a regular
+// so that a picture that cannot be finished (a full disk, a file-size limit, no memory, an
+// interruption) leaves nothing behind and an older picture of that name as it was. A name that is not a regular
 // file (a device such as /dev/stdout) is written directly.
 #include <optional>
 #include <string>

@@ -25,7 +25,7 @@ std::string sci(double v, int digits) {
   return buf;
 }
 
-std::string vec(Vec3 v) {
+std::string triple_text(Vec3 v) {
   return "(" + sci(v.x, 15) + ", " + sci(v.y, 15) + ", " + sci(v.z, 15) + ")";
 }
 
@@ -64,7 +64,7 @@ void line(std::ostream& out, const char* label, const std::string& value) {
   out << "  " << l << value << '\n';
 }
 
-const char* axis_source(AxisSource s) {
+const char* axis_words(AxisSource s) {
   switch (s) {
     case AxisSource::chargePlane:
       return "normal to the charges' plane";
@@ -226,10 +226,10 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
   if (d.finiteValues) {
     line(out, "total mass", sci(d.totalMass, 15));
     line(out, "largest mass", sci(d.largestMass, 15) + "   header " + sci(h.mMax, 15));
-    line(out, "momentum", vec(d.momentum));
-    line(out, "  header", vec(h.P));
-    line(out, "angular momentum", vec(d.angularMomentum));
-    line(out, "  header", vec(h.L));
+    line(out, "momentum", triple_text(d.momentum));
+    line(out, "  header", triple_text(h.P));
+    line(out, "angular momentum", triple_text(d.angularMomentum));
+    line(out, "  header", triple_text(h.L));
     line(out, "net charge", fixed(d.netCharge, 6));
     line(out, "kinetic energy T", sci(d.kinetic, 15));
     if (d.energyKnown) {
@@ -243,7 +243,7 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     auto component = [](double v) { return fixed(std::fabs(v) < 5e-11 ? 0.0 : v, 10); };
     Vec3 a = d.frame.axis;
     line(out, "rotation axis", "(" + component(a.x) + ", " + component(a.y) + ", " +
-                                   component(a.z) + "), " + axis_source(d.frame.source));
+                                   component(a.z) + "), " + axis_words(d.frame.source));
     line(out, "tilt", fixed(d.tiltDegrees, 6) + " degrees between the axis and axis 3");
     central_lines(out, d);
     line(out, "units", "lU = " + sci(t.lU, 6) + ", tU = " + sci(t.vInv * t.lU, 6) +

@@ -1,6 +1,7 @@
 #pragma once
 // The exit statuses of ringinspect and what each one means, shared by the table, the JSON
 // document and the help text.
+#include "cli/failure.hpp"
 #include "inspect/diagnostics.hpp"
 
 namespace inspect {
@@ -8,6 +9,10 @@ namespace inspect {
 inline constexpr int kPasses = 0;      // consistent and balanced
 inline constexpr int kFails = 1;       // readable, but inconsistent or out of balance
 inline constexpr int kUnreadable = 2;  // unreadable snapshot, wrong command line, output failed
+
+// Every failure that stops the inspection: an unreadable snapshot, a wrong command line, not
+// enough memory, an output not written.
+inline int status_of(cli::Failure) { return kUnreadable; }
 
 inline const char* exit_meaning(int status) {
   switch (status) {

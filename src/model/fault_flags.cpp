@@ -2,11 +2,9 @@
 
 #include <cfenv>
 
-namespace model {
+#include "recio/fptraps.hpp"
 
-namespace {
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-}  // namespace
+namespace model {
 
 FaultsNoted::FaultsNoted() noexcept : traps_(fegetexcept()) {
   fedisableexcept(FE_ALL_EXCEPT);
@@ -18,6 +16,6 @@ FaultsNoted::~FaultsNoted() {
   feenableexcept(traps_);
 }
 
-bool FaultsNoted::any() const noexcept { return fetestexcept(kFaults) != 0; }
+bool FaultsNoted::any() const noexcept { return fetestexcept(recio::kTrappedFaults) != 0; }
 
 }  // namespace model

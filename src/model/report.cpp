@@ -38,7 +38,7 @@ void write_row(recio::Io& io, const ModelState& s, std::int64_t J) {
 
 void write_unbound_message(recio::Io& io, int unit, const ModelState& s, const UnboundCircle& c) {
   recio::ListWriter(io, unit)
-      .text("*02Ko Error: nZ - As .LE.DZI *** ")
+      .text(kUnboundCircleText)
       .real(c.netPull)
       .text(" J = ")
       .integer(static_cast<std::int32_t>(c.J))

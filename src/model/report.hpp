@@ -3,6 +3,7 @@
 // report of an unbound circle, and the report block of a run whose circles are all bound. Each
 // starts the report file anew.
 #include <cstdint>
+#include <string_view>
 
 #include "model/coefficients.hpp"
 #include "model/state.hpp"
@@ -27,6 +28,9 @@ class RadiiBlock {
  private:
   recio::Io& io_;
 };
+
+// The start of the *02 message, the first item of its record.
+inline constexpr std::string_view kUnboundCircleText = "*02Ko Error: nZ - As .LE.DZI *** ";
 
 // The *02 report of an unbound circle on the console and as the only content of the report
 // file. Throws recio::RunError.

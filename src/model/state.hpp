@@ -81,7 +81,9 @@ class Table2 {
   std::int64_t rows_ = 0, cols_ = 0;
 };
 
-using Name12 = std::array<char, 12>;  // a 12-character file name as read, blanks kept
+// A file name as the parameter file holds it: 12 characters as read, blanks kept.
+inline constexpr std::size_t kNameWidth = 12;
+using Name12 = std::array<char, kNameWidth>;
 
 // The 21 records of the parameter file. Every value starts at zero, each name at twelve NULs.
 struct Parameters {

@@ -30,17 +30,21 @@ void on_fault(int, siginfo_t* info, void*) {
   siglongjmp(fault_exit, 1);
 }
 
+RunError math_fault(int number) {
+  const char* what = number == err::kMathDivideByZero ? "divide by zero"
+                     : number == err::kMathOverflow   ? "overflow"
+                                                      : "invalid";
+  return RunError(number, Statement::Math, "", std::string("floating-point error: ") + what);
+}
+
 RunError math_error(int code) {
-  int number = err::kMathInvalid;
-  const char* what = "invalid";
   switch (code) {
     case FPE_FLTDIV:
-    case FPE_INTDIV: number = err::kMathDivideByZero; what = "divide by zero"; break;
+    case FPE_INTDIV: return math_fault(err::kMathDivideByZero);
     case FPE_FLTOVF:
-    case FPE_INTOVF: number = err::kMathOverflow; what = "overflow"; break;
-    default: break;
+    case FPE_INTOVF: return math_fault(err::kMathOverflow);
+    default: return math_fault(err::kMathInvalid);
   }
-  return RunError(number, Statement::Math, "", std::string("floating-point error: ") + what);
 }
 
 }  // namespace
@@ -78,6 +82,15 @@ std::optional<RunError> leave_at_fault(const std::function<void()>& body) {
   }
   armed.store(false);
   return std::nullopt;
+}
+
+std::optional<RunError> take_raised_fault() {
+  const int raised = fetestexcept(kTrappedFaults);
+  feclearexcept(FE_ALL_EXCEPT);
+  if (raised == 0) return std::nullopt;
+  if (raised & FE_DIVBYZERO) return math_fault(err::kMathDivideByZero);
+  if (raised & FE_OVERFLOW) return math_fault(err::kMathOverflow);
+  return math_fault(err::kMathInvalid);
 }
 
 #if defined(__SSE2__)

@@ -34,11 +34,14 @@ std::string describe(int number) {
   }
 }
 
-std::string report_text(const RunError& e) {
+namespace {
+
+// "run-time error F6501" and, for a statement on a file, ": READ(ring.radii)".
+std::string report_head(const RunError& e) {
   const bool math = e.statement == Statement::Math;
   std::string number = std::to_string(e.number);
   while (number.size() < 4) number.insert(number.begin(), '0');
-  std::string out = "\r\nrun-time error ";
+  std::string out = "run-time error ";
   out += math ? 'M' : 'F';
   out += number;
   switch (e.statement) {
@@ -46,13 +49,23 @@ std::string report_text(const RunError& e) {
     case Statement::Write: out += ": WRITE("; break;
     case Statement::Open: out += ": OPEN("; break;
     case Statement::Close: out += ": CLOSE("; break;
-    case Statement::Math: out += ": MATH"; break;
+    case Statement::Math: return out;
   }
-  if (!math) out += e.file + ")";
-  out += "\r\n- ";
-  out += e.detail.empty() ? describe(e.number) : e.detail;
-  out += "\r\n";
-  return out;
+  return out + e.file + ")";
+}
+
+std::string description(const RunError& e) { return e.detail.empty() ? describe(e.number) : e.detail; }
+
+}  // namespace
+
+std::string report_text(const RunError& e) {
+  const std::string head = report_head(e);
+  // The arithmetic faults name their statement MATH.
+  return "\r\n" + head + (e.statement == Statement::Math ? ": MATH" : "") + "\r\n- " + description(e) + "\r\n";
+}
+
+std::string report_line(const RunError& e) {
+  return report_head(e) + (e.statement == Statement::Math ? ": " : " - ") + description(e);
 }
 
 }  // namespace recio

@@ -67,4 +67,9 @@ std::string describe(int number);
 // The three lines written to standard error for a run-time error, with CR LF line ends.
 std::string report_text(const RunError& e);
 
+// The same report on one line, for a message that tells of the error ahead of the run:
+// "run-time error F6501: READ(ring.radii) - end of file",
+// "run-time error M6103: floating-point error: divide by zero".
+std::string report_line(const RunError& e);
+
 }  // namespace recio

@@ -22,21 +22,6 @@ namespace ringmodel {
 
 namespace {
 
-const run::ParameterRecord& record_of(int number) {
-  return run::parameter_records().at(static_cast<std::size_t>(number - 1));
-}
-
-std::string in_quotes(std::string_view text) { return "\"" + visible(text) + "\""; }
-
-std::string value_of(const run::ParameterRecord& rec, const model::Parameters& par) {
-  switch (rec.kind) {
-    case run::ValueKind::Integer: return std::to_string(par.*rec.integer);
-    case run::ValueKind::Real: return shortest(par.*rec.real);
-    case run::ValueKind::Name: return in_quotes(std::string_view((par.*rec.name).data(), 12));
-  }
-  return {};
-}
-
 std::string margin_text(double margin) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6g", margin);
@@ -55,10 +40,10 @@ void circle_file_warnings(const CircleFile& f, int record, const char* what, std
     if (f.failure->number == recio::err::kEndOfFile) {
       out.push_back(field_warning(record, name + " is short: it holds " + std::to_string(f.values.size()) + " of the " +
                                               std::to_string(circles) + " records ringinit reads, and the run ends with " +
-                                              run_time_error_text(*f.failure)));
+                                              recio::report_line(*f.failure)));
     } else {
       out.push_back(field_warning(record, name + ": record " + std::to_string(f.values.size() + 1) +
-                                              " cannot be read, and the run ends with " + run_time_error_text(*f.failure)));
+                                              " cannot be read, and the run ends with " + recio::report_line(*f.failure)));
     }
   }
 }
@@ -67,11 +52,11 @@ void radii_order_warnings(const CircleFile& f, std::vector<Warning>& out) {
   const std::vector<double>& R = f.values;
   for (std::size_t i = 0; i < R.size(); ++i) {
     if (i == 0 && !(R[0] > 0.0)) {
-      out.push_back(field_warning(14, "the radii file \"" + f.name + "\": radius 1 is " + shortest(R[0]) + ", not positive"));
+      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + f.name + "\": radius 1 is " + shortest(R[0]) + ", not positive"));
       return;
     }
     if (i > 0 && !(R[i] > R[i - 1])) {
-      out.push_back(field_warning(14, "the radii file \"" + f.name + "\" is not increasing: radius " + std::to_string(i + 1) +
+      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + f.name + "\" is not increasing: radius " + std::to_string(i + 1) +
                                           " (" + shortest(R[i]) + ") is not larger than radius " + std::to_string(i) +
                                           " (" + shortest(R[i - 1]) + ")"));
       return;
@@ -95,15 +80,15 @@ std::string record_heading() {
 }
 
 std::string record_line(const run::RecordReading& r, const model::Parameters& par) {
-  const run::ParameterRecord& rec = record_of(r.number);
+  const run::ParameterRecord& rec = run::parameter_record(r.number);
   char head[64];
   std::snprintf(head, sizeof head, "%4d  %-9s %2d-%-2d  ", rec.number, std::string(rec.variable).c_str(),
                 rec.first_column, rec.last_column);
   std::string field = r.present ? in_quotes(r.field) : "(no line)";
   if (field.size() < 16) field.resize(16, ' ');
-  std::string value = r.status == 0 ? value_of(rec, par) : "not read: " + failure_text(r);
+  std::string value = r.status == 0 ? value_text(rec, par) : "not read: " + failure_text(r);
   if (!rec.unit.empty()) {
-    if (value.size() < 24) value.resize(24, ' ');
+    value.resize(std::max<std::size_t>(value.size() + 1, 24), ' ');
     value += std::string(rec.unit);
   }
   return std::string(head) + field + "  " + value;
@@ -113,7 +98,8 @@ CheckReport check_parameter_file(const std::filesystem::path& file) {
   CheckReport report;
   report.file = file;
   try {
-    recio::Io io;
+    // No console: a name that reaches the record layer blank is an error here, never a prompt.
+    recio::Io io(recio::IoOptions{-1, -1, -1, {}});
     report.reading = run::read_parameter_file(io, report.par, file.string(), true);
   } catch (const recio::RunError& e) {
     report.unreadable = recio::describe(e.number) + " (F" + std::to_string(e.number) + ")";
@@ -124,23 +110,20 @@ CheckReport check_parameter_file(const std::filesystem::path& file) {
   for (const run::RecordReading& r : report.reading.records) {
     for (Warning& w : layout_warnings(r, report.par)) report.warnings.push_back(std::move(w));
   }
-  if (!report.reading.ok()) {
-    report.status = kErrors;
-    return report;
-  }
-
-  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  for (Warning& w : value_warnings(report.par, folder)) report.warnings.push_back(std::move(w));
 
   std::optional<CircleFile> phases, radii;
-  if (report.par.iPhsFile == 1) {
-    phases = read_circle_file(folder, std::string(model::kPhaseInputFile), report.par.nC);
-    circle_file_warnings(*phases, 16, "phase input file", report.par.nC, report.warnings);
-  }
-  if (report.par.iRad == 1 && !file_name(report.par.radFile).empty()) {
-    radii = read_circle_file(folder, file_name(report.par.radFile), report.par.nC);
-    circle_file_warnings(*radii, 14, "radii file", report.par.nC, report.warnings);
-    radii_order_warnings(*radii, report.warnings);
+  if (report.reading.ok()) {
+    const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    for (Warning& w : value_warnings(report.par, folder)) report.warnings.push_back(std::move(w));
+    if (report.par.iPhsFile == 1) {
+      phases = read_circle_file(folder, std::string(model::kPhaseInputFile), report.par.nC);
+      circle_file_warnings(*phases, run::record::kIPhsFile, "phase input file", report.par.nC, report.warnings);
+    }
+    if (report.par.iRad == 1 && !file_name(report.par.radFile).empty()) {
+      radii = read_circle_file(folder, file_name(report.par.radFile), report.par.nC);
+      circle_file_warnings(*radii, run::record::kRadFile, "radii file", report.par.nC, report.warnings);
+      radii_order_warnings(*radii, report.warnings);
+    }
   }
 
   // Each record's remarks together, in file order.
@@ -148,11 +131,12 @@ CheckReport check_parameter_file(const std::filesystem::path& file) {
                    [](const Warning& a, const Warning& b) { return a.record < b.record; });
   // A large model takes a second or more: a person at a terminal is told what is going on.
   const double terms = static_cast<double>(report.par.nC) * report.par.nC * report.par.nQ;
-  if (terms > 1e8 && ::isatty(2)) {
+  if (report.reading.ok() && terms > 1e8 && ::isatty(2)) {
     std::cerr << "ringmodel check: computing the balance of " << report.par.nC << " circles of " << report.par.nQ
               << " charges ...\n";
   }
-  report.outcome = model_outcome(report.par, phases ? &*phases : nullptr, radii ? &*radii : nullptr);
+  report.outcome =
+      model_outcome(report.reading, report.par, phases ? &*phases : nullptr, radii ? &*radii : nullptr);
   const Outcome::Kind kind = report.outcome->kind;
   if (kind != Outcome::Kind::Bound && kind != Outcome::Kind::Unknown) {
     report.status = kErrors;
@@ -164,11 +148,10 @@ CheckReport check_parameter_file(const std::filesystem::path& file) {
 
 std::string outcome_text(const CheckReport& report) {
   if (report.unreadable) return "the parameter file cannot be read: " + *report.unreadable;
-  if (!report.reading.ok()) {
-    return "ringinit stops at record " + std::to_string(report.reading.record) + " and ends with *01";
-  }
   const Outcome& o = *report.outcome;
   switch (o.kind) {
+    case Outcome::Kind::ParameterFailure:
+      return "ringinit stops at record " + std::to_string(o.record) + " and ends with *01";
     case Outcome::Kind::Bound:
       if (o.circle == 0) return "no circle (nC = " + std::to_string(report.par.nC) + "): the run writes the central body alone";
       return "every circle bound; smallest margin nZ - As = " + margin_text(o.margin) + " at circle " +
@@ -183,14 +166,27 @@ std::string outcome_text(const CheckReport& report) {
   return {};
 }
 
+const char* outcome_word(const CheckReport& report) {
+  if (report.unreadable) return "unreadable";
+  switch (report.outcome->kind) {
+    case Outcome::Kind::Bound: return "bound";
+    case Outcome::Kind::Unbound: return "unbound";
+    case Outcome::Kind::ParameterFailure: return "parameter-failure";
+    case Outcome::Kind::RunTimeError: return "run-time-error";
+    case Outcome::Kind::Refused: return "refused";
+    case Outcome::Kind::Unknown: return "unknown";
+  }
+  return "unknown";
+}
+
 std::string outcome_hint(const CheckReport& report) {
   if (!report.outcome || report.outcome->kind != Outcome::Kind::Unbound) return {};
   std::string name = file_name(report.par.radFile);
   if (name.empty()) name = "ring.radii";
   std::string hint = "radii for which every circle is bound: ringmodel radii --circles " + std::to_string(report.par.nC) +
                      " --charges " + std::to_string(report.par.nQ) + " -o " + name;
-  if (report.par.iRad != 1) hint += ", then set record 13 (iRad) to 1";
-  if (file_name(report.par.radFile).empty()) hint += " and record 14 (radFile) to " + name;
+  if (report.par.iRad != 1) hint += ", then set " + run::record_name(run::record::kIRad) + " to 1";
+  if (file_name(report.par.radFile).empty()) hint += " and " + run::record_name(run::record::kRadFile) + " to " + name;
   return hint;
 }
 

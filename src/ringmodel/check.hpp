@@ -19,7 +19,7 @@ struct CheckReport {
   run::ParameterReading reading;          // every record, also past a failure
   model::Parameters par;                  // the values read
   std::vector<Warning> warnings;
-  // How the run will end: the *01 end when a record fails, otherwise the model's outcome.
+  // How the run will end; none when the file cannot be read at all.
   std::optional<Outcome> outcome;
   int status = 0;  // the exit status: 0 clean, 1 warnings, 2 the run will not give a snapshot
 };
@@ -35,7 +35,9 @@ std::string record_line(const run::RecordReading& r, const model::Parameters& pa
 // What a record whose read failed holds instead of a value.
 std::string failure_text(const run::RecordReading& r);
 
-// The outcome in one line, and a hint when a circle is not bound (empty otherwise).
+// The outcome in one word ("bound", "parameter-failure", ...), in one line, and a hint when a
+// circle is not bound (empty otherwise).
+const char* outcome_word(const CheckReport& report);
 std::string outcome_text(const CheckReport& report);
 std::string outcome_hint(const CheckReport& report);
 

@@ -36,18 +36,4 @@ CircleFile read_circle_file(const std::filesystem::path& folder, const std::stri
   return file;
 }
 
-std::string run_time_error_text(const recio::RunError& e) {
-  const char* statement = "READ";
-  switch (e.statement) {
-    case recio::Statement::Read: statement = "READ"; break;
-    case recio::Statement::Write: statement = "WRITE"; break;
-    case recio::Statement::Open: statement = "OPEN"; break;
-    case recio::Statement::Close: statement = "CLOSE"; break;
-    case recio::Statement::Math: statement = "MATH"; break;
-  }
-  const char letter = e.statement == recio::Statement::Math ? 'M' : 'F';
-  return std::string("run-time error ") + letter + std::to_string(e.number) + ": " + statement + "(" + e.file +
-         ") - " + (e.detail.empty() ? recio::describe(e.number) : e.detail);
-}
-
 }  // namespace ringmodel

@@ -23,7 +23,4 @@ struct CircleFile {
 // free-form reader, stopping where ringinit's run would end.
 CircleFile read_circle_file(const std::filesystem::path& folder, const std::string& name, std::int32_t circles);
 
-// "run-time error F6501: READ(ring.radii) - end of file"
-std::string run_time_error_text(const recio::RunError& e);
-
 }  // namespace ringmodel

@@ -1,15 +1,13 @@
 #pragma once
-// The commands of ringmodel, each added to the program's command line with its options.
-#include <string>
-#include <vector>
-
-#include <CLI/CLI.hpp>
+// The commands of ringmodel, each as the table of its options and the work it does, for the
+// program's command line.
+#include "cli/command_line.hpp"
 
 namespace ringmodel {
 
-void add_new_command(CLI::App& app);
-void add_check_command(CLI::App& app);
-// `after_separator`: the words after "--" on the command line, which go to ringinit as they are.
-void add_run_command(CLI::App& app, const std::vector<std::string>& after_separator);
+cli::Command new_command();
+cli::Command check_command();
+cli::Command radii_command();
+cli::Command run_command();
 
 }  // namespace ringmodel

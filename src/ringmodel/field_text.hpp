@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/state.hpp"
+#include "run/parameters.hpp"
+
 namespace ringmodel {
 
 // The text of a real for a field of `width` columns read with `digits` implied fraction digits,
@@ -25,5 +28,11 @@ std::string shortest(double value);
 
 // Text of a line made visible: tabs as \t, other control and non-ASCII bytes as \xNN.
 std::string visible(std::string_view text);
+
+// The text made visible, in double quotes.
+std::string in_quotes(std::string_view text);
+
+// The value of a record as read, as the check shows it: a number, or the name in quotes.
+std::string value_text(const run::ParameterRecord& rec, const model::Parameters& par);
 
 }  // namespace ringmodel

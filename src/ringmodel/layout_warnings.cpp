@@ -33,29 +33,14 @@ std::string_view trimmed(std::string_view text) {
 
 int column(std::size_t index) { return static_cast<int>(index) + 1; }
 
-std::string in_quotes(std::string_view text) { return "\"" + visible(text) + "\""; }
-
 bool name_used(const run::ParameterRecord& rec, const model::Parameters& par) {
   return rec.name != &model::Parameters::radFile || par.iRad == 1;
-}
-
-// The value read, as the check shows it.
-std::string value_text(const run::ParameterRecord& rec, const model::Parameters& par) {
-  switch (rec.kind) {
-    case run::ValueKind::Integer: return std::to_string(par.*rec.integer);
-    case run::ValueKind::Real: return shortest(par.*rec.real);
-    case run::ValueKind::Name: {
-      const model::Name12& n = par.*rec.name;
-      return in_quotes(std::string_view(n.data(), n.size()));
-    }
-  }
-  return {};
 }
 
 class RecordCheck {
  public:
   RecordCheck(const run::RecordReading& r, const model::Parameters& par)
-      : r_(r), rec_(run::parameter_records().at(static_cast<std::size_t>(r.number - 1))), par_(par),
+      : r_(r), rec_(run::parameter_record(r.number)), par_(par),
         line_(r.line), first_(static_cast<std::size_t>(rec_.first_column - 1)),
         last_(static_cast<std::size_t>(rec_.last_column - 1)) {}
 
@@ -149,7 +134,7 @@ class RecordCheck {
       if (word_end == std::string::npos) word_end = line_.size();
       const std::string_view whole = trimmed(std::string_view(line_).substr(first_, word_end - first_));
       warn(last_ + 1, word_end - 1, "the name " + in_quotes(whole) +
-                                        " is cut to the 12 characters of its field: ringinit uses " +
+                                        " is cut to the " + std::to_string(rec_.width()) + " characters of its field: ringinit uses " +
                                         in_quotes(trimmed(r_.field)));
       return;
     }

@@ -1,38 +1,32 @@
-// The stages run in ringinit's order with the arithmetic traps off, and the exception flags are
-// looked at after each stage: a flag that ringinit's traps would have caught ends the run there,
-// so the first stage that raised one is where ringinit's run would end.
+// ringinit's stages run here with the arithmetic traps off, and the exception flags are looked
+// at as each stage ends: a flag that ringinit's traps would have caught ends the run there, so
+// the first stage that raised one is where ringinit's run would end. The tables are made as the
+// stages need them: whether ringinit can hold them is decided by its own estimate, and a check
+// that never reaches the particles needs no room for their tables.
 #include "ringmodel/model_outcome.hpp"
 
 #include <cfenv>
-#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
 
-#include "model/coefficients.hpp"
-#include "model/constants.hpp"
-#include "model/phases.hpp"
-#include "model/radii.hpp"
+#include "model/coefficient_rows.hpp"
 #include "model/tables.hpp"
-#include "particles/particles.hpp"
-#include "run/counts.hpp"
+#include "recio/fptraps.hpp"
+#include "recio/status.hpp"
 #include "run/run.hpp"
 
 namespace ringmodel {
 
 namespace {
 
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// Ends the run in memory with its outcome.
+struct Stop {
+  Outcome outcome;
+};
 
-// The fault the last stage raised, as ringinit's MATH report names it; none when it raised none.
-std::optional<std::string> fault() {
-  const int raised = std::fetestexcept(kFaults);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  if (raised == 0) return std::nullopt;
-  if (raised & FE_DIVBYZERO) return "run-time error M6103: floating-point error: divide by zero";
-  if (raised & FE_OVERFLOW) return "run-time error M6104: floating-point error: overflow";
-  return "run-time error M6101: floating-point error: invalid";
-}
+// The check's own lack of memory, which says nothing of ringinit's.
+struct NoRoomHere {};
 
 Outcome ended(Outcome::Kind kind, std::string text) {
   Outcome o;
@@ -41,31 +35,97 @@ Outcome ended(Outcome::Kind kind, std::string text) {
   return o;
 }
 
-Outcome fault_in(const std::string& error, const std::string& where) {
-  return ended(Outcome::Kind::RunTimeError, error + " (in " + where + ")");
-}
-
-// Takes the values of a circle file into the table, or says why the run ends instead.
-std::optional<Outcome> take(const CircleFile* file, const char* what, const model::Parameters& par,
-                            const std::function<void(std::int64_t, double)>& set) {
-  if (file == nullptr) {
-    return ended(Outcome::Kind::Unknown, std::string("the name of the ") + what +
-                                             " is blank: it comes from ringinit's command line or the console");
+template <typename Sizing>
+void made_here(Sizing sizing) {
+  try {
+    sizing();
+  } catch (const std::bad_alloc&) {
+    throw NoRoomHere{};
   }
-  if (file->failure) return ended(Outcome::Kind::RunTimeError, run_time_error_text(*file->failure));
-  for (std::int64_t I = 1; I <= par.nC; ++I) set(I, file->values[static_cast<std::size_t>(I - 1)]);
-  return std::nullopt;
 }
 
+class MemoryFiles : public run::RunFiles {
+ public:
+  MemoryFiles(const run::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
+              const CircleFile* radii)
+      : reading_(reading), par_(par), phases_(phases), radii_(radii) {}
+
+  run::ParameterReading read_parameters(model::Parameters& par) override {
+    par = par_;
+    return reading_;
+  }
+  void report_parameter_failure(const model::Parameters&) override {}
+
+  void make_tables(model::ModelState& s, int rowThreads) override {
+    made_here([&] {
+      model::size_circle_tables(s);
+      model::size_row_cosines(s, rowThreads);
+    });
+  }
+
+  void read_start_phases(model::ModelState& s) override {
+    take(phases_, "phase input file", s, [&](std::int64_t I, double v) { s.phi(I, 1) = v; });
+  }
+  void write_start_phases(const model::ModelState&) override {}
+
+  void read_radii(model::ModelState& s) override {
+    take(radii_, "radii file", s, [&](std::int64_t I, double v) { s.R(I) = v; });
+  }
+  // The first radius is told apart: its fault means nZ - S is negative.
+  void radius_formed(const model::ModelState&, std::int64_t I) override {
+    if (I == 1) stop_at_fault("the radius of circle 1: nZ - S is negative");
+  }
+  void radii_formed() override {}
+
+  void report_unbound_circle(const model::ModelState&, const model::UnboundCircle& c) override { unbound_ = c; }
+  void write_report_block(const model::ModelState&) override {}
+  void write_snapshot(const model::ModelState&) override {}
+
+  void stage_begins(run::Stage stage, model::ModelState& s) override {
+    if (stage == run::Stage::Constants) std::feclearexcept(FE_ALL_EXCEPT);
+    if (stage == run::Stage::Particles) made_here([&] { model::size_particle_tables(s); });
+  }
+
+  void stage_ended(run::Stage stage, const model::ModelState& s) override {
+    if (stage < run::Stage::Constants) return;
+    std::string where(run::stage_name(stage));
+    if (stage == run::Stage::Radii && s.par.iRad != 1) where = "the computed radii";
+    if (stage == run::Stage::Balance && unbound_) where += " of circle " + std::to_string(unbound_->J);
+    stop_at_fault(where);
+  }
+
+ private:
+  static void stop_at_fault(const std::string& where) {
+    if (const std::optional<recio::RunError> fault = recio::take_raised_fault()) {
+      throw Stop{ended(Outcome::Kind::RunTimeError, recio::report_line(*fault) + " (in " + where + ")")};
+    }
+  }
+
+  // The values of a circle file into the table, or the run-time error its reading ends with.
+  template <typename Set>
+  static void take(const CircleFile* file, const char* what, const model::ModelState& s, Set set) {
+    if (file == nullptr) {
+      throw Stop{ended(Outcome::Kind::Unknown, std::string("the name of the ") + what +
+                                                   " is blank: it comes from ringinit's command line or the console")};
+    }
+    if (file->failure) throw *file->failure;
+    for (std::int64_t I = 1; I <= s.par.nC; ++I) set(I, file->values[static_cast<std::size_t>(I - 1)]);
+  }
+
+  const run::ParameterReading& reading_;
+  const model::Parameters& par_;
+  const CircleFile* phases_;
+  const CircleFile* radii_;
+  std::optional<model::UnboundCircle> unbound_;
+};
+
+// Every circle bound: the one of the smallest net pull.
 Outcome bound(const model::ModelState& s) {
   Outcome o;
   o.kind = Outcome::Kind::Bound;
   o.margin = std::numeric_limits<double>::infinity();
   for (std::int64_t J = 1; J <= s.par.nC; ++J) {
-    const double* row = s.A1.row(J);
-    double As = 0.0;
-    for (std::int64_t I = 1; I <= s.par.nC; ++I) As = As + row[I - 1];
-    const double margin = static_cast<double>(s.nZ) - As;
+    const double margin = static_cast<double>(s.nZ) - model::row_sum(s, J);
     if (margin < o.margin) {
       o.margin = margin;
       o.circle = J;
@@ -77,62 +137,43 @@ Outcome bound(const model::ModelState& s) {
 
 }  // namespace
 
-Outcome model_outcome(const model::Parameters& par, const CircleFile* phases, const CircleFile* radii) {
+Outcome model_outcome(const run::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
+                      const CircleFile* radii) {
+  MemoryFiles files(reading, par, phases, radii);
   model::ModelState s;
-  s.par = par;
   try {
-    run::check_counts(par);
-    const model::Evaluation evaluation = run::check_memory(par, model::Evaluation{});
-    model::size_tables(s, model::row_threads(par, evaluation));
+    const run::Ending end = run::run(files, s);
+    switch (end.kind) {
+      case run::Ending::Kind::ParameterReadFailed: {
+        Outcome o = ended(Outcome::Kind::ParameterFailure, "");
+        o.record = end.record;
+        return o;
+      }
+      case run::Ending::Kind::UnboundCircle: {
+        Outcome o;
+        o.kind = Outcome::Kind::Unbound;
+        o.circle = end.unbound.J;
+        o.margin = end.unbound.netPull;
+        o.radius = s.R(end.unbound.J);
+        return o;
+      }
+      case run::Ending::Kind::Normal: return bound(s);
+    }
+  } catch (const Stop& stop) {
+    return stop.outcome;
+  } catch (const recio::RunError& e) {
+    return ended(Outcome::Kind::RunTimeError, recio::report_line(e));
   } catch (const run::Refused& e) {
     return ended(Outcome::Kind::Refused, std::string("ringinit refuses the model: ") + e.what());
   } catch (const std::bad_alloc&) {
+    // What ringinit ends with on this: its refusal for lack of memory (its estimate of its
+    // tables said no). The check's own lack of room is told apart as NoRoomHere.
     return ended(Outcome::Kind::Refused, "ringinit refuses the model: not enough memory for its tables");
+  } catch (const NoRoomHere&) {
+    return ended(Outcome::Kind::Unknown,
+                 "ringinit has the memory for this model, but this check has not the memory to compute it");
   }
-
-  std::feclearexcept(FE_ALL_EXCEPT);
-  model::constants(s);
-  if (auto f = fault()) return fault_in(*f, "the model constants");
-
-  model::start_pattern(s);
-  if (par.iPhsFile == 1) {
-    if (auto end = take(phases, "phase input file", par, [&](std::int64_t I, double v) { s.phi(I, 1) = v; })) return *end;
-  }
-  model::spread_phases(s);
-  if (auto f = fault()) return fault_in(*f, "the phases");
-
-  if (par.iRad == 1) {
-    if (auto end = take(radii, "radii file", par, [&](std::int64_t I, double v) { s.R(I) = v; })) return *end;
-  } else {
-    // The first radius is told apart: its fault means nZ - S is negative.
-    std::optional<std::string> firstFault;
-    bool first = true;
-    model::computed_radii(s, [&](std::int64_t) {
-      if (first) firstFault = fault();
-      first = false;
-    });
-    if (firstFault) return fault_in(*firstFault, "the radius of circle 1: nZ - S is negative");
-    if (auto f = fault()) return fault_in(*f, "the computed radii");
-  }
-
-  const std::optional<model::UnboundCircle> unbound = model::coefficients_and_periods(s);
-  if (auto f = fault()) {
-    return fault_in(*f, unbound ? "the coefficients of circle " + std::to_string(unbound->J) : std::string("the coefficients"));
-  }
-  if (unbound) {
-    Outcome o;
-    o.kind = Outcome::Kind::Unbound;
-    o.circle = unbound->J;
-    o.margin = unbound->netPull;
-    o.radius = s.R(unbound->J);
-    return o;
-  }
-
-  particles::build_particle_set(s);
-  particles::tilt(s);
-  particles::centre(s);
-  if (auto f = fault()) return fault_in(*f, "the particle set");
-  return bound(s);
+  return ended(Outcome::Kind::Unknown, "");
 }
 
 }  // namespace ringmodel

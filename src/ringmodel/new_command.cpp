@@ -1,21 +1,18 @@
 // `ringmodel new`: a complete parameter file from a few options. Every value is written so that
 // ringinit reads back exactly the value given; one that its field cannot hold is refused with
-// what would be read instead. The file is read back with ringinit's reader before it is kept.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+// what would be read instead. The file is read back with ringinit's reader before it is kept,
+// and it is written whole or not at all.
+#include <array>
 #include <iostream>
 #include <limits>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "cli/option_values.hpp"
+#include "cli/whole_file.hpp"
 #include "recio/status.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
-#include "ringmodel/option_values.hpp"
 #include "ringmodel/parameter_lines.hpp"
 #include "ringmodel/value_warnings.hpp"
 #include "run/parameters.hpp"
@@ -24,60 +21,66 @@ namespace ringmodel {
 
 namespace {
 
-// The values of the bundled default example: 2 circles of 3 charges around a carbon-like
-// nucleus, SI constants to the six digits a field holds.
+namespace record = run::record;
+
+// The options as typed: one text per record that an option sets, each starting as the table's
+// default (the bundled default example).
 struct NewOptions {
-  std::string circles = "2", charges = "3", nucleons, radius_step = "1.0", radii, phases = "alternate";
-  std::string time_unit = "1.0e-16", time_ratio = "1.51983", tilt = "0.1", snapshot, header = "0.05", trailer = "100";
-  std::string proton_mass = "1.67262e-27", electron_mass = "9.10938e-31", neutron_mass = "1.67493e-27";
-  std::string charge = "1.60218e-19", coupling = "1.11265e-19";
+  NewOptions() {
+    for (const run::ParameterRecord& rec : run::parameter_records()) text[rec.number] = rec.default_text;
+    text[record::kRadFile].clear();  // no radii file: computed radii
+  }
+  std::array<std::string, run::kParameterRecords + 1> text;
+  std::string phases = "alternate";
   bool snapshot_given = false;
   std::string output = "KoVaLmp2.dat";
   bool force = false;
 };
 
-// The option that sets each record, for messages about its field.
-const std::map<int, std::string> kOptionOf = {
-    {1, "--circles"},      {2, "--charges"},     {3, "--nucleons"},     {5, "--proton-mass"},
-    {6, "--electron-mass"}, {7, "--neutron-mass"}, {8, "--charge"},       {9, "--coupling"},
-    {10, "--time-unit"},   {12, "--radius-step"}, {14, "--radii"},       {17, "--time-ratio"},
-    {18, "--tilt"},        {19, "--header"},      {20, "--snapshot"},    {21, "--trailer"}};
-
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
+// The records whose option gives the value's text as it stands.
+bool plain_option(const run::ParameterRecord& rec) {
+  return !rec.option.empty() && rec.number != record::kRadFile && rec.number != record::kIPhs &&
+         rec.number != record::kIPhsFile && rec.number != record::kSnapFile;
+}
+
+std::int64_t least(int number) {
+  if (number == record::kNC || number == record::kNQ) return 1;
+  if (number == record::kNA) return 0;
+  return std::numeric_limits<std::int32_t>::min();
+}
+
 model::Parameters parameters_of(const NewOptions& o) {
-  model::Parameters p;
-  p.nC = integer_value("--circles", o.circles, 1, kMaxCount);
-  p.nQ = integer_value("--charges", o.charges, 1, kMaxCount);
-  const std::int64_t particles = static_cast<std::int64_t>(p.nC) * p.nQ + 1;
-  if (particles > kMaxCount) {
-    throw CLI::ValidationError("--circles " + o.circles + " --charges " + o.charges,
-                               std::to_string(particles) + " particles are more than a 32-bit count can number");
+  model::Parameters p = run::default_parameters();
+  for (const run::ParameterRecord& rec : run::parameter_records()) {
+    const std::string& text = o.text[rec.number];
+    if (!plain_option(rec) || (rec.number == record::kNA && text.empty())) continue;
+    const std::string option(rec.option);
+    if (rec.kind == run::ValueKind::Integer) {
+      p.*rec.integer = cli::integer_value(option, text, least(rec.number), kMaxCount);
+    } else {
+      p.*rec.real = cli::real_value(option, text);
+    }
   }
   const std::int64_t nZ = static_cast<std::int64_t>(p.nC) * p.nQ;
-  p.nA = o.nucleons.empty() ? static_cast<std::int32_t>(std::min<std::int64_t>(2 * nZ, kMaxCount))
-                            : integer_value("--nucleons", o.nucleons, 0, kMaxCount);
-  p.mP = real_value("--proton-mass", o.proton_mass);
-  p.mE = real_value("--electron-mass", o.electron_mass);
-  p.mN = real_value("--neutron-mass", o.neutron_mass);
-  p.qE = real_value("--charge", o.charge);
-  p.kD = real_value("--coupling", o.coupling);
-  p.tU = real_value("--time-unit", o.time_unit);
-  p.dR = real_value("--radius-step", o.radius_step);
-  p.iRad = o.radii.empty() ? 0 : 1;
-  p.radFile = name_value(14, o.radii.empty() ? "ring.radii" : o.radii);
+  if (nZ + 1 > kMaxCount) {
+    throw cli::Error(cli::Failure::usage, "--circles " + o.text[record::kNC] + " --charges " + o.text[record::kNQ] +
+                                              ": " + std::to_string(nZ + 1) +
+                                              " particles are more than a 32-bit count can number");
+  }
+  if (o.text[record::kNA].empty()) p.nA = static_cast<std::int32_t>(std::min<std::int64_t>(2 * nZ, kMaxCount));
+  const std::string& radii = o.text[record::kRadFile];
+  p.iRad = radii.empty() ? 0 : 1;
+  if (!radii.empty()) p.radFile = name_value(record::kRadFile, radii);
   p.iPhs = o.phases == "zero" ? 1 : 0;
   p.iPhsFile = o.phases == "file" ? 1 : 0;
-  p.tR = real_value("--time-ratio", o.time_ratio);
-  p.tilt = real_value("--tilt", o.tilt);
-  p.hdrValue = real_value("--header", o.header);
-  std::string snapshot = o.snapshot;
+  std::string snapshot = o.text[record::kSnapFile];
   if (!o.snapshot_given) {
     snapshot = "ring" + std::to_string(p.nC) + "x" + std::to_string(p.nQ) + ".snap";
-    if (snapshot.size() > 12) snapshot = "ring.snap";
+    if (snapshot.size() > model::kNameWidth) snapshot = "ring.snap";
   }
-  p.snapFile = name_value(20, snapshot);
-  p.trlValue = integer_value("--trailer", o.trailer, std::numeric_limits<std::int32_t>::min(), kMaxCount);
+  p.snapFile = name_value(record::kSnapFile, snapshot);
   return p;
 }
 
@@ -102,28 +105,6 @@ std::string read_back_difference(const std::vector<std::string>& lines, const mo
   return {};
 }
 
-// Writes the whole file, never over an existing one unless `replace`. Returns an error text.
-std::string write_file(const std::string& path, const std::string& text, bool replace) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL), 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return path + " exists; give --force to replace it";
-    return "cannot write " + path + ": " + std::strerror(errno);
-  }
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(errno);
-      ::close(fd);
-      return "cannot write " + path + ": " + why;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return "cannot write " + path + ": " + std::strerror(errno);
-  return {};
-}
-
 std::string summary(const model::Parameters& p) {
   std::string s = std::to_string(p.nC) + " circles of " + std::to_string(p.nQ) + " charges, nA = " + std::to_string(p.nA);
   s += p.iRad == 1 ? ", radii from " + file_name(p.radFile) : ", computed radii";
@@ -140,20 +121,17 @@ int make_file(const NewOptions& o) {
     par = parameters_of(o);
     lines = parameter_lines(par);
   } catch (const FieldProblem& e) {
-    const auto option = kOptionOf.find(e.record);
-    std::cerr << "ringmodel new: " << (option != kOptionOf.end() ? option->second : std::string("record"));
-    std::cerr << ": " << e.what() << "\n";
-    return kErrors;
+    throw cli::Error(cli::Failure::usage, std::string(run::parameter_record(e.record).option) + ": " + e.what());
   }
   if (const std::string difference = read_back_difference(lines, par); !difference.empty()) {
-    std::cerr << "ringmodel new: internal error: " << difference << "; nothing written\n";
-    return kErrors;
+    throw cli::Error(cli::Failure::output, "internal error: " + difference + "; nothing written");
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  if (const std::string error = write_file(o.output, text, o.force); !error.empty()) {
-    std::cerr << "ringmodel new: " << error << "\n";
-    return kErrors;
+  const cli::Existing existing = o.force ? cli::Existing::replace : cli::Existing::keep;
+  if (const std::optional<cli::FileError> error = cli::write_whole_file(o.output, text, existing)) {
+    if (error->exists) throw cli::Error(cli::Failure::output, o.output + " exists; give --force to replace it");
+    throw cli::Error(cli::Failure::output, "cannot write " + o.output + ": " + error->reason + "; nothing written");
   }
   std::cout << "ringmodel new: wrote " << o.output << ": " << summary(par) << "\n";
   const std::vector<Warning> warnings = value_warnings(par);
@@ -163,42 +141,57 @@ int make_file(const NewOptions& o) {
 
 }  // namespace
 
-void add_new_command(CLI::App& app) {
+cli::Command new_command() {
   auto o = std::make_shared<NewOptions>();
-  CLI::App* cmd = app.add_subcommand("new", "write a complete parameter file, every value at its columns behind a label");
-  cmd->add_option("--circles", o->circles, "number of circles nC")->type_name("N")->capture_default_str();
-  cmd->add_option("--charges", o->charges, "charges on each circle nQ")->type_name("Q")->capture_default_str();
-  cmd->add_option("--nucleons", o->nucleons, "nucleon number nA of the central body (default 2 x nC x nQ)")->type_name("A");
-  cmd->add_option("--radius-step", o->radius_step, "spacing factor dR of computed radii")->type_name("D")->capture_default_str();
-  cmd->add_option("--radii", o->radii, "read the radii from FILE (at most 12 characters) instead of computing them")
-      ->type_name("FILE");
-  cmd->add_option("--phases", o->phases, "start phases: alternate, zero, or file (read KoVaCfi0.dat)")
-      ->check(CLI::IsMember({"alternate", "zero", "file"}))
-      ->capture_default_str();
-  cmd->add_option("--time-unit", o->time_unit, "time unit tU in seconds")->type_name("T")->capture_default_str();
-  cmd->add_option("--time-ratio", o->time_ratio, "reference period tR in units of tU")->type_name("R")->capture_default_str();
-  cmd->add_option("--tilt", o->tilt, "tilt of the circle plane in radians")->type_name("X")->capture_default_str();
-  cmd->add_option("--snapshot", o->snapshot,
-                  "snapshot file name, at most 12 characters; \"\" leaves the record blank for ringinit's "
-                  "command-line argument (default ring<nC>x<nQ>.snap, or ring.snap when that is longer)")
-      ->type_name("NAME")
-      ->each([o](const std::string&) { o->snapshot_given = true; });
-  cmd->add_option("--header", o->header, "value for the snapshot header")->type_name("V")->capture_default_str();
-  cmd->add_option("--trailer", o->trailer, "value for the snapshot trailer")->type_name("K")->capture_default_str();
-  cmd->add_option("--proton-mass", o->proton_mass, "proton mass mP in kg")->type_name("KG")->capture_default_str();
-  cmd->add_option("--electron-mass", o->electron_mass, "mass mE of every circle charge in kg")->type_name("KG")->capture_default_str();
-  cmd->add_option("--neutron-mass", o->neutron_mass, "neutron mass mN in kg")->type_name("KG")->capture_default_str();
-  cmd->add_option("--charge", o->charge, "elementary charge qE in C")->type_name("C")->capture_default_str();
-  cmd->add_option("--coupling", o->coupling, "Coulomb divisor kD = 4*pi*epsilon0*1e-9 in F/m")->type_name("KD")->capture_default_str();
-  cmd->add_option("-o,--output", o->output, "the file to write")->type_name("FILE")->capture_default_str();
-  cmd->add_flag("--force", o->force, "replace the file if it exists");
-  cmd->footer(
+  cli::Command cmd;
+  cmd.name = "new";
+  cmd.summary = "write a complete parameter file, every value at its columns behind a label";
+  for (const run::ParameterRecord& rec : run::parameter_records()) {
+    const std::string option(rec.option), placeholder(rec.placeholder);
+    if (plain_option(rec)) {
+      std::string help(rec.label);
+      if (rec.number == record::kNA) help += " (default 2 x nC x nQ)";
+      cmd.options.push_back({.names = option,
+                             .help = help,
+                             .placeholder = placeholder,
+                             .text = &o->text[rec.number],
+                             .show_default = !rec.default_text.empty()});
+    } else if (rec.number == record::kRadFile) {
+      cmd.options.push_back({.names = option,
+                             .help = "read the radii from FILE (at most 12 characters) instead of computing them",
+                             .placeholder = placeholder,
+                             .text = &o->text[rec.number]});
+    } else if (rec.number == record::kIPhs) {
+      cmd.options.push_back({.names = option,
+                             .help = "start phases: alternate, zero, or file (read KoVaCfi0.dat)",
+                             .text = &o->phases,
+                             .choices = {"alternate", "zero", "file"},
+                             .show_default = true});
+    } else if (rec.number == record::kSnapFile) {
+      cmd.options.push_back({.names = option,
+                             .help = "snapshot file name, at most 12 characters; \"\" leaves the record blank for "
+                                     "ringinit's command-line argument (default ring<nC>x<nQ>.snap, or ring.snap when "
+                                     "that is longer)",
+                             .placeholder = placeholder,
+                             .text = &o->text[rec.number],
+                             .given = [o] { o->snapshot_given = true; }});
+    }
+  }
+  cmd.options.push_back({.names = "-o,--output",
+                         .help = "the file to write",
+                         .placeholder = "FILE",
+                         .text = &o->output,
+                         .show_default = true});
+  cmd.options.push_back({.names = "--force", .help = "replace the file if it exists", .flag = &o->force});
+  cmd.footer =
       "Without options the file is the bundled default example. A value its field cannot hold\n"
       "unchanged (more significant digits than the field has room for, a name longer than 12\n"
-      "characters) is refused with what ringinit would read instead.\n"
+      "characters) is refused with what ringinit would read instead. The file is written whole\n"
+      "or not at all: a write that fails leaves no file, or the old one as it was.\n"
       "Exit status: 0 written; 1 written, with warnings about its values; 2 not written (a bad\n"
-      "option or value, the file exists, it cannot be written).");
-  cmd->callback([o] { end_command(make_file(*o)); });
+      "option or value, the file exists, it cannot be written).";
+  cmd.run = [o](const std::vector<std::string>&) { return make_file(*o); };
+  return cmd;
 }
 
 }  // namespace ringmodel

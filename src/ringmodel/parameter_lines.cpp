@@ -7,7 +7,6 @@
 
 #include "recio/format.hpp"
 #include "ringmodel/field_text.hpp"
-#include "ringmodel/record_texts.hpp"
 #include "run/parameters.hpp"
 
 namespace ringmodel {
@@ -67,13 +66,14 @@ int implied_digits(const run::ParameterRecord& rec) {
 }
 
 model::Name12 name_value(int record, std::string_view text) {
-  const run::ParameterRecord& rec = run::parameter_records().at(static_cast<std::size_t>(record - 1));
+  const run::ParameterRecord& rec = run::parameter_record(record);
   if (text.size() > static_cast<std::size_t>(rec.width())) {
     throw FieldProblem(record, "record " + std::to_string(record) + " (" + std::string(rec.variable) + ") holds " +
                                    std::to_string(rec.width()) + " characters (columns " +
                                    std::to_string(rec.first_column) + "-" + std::to_string(rec.last_column) +
-                                   "): ringinit would read \"" + std::string(text.substr(0, 12)) +
-                                   "\" instead. Use a name of at most 12 characters, or leave the record "
+                                   "): ringinit would read \"" + std::string(text.substr(0, model::kNameWidth)) +
+                                   "\" instead. Use a name of at most " + std::to_string(rec.width()) +
+                                   " characters, or leave the record "
                                    "blank (an empty name) and give the name as ringinit's command-line argument");
   }
   model::Name12 name;
@@ -91,7 +91,7 @@ std::vector<std::string> parameter_lines(const model::Parameters& par) {
       case run::ValueKind::Real: field = real_field(rec, par.*rec.real, implied_digits(rec)); break;
       case run::ValueKind::Name: field = name_field(rec, par.*rec.name); break;
     }
-    const std::string_view label = record_text(rec.number).label;
+    const std::string_view label = rec.label;
     if (rec.first_column <= 3) {
       lines.push_back("  " + field + "  " + std::string(label));
     } else {

@@ -6,25 +6,19 @@
 #include "model/constants.hpp"
 #include "model/phases.hpp"
 #include "model/tables.hpp"
+#include "run/parameters.hpp"
 
 namespace ringmodel {
 
 model::ModelState radii_model(std::int32_t nC, std::int32_t nQ, StartPhases phases) {
   model::ModelState s;
   model::Parameters& p = s.par;
+  p = run::default_parameters();
   p.nC = nC;
   p.nQ = nQ;
   p.nA = 2 * nC * nQ;
-  p.mP = 1.67262e-27;
-  p.mE = 9.10938e-31;
-  p.mN = 1.67493e-27;
-  p.qE = 1.60218e-19;
-  p.kD = 1.11265e-19;
-  p.tU = 1.0e-16;
-  p.dR = 1.0;
   p.iRad = 1;
   p.iPhs = phases == StartPhases::zero ? 1 : 0;
-  p.tR = 1.51983;
   model::size_circle_tables(s);
   model::constants(s);
   model::start_pattern(s);

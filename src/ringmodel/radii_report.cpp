@@ -21,6 +21,8 @@ std::string count(std::int32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+}  // namespace
+
 std::size_t smallest_margin(const RadiiDesign& design) {
   std::size_t j = 0;
   for (std::size_t i = 1; i < design.circles.size(); ++i) {
@@ -28,8 +30,6 @@ std::size_t smallest_margin(const RadiiDesign& design) {
   }
   return j;
 }
-
-}  // namespace
 
 std::string phases_name(StartPhases phases) { return phases == StartPhases::zero ? "zero" : "alternate"; }
 
@@ -87,50 +87,6 @@ std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
   }
   return "no radii found: circle " + std::to_string(no.circle) +
          " stayed below the margin when every circle was weighed together, however far its gaps were widened.\n";
-}
-
-nlohmann::json radii_json(const RadiiRequest& request, const RadiiOutcome& outcome) {
-  nlohmann::json out = {{"circles", request.circles},
-                        {"charges", request.charges},
-                        {"margin", request.margin},
-                        {"phases", phases_name(request.phases)}};
-  if (const auto* design = std::get_if<RadiiDesign>(&outcome)) {
-    out["bound"] = true;
-    nlohmann::json circles = nlohmann::json::array();
-    for (std::size_t i = 0; i < design->circles.size(); ++i) {
-      const DesignedCircle& c = design->circles[i];
-      circles.push_back({{"circle", i + 1},
-                         {"R", c.R},
-                         {"ratio", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(c.ratio)},
-                         {"margin", c.margin}});
-    }
-    out["radii"] = circles;
-    const std::size_t j = smallest_margin(*design);
-    out["smallestMargin"] = {{"circle", j + 1}, {"margin", design->circles[j].margin}};
-    out["span"] = design->circles.back().R / design->circles.front().R;
-    out["widenings"] = design->widenings;
-    return out;
-  }
-  const NoRadii& no = std::get<NoRadii>(outcome);
-  out["bound"] = false;
-  out["message"] = no_radii_message(request, no);
-  switch (no.reason) {
-    case NoRadii::Reason::charges:
-      out["reason"] = "charges";
-      out["ownMargin"] = no.ownMargin;
-      out["smallestCharges"] = no.smallestCharges;
-      out["largestCharges"] = no.largestCharges;
-      break;
-    case NoRadii::Reason::circles:
-      out["reason"] = "circles";
-      out["largestCircles"] = no.largestCircles;
-      break;
-    case NoRadii::Reason::unchecked:
-      out["reason"] = "unchecked";
-      out["circle"] = no.circle;
-      break;
-  }
-  return out;
 }
 
 }  // namespace ringmodel

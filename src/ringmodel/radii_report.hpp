@@ -1,9 +1,8 @@
 #pragma once
-// What `ringmodel radii` tells its user: a table of the designed circles, the reason when no
-// radii bind, and both as JSON for scripts. Layout only; the command decides where it goes.
+// What `ringmodel radii` tells its user: a table of the designed circles and the reason when no
+// radii bind (json_output.hpp has both as JSON). Layout only; the command decides where it goes.
+#include <cstddef>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "ringmodel/radii_design.hpp"
 
@@ -19,7 +18,7 @@ std::string radii_table(const RadiiRequest& request, const RadiiDesign& design);
 // Why no radii bind and what would, in a sentence or two ending with a line feed.
 std::string no_radii_message(const RadiiRequest& request, const NoRadii& no);
 
-// The request and either the circles (with "bound": true) or the reason (with "bound": false).
-nlohmann::json radii_json(const RadiiRequest& request, const RadiiOutcome& outcome);
+// The index of the circle with the smallest margin.
+std::size_t smallest_margin(const RadiiDesign& design);
 
 }  // namespace ringmodel

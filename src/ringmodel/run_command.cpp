@@ -1,29 +1,38 @@
 // `ringmodel run [DIR] [ringinit arguments]`: ringinit in the folder, then ringinspect on the
 // snapshot this run wrote. Success is claimed only for a snapshot that this very run wrote and
 // that the inspector finds consistent and balanced; every other end has a status of its own.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/child.hpp"
+#include "cli/program.hpp"
 #include "model/files.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
-#include "ringmodel/programs.hpp"
 #include "ringmodel/snapshot_identity.hpp"
 #include "ringmodel/value_warnings.hpp"
 #include "run/parameters.hpp"
+#include "run/run.hpp"
 
 namespace ringmodel {
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace record = run::record;
 
 struct RunOptions {
   std::string folder = ".";
@@ -48,7 +57,7 @@ SnapshotName snapshot_name(const fs::path& folder, const std::vector<std::string
   model::Parameters par;
   run::ParameterReading reading;
   {
-    recio::Io io;
+    recio::Io io(recio::IoOptions{-1, -1, -1, {}});
     try {
       reading = run::read_parameter_file(io, par, (folder / std::string(model::kParameterFile)).string(), true);
     } catch (const recio::RunError&) {
@@ -58,9 +67,9 @@ SnapshotName snapshot_name(const fs::path& folder, const std::vector<std::string
   if (!reading.ok()) {
     // ringinit ends with *01 before any snapshot; a name that could be read still tells which
     // older snapshot must not pass for the result.
-    const run::RecordReading& record = reading.records.at(19);
+    const run::RecordReading* snap_record = reading.find(record::kSnapFile);
     const std::string snap = file_name(par.snapFile);
-    if (record.status == 0 && !snap.empty()) return {snap, {}};
+    if (snap_record != nullptr && snap_record->status == 0 && !snap.empty()) return {snap, {}};
     return {};
   }
   std::size_t next = 0;
@@ -72,30 +81,57 @@ SnapshotName snapshot_name(const fs::path& folder, const std::vector<std::string
     return std::nullopt;
   };
   if (par.iRad == 1 && file_name(par.radFile).empty() && !blank_name()) {
-    return {std::nullopt, "record 14 (radFile) is blank and no ringinit argument names the radii file"};
+    return {std::nullopt, run::record_name(record::kRadFile) + " is blank and no ringinit argument names the radii file"};
   }
   std::string snap = file_name(par.snapFile);
   if (snap.empty()) {
     const std::optional<std::string> given = blank_name();
-    if (!given) return {std::nullopt, "record 20 (snapFile) is blank and no ringinit argument names the snapshot"};
+    if (!given) return {std::nullopt, run::record_name(record::kSnapFile) + " is blank and no ringinit argument names the snapshot"};
     snap = *given;
   }
   return {snap, {}};
 }
 
-// The program `name`: as given by its option, or found beside ringmodel or on PATH.
-std::optional<fs::path> program(const std::string& given, const std::string& name) {
-  if (!given.empty()) return fs::path(given);
-  return find_program(name);
+// The program `name`: as given by its option, or found beside ringmodel or on PATH, as an
+// absolute path (the child starts in the model's folder). Throws when there is none to run.
+fs::path program(const std::string& given, const std::string& name) {
+  if (given.empty()) {
+    const std::optional<fs::path> found = cli::find_program(name);
+    if (!found) throw cli::Error(cli::Failure::usage, name + " is neither beside ringmodel nor on PATH");
+    return fs::absolute(*found);
+  }
+  struct stat st {};
+  const char* why = nullptr;
+  if (::stat(given.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && ::access(given.c_str(), X_OK) != 0)) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a program file";
+  }
+  if (why != nullptr) throw cli::Error(cli::Failure::usage, "cannot start " + given + ": " + why);
+  return fs::absolute(given);
 }
 
-bool console_has(const std::string& lines, const std::string& start) {
-  return lines.starts_with(start) || lines.find("\n" + start) != std::string::npos;
+// How ringinit's run ended, by the first record of the report file it wrote.
+run::Ending::Kind ending_in(const fs::path& folder) {
+  std::ifstream report(folder / std::string(model::kReportFile), std::ios::binary);
+  std::string first;
+  std::getline(report, first);
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  return run::ending_of_report(first);
 }
 
 int finish(const char* word, const std::string& detail, int status) {
   std::cout << "ringmodel run: " << word << ": " << detail << std::endl;
   return status;
+}
+
+// An interruption passed on to the program that ran: this process ends as it would have.
+void end_if_interrupted(const char* who, const std::string& took) {
+  if (const int signal = cli::interruption(); signal != 0) {
+    finish("interrupted", std::string(who) + " was interrupted by signal " + std::to_string(signal) + " after " + took,
+           0);
+    cli::end_as_interrupted(signal);
+  }
 }
 
 std::string seconds_since(std::chrono::steady_clock::time_point start) {
@@ -105,38 +141,34 @@ std::string seconds_since(std::chrono::steady_clock::time_point start) {
   return buf;
 }
 
+cli::ChildEnd started(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder) {
+  cli::ChildEnd end = cli::run_child(program, args, folder);
+  if (!end.started) throw cli::Error(cli::Failure::usage, "cannot start " + program.string() + ": " + end.start_error);
+  return end;
+}
+
 int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const fs::path folder = o.folder;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    std::cerr << "ringmodel run: DIR " << o.folder << ": not a folder\n";
-    return kErrors;
-  }
-  const std::optional<fs::path> ringinit = program(o.ringinit, "ringinit");
-  const std::optional<fs::path> ringinspect = program(o.ringinspect, "ringinspect");
-  if (!ringinit || !ringinspect) {
-    std::cerr << "ringmodel run: " << (ringinit ? "ringinspect" : "ringinit")
-              << " is neither beside ringmodel nor on PATH\n";
-    return kErrors;
-  }
+  if (!fs::is_directory(folder, ec)) throw cli::Error(cli::Failure::usage, "DIR " + o.folder + ": not a folder");
+  // Both programs are looked for before either runs: a run whose snapshot cannot be inspected
+  // would replace the folder's files for nothing.
+  const fs::path ringinit = program(o.ringinit, "ringinit");
+  const fs::path ringinspect = program(o.ringinspect, "ringinspect");
   const SnapshotName named = snapshot_name(folder, args);
   if (!named.problem.empty()) {
-    std::cerr << "ringmodel run: " << named.problem << " (ringinit would ask for it on the console)\n";
-    return kErrors;
+    throw cli::Error(cli::Failure::usage, named.problem + " (ringinit would ask for it on the console)");
   }
   const std::optional<fs::path> snapshot =
       named.name ? std::optional<fs::path>((folder / *named.name).lexically_normal()) : std::nullopt;
   const FileIdentity before = snapshot ? identity_of(*snapshot) : FileIdentity{};
   wait_past_stamps(before);
 
-  std::cout << "ringmodel run: " << ringinit->string() << " in " << folder.string() << std::endl;
+  std::cout << "ringmodel run: " << ringinit.string() << " in " << folder.string() << std::endl;
   const auto start = std::chrono::steady_clock::now();
-  const ChildEnd end = run_program(*ringinit, args, folder, true);
-  if (!end.started) {
-    std::cerr << "ringmodel run: cannot start " << ringinit->string() << ": " << end.start_error << "\n";
-    return kErrors;
-  }
+  const cli::ChildEnd end = started(ringinit, args, folder);
   const std::string took = seconds_since(start);
+  end_if_interrupted("ringinit", took);
   const std::string stale = snapshot && before.exists ? "; " + snapshot->string() + " is from an earlier run" : "";
   if (end.signal != 0) {
     return finish("run-time-error", "ringinit was ended by signal " + std::to_string(end.signal) + " after " + took + stale,
@@ -147,16 +179,17 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
                                         took + " (its message is above)" + stale,
                   kRunTimeError);
   }
-  if (console_has(end.console_start, "*01Ko Error")) {
-    return finish("parameter-failure", "ringinit could not read a record of " +
-                                           (folder / std::string(model::kParameterFile)).lexically_normal().string() +
-                                           " (*01); `ringmodel check` shows which" + stale,
-                  kRunParameterFailure);
-  }
-  if (console_has(end.console_start, "*02Ko Error")) {
-    return finish("unbound-circle", "a circle is not bound (*02, see the message above); `ringmodel radii` designs "
-                                    "radii that bind every circle" + stale,
-                  kRunUnboundCircle);
+  switch (ending_in(folder)) {
+    case run::Ending::Kind::ParameterReadFailed:
+      return finish("parameter-failure", "ringinit could not read a record of " +
+                                             (folder / std::string(model::kParameterFile)).lexically_normal().string() +
+                                             " (*01); `ringmodel check` shows which" + stale,
+                    kRunParameterFailure);
+    case run::Ending::Kind::UnboundCircle:
+      return finish("unbound-circle", "a circle is not bound (*02, see the message above); `ringmodel radii` designs "
+                                      "radii that bind every circle" + stale,
+                    kRunUnboundCircle);
+    case run::Ending::Kind::Normal: break;
   }
   if (!snapshot) {
     return finish("no-snapshot", "ringinit ended normally, but the snapshot's name cannot be read from the parameter file",
@@ -171,11 +204,8 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
 
   // A name that starts with a dash is given as a path, so that it cannot pass for an option.
   const std::string inspected_name = named.name->starts_with("-") ? "./" + *named.name : *named.name;
-  const ChildEnd inspected = run_program(*ringinspect, {inspected_name}, folder, false);
-  if (!inspected.started) {
-    std::cerr << "ringmodel run: cannot start " << ringinspect->string() << ": " << inspected.start_error << "\n";
-    return kErrors;
-  }
+  const cli::ChildEnd inspected = started(ringinspect, {inspected_name}, folder);
+  end_if_interrupted("ringinspect", seconds_since(start));
   if (inspected.signal == 0 && inspected.exit_status == 0) {
     return finish("ok", snapshot->string() + " written by this run, consistent and balanced", kClean);
   }
@@ -188,32 +218,44 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
 
 }  // namespace
 
-void add_run_command(CLI::App& app, const std::vector<std::string>& after_separator) {
+cli::Command run_command() {
   auto o = std::make_shared<RunOptions>();
-  CLI::App* cmd = app.add_subcommand("run", "run ringinit in a folder, then ringinspect on the snapshot it wrote:\n"
-                                               "  ringmodel run [DIR] [ringinit arguments...]");
-  cmd->add_option("--ringinit", o->ringinit, "the ringinit to run (default: beside ringmodel, else on PATH)")
-      ->type_name("PATH");
-  cmd->add_option("--ringinspect", o->ringinspect, "the ringinspect to run (default: beside ringmodel, else on PATH)")
-      ->type_name("PATH");
-  cmd->add_option("DIR", o->folder, "the folder with KoVaLmp2.dat (default: the current folder); every further "
-                                    "argument goes to ringinit as a name for a blank file name")
-      ->capture_default_str();
-  cmd->prefix_command();
-  cmd->footer(
+  cli::Command cmd;
+  cmd.name = "run";
+  cmd.summary =
+      "run ringinit in a folder, then ringinspect on the snapshot it wrote:\n"
+      "  ringmodel run [DIR] [ringinit arguments...]";
+  cmd.options = {
+      {.names = "--ringinit",
+       .help = "the ringinit to run (default: beside ringmodel, else on PATH)",
+       .placeholder = "PATH",
+       .text = &o->ringinit},
+      {.names = "--ringinspect",
+       .help = "the ringinspect to run (default: beside ringmodel, else on PATH)",
+       .placeholder = "PATH",
+       .text = &o->ringinspect},
+      {.names = "DIR",
+       .help = "the folder with KoVaLmp2.dat (default: the current folder); every further argument goes to "
+               "ringinit as a name for a blank file name",
+       .text = &o->folder,
+       .show_default = true},
+  };
+  cmd.takes_rest = true;
+  // The status tells how the run ended; a reader of the output that goes away does not change it.
+  cmd.output_is_product = false;
+  cmd.footer =
       "ringinit runs with its standard input from the null device: it never waits for an answer.\n"
+      "Both programs are looked for before either runs. Ctrl-C or SIGTERM is passed on to the\n"
+      "program running, which is waited for; the run then ends as interrupted (130 or 143).\n"
       "Exit status: 0 this run wrote the snapshot and ringinspect finds it consistent and\n"
       "balanced; 2 the run could not be started (no such folder, no ringinit or ringinspect, a\n"
       "blank name without an argument); 3 *01 (a parameter record cannot be read); 4 *02 (a\n"
       "circle is not bound); 5 ringinit ended with a run-time error (or a signal); 6 the\n"
       "snapshot is inconsistent or out of balance; 7 no snapshot written by this run, or one\n"
       "ringinspect cannot read. The last line says the same in words: ok, parameter-failure,\n"
-      "unbound-circle, run-time-error, unbalanced or no-snapshot.");
-  cmd->callback([o, cmd, after_separator] {
-    std::vector<std::string> args = cmd->remaining();
-    args.insert(args.end(), after_separator.begin(), after_separator.end());
-    end_command(run_model(*o, args));
-  });
+      "unbound-circle, run-time-error, unbalanced, no-snapshot or interrupted.";
+  cmd.run = [o](const std::vector<std::string>& rest) { return run_model(*o, rest); };
+  return cmd;
 }
 
 }  // namespace ringmodel

@@ -12,7 +12,6 @@
 #include "model/constants.hpp"
 #include "model/files.hpp"
 #include "ringmodel/field_text.hpp"
-#include "ringmodel/record_texts.hpp"
 #include "run/parameters.hpp"
 
 namespace ringmodel {
@@ -24,27 +23,26 @@ constexpr double kSlipFactor = 100.0;
 void nucleons(const model::Parameters& par, std::vector<Warning>& out) {
   const std::int64_t nZ = static_cast<std::int64_t>(par.nC) * par.nQ;
   if (par.nA >= nZ) return;
-  out.push_back(field_warning(3, "nA = " + std::to_string(par.nA) + " is below nZ = nC * nQ = " + std::to_string(nZ) +
+  out.push_back(field_warning(run::record::kNA, "nA = " + std::to_string(par.nA) + " is below nZ = nC * nQ = " + std::to_string(nZ) +
                                      ": the nucleus would hold " + std::to_string(par.nA - nZ) + " neutrons"));
 }
 
 void physical_scale(const model::Parameters& par, std::vector<Warning>& out) {
   for (const run::ParameterRecord& rec : run::parameter_records()) {
-    const RecordText& text = record_text(rec.number);
-    if (text.reference == 0.0 || rec.real == nullptr) continue;
+    if (rec.physical == 0.0 || rec.real == nullptr) continue;
     const double value = par.*rec.real;
     const std::string shown = shortest(value) + " " + std::string(rec.unit);
     if (!(value > 0.0)) {
-      out.push_back(field_warning(rec.number, shown + " is not positive; " + std::string(text.reference_name) +
-                                                  " is " + shortest(text.reference) + " " + std::string(rec.unit)));
+      out.push_back(field_warning(rec.number, shown + " is not positive; " + std::string(rec.physical_name) + " is " +
+                                                  shortest(rec.physical) + " " + std::string(rec.unit)));
       continue;
     }
-    const double ratio = value / text.reference;
+    const double ratio = value / rec.physical;
     if (ratio <= kSlipFactor && ratio >= 1.0 / kSlipFactor) continue;
     char factor[32];
     std::snprintf(factor, sizeof factor, "%.3g", ratio);
-    out.push_back(field_warning(rec.number, shown + " is " + factor + " times " + std::string(text.reference_name) +
-                                                " (" + shortest(text.reference) + " " + std::string(rec.unit) +
+    out.push_back(field_warning(rec.number, shown + " is " + factor + " times " + std::string(rec.physical_name) +
+                                                " (" + shortest(rec.physical) + " " + std::string(rec.unit) +
                                                 "): a slip of the unit or of the exponent?"));
   }
 }
@@ -53,7 +51,7 @@ void tilt(const model::Parameters& par, std::vector<Warning>& out) {
   if (std::fabs(par.tilt) <= model::kPi) return;
   char degrees[32];
   std::snprintf(degrees, sizeof degrees, "%.6g", par.tilt * 180.0 / model::kPi);
-  out.push_back(field_warning(18, "the tilt " + shortest(par.tilt) + " rad is beyond pi: the angle is in radians (" +
+  out.push_back(field_warning(run::record::kTilt, "the tilt " + shortest(par.tilt) + " rad is beyond pi: the angle is in radians (" +
                                       shortest(par.tilt) + " rad is " + degrees + " degrees)"));
 }
 
@@ -84,17 +82,17 @@ void name_conflicts(const model::Parameters& par, const std::filesystem::path& f
   if (!snap.empty()) {
     for (const RunFile& f : before_snapshot) {
       if (f.name.empty() || !same_file(snap, f.name, folder)) continue;
-      out.push_back(field_warning(20, "the snapshot file \"" + snap + "\" is " + f.role +
+      out.push_back(field_warning(run::record::kSnapFile, "the snapshot file \"" + snap + "\" is " + f.role +
                                           ": the snapshot replaces it at the end of the run"));
     }
   }
   if (radii_read && !radii.empty()) {
     if (same_file(radii, std::string(model::kReportFile), folder)) {
-      out.push_back(field_warning(14, "the radii file \"" + radii +
+      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + radii +
                                           "\" is the report file: the run replaces the radii, and the next run cannot read them"));
     }
     if (!phases_read && same_file(radii, std::string(model::kPhaseOutputFile), folder)) {
-      out.push_back(field_warning(14, "the radii file \"" + radii +
+      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + radii +
                                           "\" is the phase output file: the run writes the start phases into it before it reads the radii"));
     }
   }

@@ -10,14 +10,11 @@ std::string columns_text(int first, int last) {
 }
 
 std::string describe(const Warning& w) {
-  const run::ParameterRecord& rec = run::parameter_records().at(static_cast<std::size_t>(w.record - 1));
-  std::string out = "record " + std::to_string(w.record);
-  if (!rec.discarded()) out += " (" + std::string(rec.variable) + ")";
-  return out + ", " + columns_text(w.first_column, w.last_column) + ": " + w.text;
+  return run::record_name(w.record) + ", " + columns_text(w.first_column, w.last_column) + ": " + w.text;
 }
 
 Warning field_warning(int record, std::string text) {
-  const run::ParameterRecord& rec = run::parameter_records().at(static_cast<std::size_t>(record - 1));
+  const run::ParameterRecord& rec = run::parameter_record(record);
   return {record, rec.first_column, rec.last_column, std::move(text)};
 }
 

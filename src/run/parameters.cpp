@@ -3,6 +3,8 @@
 // report then shows the values as far as they were read, which tells the user where to look.
 #include "run/parameters.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "model/files.hpp"
@@ -25,44 +27,97 @@ constexpr std::string_view kReal11 = "(59X,D11.5)";
 constexpr std::string_view kReal10 = "(2X,D10.4)";
 constexpr std::string_view kName12 = "(59X,A12)";
 
+constexpr ParameterRecord record(int n, std::string_view var, std::string_view format, int first, int last,
+                                 std::string_view unit, ValueKind kind) {
+  ParameterRecord r;
+  r.number = n;
+  r.variable = var;
+  r.format = format;
+  r.first_column = first;
+  r.last_column = last;
+  r.unit = unit;
+  r.kind = kind;
+  return r;
+}
 constexpr ParameterRecord integer12(int n, std::string_view var, std::int32_t Parameters::*v) {
-  return {n, var, kInteger12, 60, 71, "", ValueKind::Integer, v, nullptr, nullptr};
+  ParameterRecord r = record(n, var, kInteger12, 60, 71, "", ValueKind::Integer);
+  r.integer = v;
+  return r;
 }
 constexpr ParameterRecord option5(int n, std::string_view var, std::int32_t Parameters::*v) {
-  return {n, var, kInteger5, 60, 64, "", ValueKind::Integer, v, nullptr, nullptr};
+  ParameterRecord r = record(n, var, kInteger5, 60, 64, "", ValueKind::Integer);
+  r.integer = v;
+  return r;
 }
 constexpr ParameterRecord real11(int n, std::string_view var, std::string_view unit, double Parameters::*v) {
-  return {n, var, kReal11, 60, 70, unit, ValueKind::Real, nullptr, v, nullptr};
+  ParameterRecord r = record(n, var, kReal11, 60, 70, unit, ValueKind::Real);
+  r.real = v;
+  return r;
 }
 constexpr ParameterRecord discarded(int n) {
-  return {n, "-", kReal10, 3, 12, "", ValueKind::Real, nullptr, &Parameters::scratch, nullptr};
+  ParameterRecord r = record(n, "-", kReal10, 3, 12, "", ValueKind::Real);
+  r.real = &Parameters::scratch;
+  return r;
 }
 constexpr ParameterRecord name12(int n, std::string_view var, model::Name12 Parameters::*v) {
-  return {n, var, kName12, 60, 71, "", ValueKind::Name, nullptr, nullptr, v};
+  ParameterRecord r = record(n, var, kName12, 60, 71, "", ValueKind::Name);
+  r.name = v;
+  return r;
 }
 
+// The physical constants in SI units (kg, C, F/m times 1e-9) stand as the CODATA 2018 values to
+// nine or more digits, and the time scale of an atom; the defaults are those values rounded to
+// the six digits an 11-column field holds, as in the bundled examples.
 constexpr std::array<ParameterRecord, kParameterRecords> kRecords = {
-    integer12(1, "nC", &Parameters::nC),
-    integer12(2, "nQ", &Parameters::nQ),
-    integer12(3, "nA", &Parameters::nA),
-    discarded(4),
-    real11(5, "mP", "kg", &Parameters::mP),
-    real11(6, "mE", "kg", &Parameters::mE),
-    real11(7, "mN", "kg", &Parameters::mN),
-    real11(8, "qE", "C", &Parameters::qE),
-    real11(9, "kD", "F/m", &Parameters::kD),
-    real11(10, "tU", "s", &Parameters::tU),
-    discarded(11),
-    real11(12, "dR", "", &Parameters::dR),
-    integer12(13, "iRad", &Parameters::iRad),
-    name12(14, "radFile", &Parameters::radFile),
-    option5(15, "iPhs", &Parameters::iPhs),
-    option5(16, "iPhsFile", &Parameters::iPhsFile),
-    real11(17, "tR", "tU", &Parameters::tR),
-    real11(18, "tilt", "rad", &Parameters::tilt),
-    real11(19, "hdrValue", "", &Parameters::hdrValue),
-    name12(20, "snapFile", &Parameters::snapFile),
-    integer12(21, "trlValue", &Parameters::trlValue),
+    integer12(1, "nC", &Parameters::nC).says("Number of circles nC").by("--circles", "N", "2"),
+    integer12(2, "nQ", &Parameters::nQ).says("Number of charges on each circle nQ").by("--charges", "Q", "3"),
+    integer12(3, "nA", &Parameters::nA)
+        .says("Nucleon number of the central body nA (nZ = nC*nQ protons)")
+        .by("--nucleons", "A"),
+    discarded(4).says("(not used)"),
+    real11(5, "mP", "kg", &Parameters::mP)
+        .says("Proton mass mP, kg")
+        .by("--proton-mass", "KG", "1.67262e-27")
+        .physically(1.67262192e-27, "the proton mass"),
+    real11(6, "mE", "kg", &Parameters::mE)
+        .says("Electron mass mE, kg (mass of every circle charge)")
+        .by("--electron-mass", "KG", "9.10938e-31")
+        .physically(9.1093837e-31, "the electron mass"),
+    real11(7, "mN", "kg", &Parameters::mN)
+        .says("Neutron mass mN, kg")
+        .by("--neutron-mass", "KG", "1.67493e-27")
+        .physically(1.67492750e-27, "the neutron mass"),
+    real11(8, "qE", "C", &Parameters::qE)
+        .says("Elementary charge qE, C")
+        .by("--charge", "C", "1.60218e-19")
+        .physically(1.602176634e-19, "the elementary charge"),
+    real11(9, "kD", "F/m", &Parameters::kD)
+        .says("Coulomb divisor kD = 4*pi*epsilon0*1e-9, F/m")
+        .by("--coupling", "KD", "1.11265e-19")
+        .physically(1.11265005545e-19, "4*pi*epsilon0*1e-9"),
+    real11(10, "tU", "s", &Parameters::tU)
+        .says("Time unit tU, s")
+        .by("--time-unit", "T", "1.0e-16")
+        .physically(1.0e-16, "the time scale of an atom"),
+    discarded(11).says("(not used)"),
+    real11(12, "dR", "", &Parameters::dR)
+        .says("Spacing factor dR of computed radii: R(I) = I*dR*R(1)")
+        .by("--radius-step", "D", "1.0"),
+    integer12(13, "iRad", &Parameters::iRad).says("Radii: 1 = read from the radii file, else compute").defaults("0"),
+    name12(14, "radFile", &Parameters::radFile)
+        .says("Name of the radii file (at most 12 characters)")
+        .by("--radii", "FILE", "ring.radii"),
+    option5(15, "iPhs", &Parameters::iPhs).says("Start phases: 1 = all zero, else alternating").by("--phases", "alternate|zero|file", "0"),
+    option5(16, "iPhsFile", &Parameters::iPhsFile)
+        .says("Start phases: 1 = read KoVaCfi0.dat, else write KoVaCfi1")
+        .by("--phases", "alternate|zero|file", "0"),
+    real11(17, "tR", "tU", &Parameters::tR).says("Reference period tR, in time units tU").by("--time-ratio", "R", "1.51983"),
+    real11(18, "tilt", "rad", &Parameters::tilt).says("Tilt of the circle plane about axis 1, rad").by("--tilt", "X", "0.1"),
+    real11(19, "hdrValue", "", &Parameters::hdrValue).says("Value for the snapshot header").by("--header", "V", "0.05"),
+    name12(20, "snapFile", &Parameters::snapFile)
+        .says("Name of the snapshot file (at most 12 characters)")
+        .by("--snapshot", "NAME"),
+    integer12(21, "trlValue", &Parameters::trlValue).says("Value for the snapshot trailer").by("--trailer", "K", "100"),
 };
 
 // One record as one formatted read statement: the value is stored only when the whole
@@ -105,7 +160,7 @@ RecordReading read_record(const ParameterRecord& rec, const RecordSource& next, 
 
 void write_failure_message(recio::Io& io, int unit, const Parameters& p) {
   recio::ListWriter(io, unit)
-      .text("*01Ko Error reading file KoVaLmp2.dat *** ")
+      .text(kParameterFailureText)
       .integer(p.nC)
       .integer(p.nQ)
       .integer(p.nA)
@@ -129,6 +184,42 @@ void write_failure_message(recio::Io& io, int unit, const Parameters& p) {
 }  // namespace
 
 const std::array<ParameterRecord, kParameterRecords>& parameter_records() { return kRecords; }
+
+const ParameterRecord& parameter_record(int number) { return kRecords.at(static_cast<std::size_t>(number - 1)); }
+
+std::string record_name(int number) {
+  const ParameterRecord& rec = parameter_record(number);
+  std::string name = "record " + std::to_string(number);
+  if (!rec.discarded()) name += " (" + std::string(rec.variable) + ")";
+  return name;
+}
+
+Parameters default_parameters() {
+  Parameters par;
+  for (const ParameterRecord& rec : kRecords) {
+    const std::string_view text = rec.default_text;
+    if (text.empty()) continue;
+    const char* end = text.data() + text.size();
+    switch (rec.kind) {
+      case ValueKind::Integer: std::from_chars(text.data(), end, par.*rec.integer); break;
+      case ValueKind::Real: std::from_chars(text.data(), end, par.*rec.real); break;
+      case ValueKind::Name: {
+        model::Name12& name = par.*rec.name;
+        name.fill(' ');
+        text.copy(name.data(), std::min(text.size(), name.size()));
+        break;
+      }
+    }
+  }
+  return par;
+}
+
+const RecordReading* ParameterReading::find(int number) const {
+  for (const RecordReading& r : records) {
+    if (r.number == number) return &r;
+  }
+  return nullptr;
+}
 
 ParameterReading read_parameter_records(const RecordSource& next, Parameters& par, bool past_failure) {
   ParameterReading result;
@@ -168,12 +259,6 @@ void report_parameter_failure(recio::Io& io, const Parameters& par) {
   io.open(model::kReportUnit, model::kReportFile);
   write_failure_message(io, model::kReportUnit, par);
   io.close(model::kReportUnit);
-}
-
-bool parameters(recio::Io& io, Parameters& par) {
-  const ParameterReading reading = read_parameter_file(io, par);
-  if (!reading.ok()) report_parameter_failure(io, par);
-  return reading.ok();
 }
 
 }  // namespace run

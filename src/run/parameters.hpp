@@ -19,7 +19,16 @@ namespace run {
 
 enum class ValueKind { Integer, Real, Name };
 
-// One record of the parameter file: where its value stands and which variable it sets.
+// The records by number, for code that needs one of them by itself.
+namespace record {
+inline constexpr int kNC = 1, kNQ = 2, kNA = 3, kMP = 5, kME = 6, kMN = 7, kQE = 8, kKD = 9, kTU = 10;
+inline constexpr int kDR = 12, kIRad = 13, kRadFile = 14, kIPhs = 15, kIPhsFile = 16, kTR = 17, kTilt = 18;
+inline constexpr int kHdrValue = 19, kSnapFile = 20, kTrlValue = 21;
+}  // namespace record
+
+// One record of the parameter file: where its value stands, which variable it sets, and what it
+// means to a user (ringmodel writes the file by the label, the default and the option, and
+// checks the physical constants against their physical values).
 struct ParameterRecord {
   int number = 0;                // 1 .. 21, its place in the file
   std::string_view variable;     // the variable it sets; "-" for records 4 and 11
@@ -33,14 +42,58 @@ struct ParameterRecord {
   double model::Parameters::*real = nullptr;
   model::Name12 model::Parameters::*name = nullptr;
 
+  std::string_view label;        // written before the field, at most 58 characters, so that
+                                 // column 59 stays blank (after the field for records 4 and 11)
+  std::string_view default_text;  // the value of a new file, as an option gives it; empty where
+                                  // it follows from other values (nA, the snapshot's name)
+  std::string_view option;       // the option of `ringmodel new` that sets it; empty for none
+  std::string_view placeholder;  // the option's value in its help
+  double physical = 0.0;         // the physical value in SI units, for the constants; else 0
+  std::string_view physical_name;  // what that value is: "the proton mass"
+
   int width() const { return last_column - first_column + 1; }
   bool discarded() const { return variable == "-"; }
+
+  // The table's rows are written as one expression each: real11(5, ...).says(...).by(...).
+  constexpr ParameterRecord says(std::string_view text) const {
+    ParameterRecord r = *this;
+    r.label = text;
+    return r;
+  }
+  constexpr ParameterRecord by(std::string_view opt, std::string_view value_name, std::string_view fallback = {}) const {
+    ParameterRecord r = *this;
+    r.option = opt;
+    r.placeholder = value_name;
+    r.default_text = fallback;
+    return r;
+  }
+  constexpr ParameterRecord defaults(std::string_view text) const {
+    ParameterRecord r = *this;
+    r.default_text = text;
+    return r;
+  }
+  constexpr ParameterRecord physically(double value, std::string_view what) const {
+    ParameterRecord r = *this;
+    r.physical = value;
+    r.physical_name = what;
+    return r;
+  }
 };
 
 inline constexpr int kParameterRecords = 21;
 
 // The 21 records in file order: record N is element N - 1.
 const std::array<ParameterRecord, kParameterRecords>& parameter_records();
+
+// Record `number`, 1 .. 21.
+const ParameterRecord& parameter_record(int number);
+
+// "record 14 (radFile)", or "record 4" for a discarded one: how messages name a record.
+std::string record_name(int number);
+
+// The values of a new parameter file: every record that has a default; nA and the snapshot's
+// name, which follow from the counts, stay as the caller sets them.
+model::Parameters default_parameters();
 
 // What the read of one record found.
 struct RecordReading {
@@ -58,6 +111,8 @@ struct ParameterReading {
   int record = 0;  // the first record whose read failed, 1 .. 21; 0 when none failed
   std::vector<RecordReading> records;  // the records read, in file order
   bool ok() const { return status == 0; }
+  // The reading of record `number`; none when the reading stopped before it.
+  const RecordReading* find(int number) const;
 };
 
 // Gives the next line of the file (0), or the error number of why there is none.
@@ -80,12 +135,11 @@ ParameterReading read_parameter_file(recio::Io& io, model::Parameters& par,
 // The same for the run's own parameter file in the current folder.
 ParameterReading read_parameter_file(recio::Io& io, model::Parameters& par);
 
+// The start of the *01 message, the first item of its record.
+inline constexpr std::string_view kParameterFailureText = "*01Ko Error reading file KoVaLmp2.dat *** ";
+
 // The *01 report: the message and the values read so far, on the console and then as the only
 // content of the report file (unit 3). Throws recio::RunError.
 void report_parameter_failure(recio::Io& io, const model::Parameters& par);
-
-// The whole stage: reads the parameter file and makes the *01 report when a read fails.
-// Returns false when the run ends there.
-bool parameters(recio::Io& io, model::Parameters& par);
 
 }  // namespace run

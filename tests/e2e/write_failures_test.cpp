@@ -3,7 +3,6 @@
 // file holds whole records: none is left ending inside a record.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
+#include "support/small_file_system.hpp"
 #include "support/spawned.hpp"
 
 namespace {
@@ -81,26 +81,6 @@ TEST(WriteFailures, TheFileSizeLimitEndsTheRunWithWholeRecords) {
   }
 }
 
-// A small file system of its own in the run's folder, taken down again at the end.
-class SmallFileSystem {
- public:
-  SmallFileSystem(const fs::path& folder, const char* size) : folder_(folder) {
-    const std::string options = std::string("size=") + size;
-    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    if (!mounted_) why_ = std::strerror(errno);
-  }
-  ~SmallFileSystem() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-
- private:
-  fs::path folder_;
-  bool mounted_ = false;
-  std::string why_;
-};
-
 // On a full file system the blocks that reached the disk end where a block ends, mostly inside
 // a record; that record is taken back.
 TEST(WriteFailures, AFullFileSystemLeavesWholeRecords) {
@@ -108,7 +88,7 @@ TEST(WriteFailures, AFullFileSystemLeavesWholeRecords) {
 
   RunFolder dir;
   // Six pages: one each for the parameter, radii, phase and report files, two for the snapshot.
-  const SmallFileSystem disk(dir.path(), "24k");
+  const test_support::SmallFileSystem disk(dir.path(), "24k");
   if (!disk.mounted()) GTEST_SKIP() << "no file system of our own can be mounted here: " << disk.why();
   lay_out(dir);
   const Outcome out = dir.run();

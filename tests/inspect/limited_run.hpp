@@ -21,7 +21,7 @@ namespace limited_run {
 
 struct Limits {
   std::optional<rlim_t> addressSpace = {};  // bytes
-  std::optional<rlim_t> fileSize = {};      // bytes; writing beyond fails with EFBIG
+  std::optional<rlim_t> fileSize = {};      // bytes; writing beyond raises SIGXFSZ, as in a shell
   std::string appendStdoutTo = {};          // a file in the folder, opened for appending
 };
 
@@ -53,8 +53,8 @@ inline test_support::Outcome run(const test_support::RunFolder& dir,
       if (::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(122);
     }
     if (limits.fileSize) {
-      // Past the limit a write fails with EFBIG instead of ending the program by a signal.
-      ::signal(SIGXFSZ, SIG_IGN);
+      // The signal as a shell leaves it: the program itself must turn it into a failed write.
+      ::signal(SIGXFSZ, SIG_DFL);
       rlimit r{*limits.fileSize, *limits.fileSize};
       if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(123);
     }

@@ -10,8 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ringmodel/companion.hpp"
+#include <sys/resource.h>
+
 #include "e2e/records.hpp"
+#include "ringmodel/companion.hpp"
+#include "support/address_limits.hpp"
+#include "support/spawned.hpp"
 
 namespace {
 
@@ -251,6 +255,49 @@ TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
   EXPECT_EQ(out.status, 2);
   EXPECT_EQ(out.err, "ringmodel check: other.dat: file not found (F6416)\n");
   EXPECT_FALSE(dir.exists("other.dat"));
+}
+
+// A blank name would be asked for on the console by the record layer: the check asks for
+// nothing, however much standard input offers.
+TEST(Check, ABlankNameIsAnErrorAndNothingIsAskedFor) {
+  RunFolder dir;
+  ParamFile().write(dir.path());
+  for (const char* name : {"''", "'   '"}) {
+    SCOPED_TRACE(name);
+    const test_support::Outcome out = dir.run(std::string("check ") + name, "KoVaLmp2.dat\nKoVaLmp2.dat\n", RINGMODEL_EXE);
+    EXPECT_EQ(out.status, 2);
+    EXPECT_EQ(out.out, "");
+    EXPECT_TRUE(has(out.err, "is blank: name the parameter file")) << out.err;
+  }
+}
+
+// Under an address-space limit the check comes to ringinit's ending: it says ringinit refuses
+// the model exactly when ringinit does, and otherwise where ringinit's run ends.
+TEST(Check, UnderAMemoryLimitTheOutcomeIsRingInitsEnding) {
+  SKIP_WHERE_ADDRESS_LIMITS_FAIL();
+  RunFolder dir;
+  ParamFile().set(ts::kNC, 1000).set(ts::kNQ, 1000).set(ts::kNA, 2000000).write(dir.path());
+  for (const rlim_t megabytes : {100, 200, 240, 400}) {
+    SCOPED_TRACE(testing::Message() << megabytes << " MB");
+    const rlim_t bytes = megabytes << 20;
+    const auto limited = [bytes] {
+      const rlimit limit{bytes, bytes};
+      ::setrlimit(RLIMIT_AS, &limit);
+    };
+    test_support::Spawned check(dir.path(), {.args = {"check", "--json"}, .in_child = limited, .program = RINGMODEL_EXE});
+    const test_support::Outcome checked = check.finish();
+    const nlohmann::json outcome = nlohmann::json::parse(checked.out)["outcome"];
+    test_support::Spawned run(dir.path(), {.in_child = limited});
+    const test_support::Outcome ran = run.finish();
+    ASSERT_EQ(run.ended_by_signal(), 0);
+    if (has(ran.err, "not enough memory")) {
+      EXPECT_EQ(outcome["result"], "refused") << checked.out;
+    } else {
+      ASSERT_TRUE(has(ran.out, "*02Ko")) << ran.out << ran.err;
+      EXPECT_EQ(outcome["result"], "unbound") << checked.out;
+      EXPECT_EQ(outcome["circle"], 794);
+    }
+  }
 }
 
 TEST(Check, AFileElsewhereHasItsRadiiLookedForBesideIt) {

@@ -8,7 +8,13 @@
 #include <functional>
 #include <string>
 
+#include <signal.h>
+
+#include <fstream>
+
 #include "ringmodel/companion.hpp"
+#include "support/folder_state.hpp"
+#include "support/spawned.hpp"
 
 namespace {
 
@@ -128,10 +134,53 @@ TEST(Run, WhatCannotStartIsAnError) {
   EXPECT_EQ(no_folder.status, 2);
   EXPECT_EQ(no_folder.err, "ringmodel run: DIR nowhere: not a folder\n");
   companion::copy_example(dir, "default");
-  const Outcome no_program = companion::ringmodel(dir, "run --ringinit ./none");
-  EXPECT_EQ(no_program.status, 2);
-  EXPECT_TRUE(has(no_program.err, "ringmodel run: cannot start ./none: ")) << no_program.err;
-  EXPECT_FALSE(dir.exists("ring2x3.snap"));
+  const test_support::FolderState before = test_support::folder_state(dir.path());
+  // Neither program runs unless both can: ringinit would replace the folder's files for nothing.
+  for (const char* options : {"--ringinit ./none", "--ringinspect ./none", "--ringinspect ."}) {
+    SCOPED_TRACE(options);
+    const Outcome no_program = companion::ringmodel(dir, std::string("run ") + options);
+    EXPECT_EQ(no_program.status, 2);
+    EXPECT_TRUE(has(no_program.err, "ringmodel run: cannot start ")) << no_program.err;
+    EXPECT_EQ(no_program.out, "");
+    EXPECT_EQ(test_support::folder_state(dir.path()), before);
+  }
+}
+
+// The process a program started: from the kernel's list of its children, once it runs `exe`.
+pid_t running_child(pid_t parent, const std::string& exe) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+  pid_t child = 0;
+  if (!(children >> child)) return 0;
+  std::error_code ec;
+  const std::string proc = "/proc/" + std::to_string(child);
+  return std::filesystem::read_symlink(proc + "/exe", ec) == std::filesystem::canonical(exe) ? child : 0;
+}
+
+// SIGTERM to `ringmodel run` goes on to ringinit, which ends as it ends on it, and is waited
+// for: no ringinit is left running, and ringmodel ends as the signal ends it. ringinit is held
+// stopped while the signal is on its way, so that it cannot finish before it.
+TEST(Run, AnInterruptionIsPassedOnToRingInitAndWaitedFor) {
+  RunFolder dir;
+  ParamFile().set(ts::kNC, 1000).set(ts::kNQ, 1000).set(ts::kNA, 2000000).write(dir.path());
+  test_support::Spawned run(dir.path(), {.args = {"run"}, .program = RINGMODEL_EXE});
+  pid_t ringinit = 0;
+  ASSERT_TRUE(run.wait_for([&] {
+    ringinit = running_child(run.pid(), RINGINIT_EXE);
+    return ringinit != 0 && dir.exists("KoVaCfi1.dat");
+  }));
+  ::kill(ringinit, SIGSTOP);
+  const bool held = run.wait_for([&] { return test_support::process_stopped(ringinit); });
+  if (held) run.signal(SIGTERM);
+  const bool passed_on = held && run.wait_for([&] { return test_support::signal_pending(ringinit, SIGTERM); });
+  if (!passed_on) ::kill(ringinit, SIGKILL);  // not left behind, stopped
+  ::kill(ringinit, SIGCONT);
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(passed_on) << "ringinit never got the signal";
+  const Outcome out = run.wait();
+  EXPECT_EQ(run.ended_by_signal(), SIGTERM);
+  EXPECT_TRUE(has(out.err, "run interrupted: SIGTERM")) << out.err;
+  EXPECT_TRUE(has(out.out, "ringmodel run: interrupted: ringinit was interrupted by signal 15")) << out.out;
+  EXPECT_NE(::kill(ringinit, 0), 0) << "ringinit still runs";
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +52,52 @@ TEST(ParameterTable, ColumnsAreThoseTheFormatReads) {
     const int members = (rec.integer != nullptr) + (rec.real != nullptr) + (rec.name != nullptr);
     EXPECT_EQ(members, 1);
   }
+}
+
+// A new file's values are those of the bundled default example, and each physical constant's
+// default is its physical value to the six significant digits its field holds.
+TEST(ParameterTable, DefaultsAreTheBundledExampleAndThePhysicalValuesToTheirFieldsDigits) {
+  std::ifstream example(std::string(RINGINIT_SOURCE_DIR) + "/examples/default/KoVaLmp2.dat", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>{});
+  model::Parameters bundled;
+  ASSERT_TRUE(run::read_parameter_records(lines_of(text), bundled).ok());
+  const model::Parameters defaults = run::default_parameters();
+  int physical = 0;
+  for (const run::ParameterRecord& rec : run::parameter_records()) {
+    SCOPED_TRACE(rec.number);
+    if (rec.default_text.empty()) continue;
+    if (rec.integer != nullptr) {
+      EXPECT_EQ(defaults.*rec.integer, bundled.*rec.integer);
+    } else if (rec.real != nullptr) {
+      EXPECT_EQ(defaults.*rec.real, bundled.*rec.real);
+    } else {
+      EXPECT_EQ(defaults.*rec.name, bundled.*rec.name);
+    }
+    if (rec.physical != 0.0) {
+      ++physical;
+      char rounded[32];
+      std::snprintf(rounded, sizeof rounded, "%.5e", rec.physical);
+      EXPECT_EQ(defaults.*rec.real, std::strtod(rounded, nullptr));
+    }
+  }
+  EXPECT_EQ(physical, 6);  // mP, mE, mN, qE, kD and tU
+}
+
+TEST(ParameterTable, LabelsLeaveTheFieldFreeAndEachOptionSetsItsOwnRecord) {
+  std::set<std::string_view> options;
+  for (const run::ParameterRecord& rec : run::parameter_records()) {
+    SCOPED_TRACE(rec.number);
+    EXPECT_FALSE(rec.label.empty());
+    if (rec.first_column > 3) {
+      EXPECT_LE(rec.label.size(), static_cast<std::size_t>(rec.first_column - 2));
+    }
+    // Records 15 and 16 are set together, by --phases.
+    if (!rec.option.empty() && rec.number != run::record::kIPhsFile) {
+      EXPECT_TRUE(options.insert(rec.option).second);
+    }
+  }
+  EXPECT_EQ(run::record_name(run::record::kRadFile), "record 14 (radFile)");
+  EXPECT_EQ(run::record_name(4), "record 4");
 }
 
 TEST(ParameterTable, ReadingPastAFailureListsEveryRecordAndNamesTheFirstFailure) {

@@ -114,6 +114,9 @@ class Spawned {
 
   void signal(int number) const { ::kill(child_, number); }
 
+  // The program's process, while it runs.
+  pid_t pid() const { return child_; }
+
   // Whether the running program has the file at `path` (absolute, links resolved) open; not
   // before the program itself runs, so that the child's copies of the test's files do not count.
   bool holds_open(const std::filesystem::path& path) const {
@@ -173,5 +176,26 @@ class Spawned {
   int input_ = -1;
   int signal_ = 0;
 };
+
+// A line of a process's status file ("State:\tT (stopped)"); empty when there is none.
+inline std::string process_status(pid_t pid, const std::string& key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(key + ":")) return line;
+  }
+  return {};
+}
+
+// Whether a SIGSTOP sent to `pid` has taken effect: from then on it runs no handler.
+inline bool process_stopped(pid_t pid) { return process_status(pid, "State").find("(stopped)") != std::string::npos; }
+
+// Whether `signal` waits to be delivered to `pid`.
+inline bool signal_pending(pid_t pid, int signal) {
+  for (const char* key : {"ShdPnd", "SigPnd"}) {
+    const std::string line = process_status(pid, key);
+    if (!line.empty() && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) return true;
+  }
+  return false;
+}
 
 }  // namespace test_support

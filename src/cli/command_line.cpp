@@ -1,0 +1,84 @@
+// The only file of a program that includes the option parser (a large header-only library):
+// every command's options come here as a table.
+#include "cli/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+#include <string_view>
+
+#include "cli/program.hpp"
+
+namespace cli {
+
+namespace {
+
+void add_option(CLI::App& app, const Option& o) {
+  CLI::Option* added = nullptr;
+  if (o.flag != nullptr) {
+    added = app.add_flag(o.names, *o.flag, o.help);
+  } else {
+    added = app.add_option(o.names, *o.text, o.help);
+    if (!o.placeholder.empty()) added->type_name(o.placeholder);
+    if (o.show_default) added->capture_default_str();
+    if (!o.choices.empty()) added->check(CLI::IsMember(o.choices));
+    if (o.given) {
+      const std::function<void()> given = o.given;
+      added->each([given](const std::string&) { given(); });
+    }
+  }
+  if (o.required) added->required();
+}
+
+// The words after "--" for a command that takes the rest: "--" would otherwise end the parser's
+// options and leave its words to the command's positionals.
+std::vector<std::string> words_after_separator(const Program& program, int argc, char** argv, int& parsed) {
+  parsed = argc;
+  if (argc < 2) return {};
+  for (const Command& c : program.commands) {
+    if (!c.takes_rest || std::string_view(argv[1]) != c.name) continue;
+    for (int i = 2; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "--") {
+        parsed = i;
+        return std::vector<std::string>(argv + i + 1, argv + argc);
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int run_command_line(const Program& program, int argc, char** argv, StatusOf status_of) {
+  int parsed = argc;
+  const std::vector<std::string> separated = words_after_separator(program, argc, argv, parsed);
+
+  CLI::App app{program.summary, program.name};
+  app.set_version_flag("--version", program.name + " " + RINGINIT_VERSION);
+  app.require_subcommand(1);
+  app.footer(program.footer);
+  int status = 0;
+  for (const Command& c : program.commands) {
+    CLI::App* sub = app.add_subcommand(c.name, c.summary);
+    for (const Option& o : c.options) add_option(*sub, o);
+    if (!c.footer.empty()) sub->footer(c.footer);
+    if (c.takes_rest) sub->prefix_command();
+    sub->callback([&program, &c, sub, &separated, &status, status_of] {
+      std::vector<std::string> rest;
+      if (c.takes_rest) {
+        rest = sub->remaining();
+        rest.insert(rest.end(), separated.begin(), separated.end());
+      }
+      rename_program(program.name + " " + c.name);
+      status = run_work(status_of, [&] { return c.run(rest); }, c.output_is_product);
+    });
+  }
+  try {
+    app.parse(parsed, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end with 0, every wrong option or value with the usage status.
+    const int shown = app.exit(e);
+    return shown == 0 ? 0 : status_of(Failure::usage);
+  }
+  return status;
+}
+
+}  // namespace cli

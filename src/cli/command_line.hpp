@@ -1,0 +1,54 @@
+#pragma once
+// A program's command line from the tables its commands hand over: the one place where options
+// are registered with the parser, so that the parser's headers are compiled once per program.
+// Help and version are answered here; a wrong command line ends with the program's usage
+// status; a command runs under cli::run_work, which maps what escapes it to its status.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/failure.hpp"
+
+namespace cli {
+
+// One option of a command. Values are taken as text; the command converts them when it runs
+// (see option_values.hpp), so that a refusal quotes them as typed.
+struct Option {
+  std::string names = {};        // "--circles", "-o,--output", or a positional in capitals: "FILE"
+  std::string help = {};
+  std::string placeholder = {};  // how the help shows the value ("N"); empty for a flag
+  std::string* text = nullptr;   // the value of an option that takes one
+  bool* flag = nullptr;          // a flag: set when given
+  std::vector<std::string> choices = {};  // the only values allowed, when not empty
+  bool required = false;
+  bool show_default = false;  // the help shows the value `text` holds before parsing
+  std::function<void()> given = {};  // told when the option is given, also with an empty value
+};
+
+struct Command {
+  std::string name;
+  std::string summary;  // one line for the program's help
+  std::string footer;   // after the options in the command's help: what it does, its statuses
+  std::vector<Option> options;
+  // The words after the options, and every word after "--", are handed to `run` as they are
+  // (arguments for another program), rather than refused.
+  bool takes_rest = false;
+  // Standard output is the command's product: a standard output that cannot be written changes
+  // the status (see run_work). Otherwise the command's own status stands.
+  bool output_is_product = true;
+  std::function<int(const std::vector<std::string>& rest)> run;
+};
+
+struct Program {
+  std::string name;     // "ringmodel"
+  std::string summary;  // the first line of its help
+  std::string footer;   // the end of its help: the exit statuses
+  std::vector<Command> commands;
+};
+
+// Parses the command line and runs the command it names; the exit status. --help and --version
+// print to standard output and give 0; a wrong command line is said on standard error and
+// gives status_of(Failure::usage).
+int run_command_line(const Program& program, int argc, char** argv, StatusOf status_of);
+
+}  // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+// Files written whole or not at all. The content goes into a new file beside the one named,
+// ".NAME.PID.N.part", which takes the name only once it is complete: a full disk, a file-size
+// limit, a failure of the program or an interruption leaves the file of that name as it was (or
+// not there) and no temporary file behind. A name that is already something other than a
+// regular file (a device such as /dev/stdout, a pipe) is written directly; a symbolic link to
+// a regular file keeps pointing at its file, which is the one replaced.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// What becomes of a file that is already there.
+enum class Existing {
+  keep,     // it stays, and nothing is written: the user has to ask for it to be replaced
+  replace,  // the new file takes its place (with its permissions)
+};
+
+// Why a file was not written.
+struct FileError {
+  bool exists = false;  // the name was taken under Existing::keep
+  std::string reason;   // otherwise what the system said: "No space left on device"
+};
+
+class WholeFile {
+ public:
+  // Starts the file `path`; error() tells when it cannot be.
+  WholeFile(const std::string& path, Existing existing);
+  // A file that was not committed is removed.
+  ~WholeFile();
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+
+  // The first failure so far; after one, nothing more is written.
+  const std::optional<FileError>& error() const { return error_; }
+
+  // Appends bytes; false after a failure.
+  bool write(const void* data, std::size_t size);
+  bool write(std::string_view text) { return write(text.data(), text.size()); }
+
+  // Puts the complete file in its place; the first failure, when there was one, after which no
+  // temporary file is left.
+  std::optional<FileError> commit();
+
+ private:
+  void fail(int error_number);
+  void abandon() noexcept;
+
+  std::string target_;     // the file that takes the content
+  std::string temporary_;  // the file being written; empty when written directly
+  Existing existing_;
+  int fd_ = -1;
+  int slot_ = -1;  // where a signal handler finds the temporary file
+  bool done_ = false;
+  std::optional<FileError> error_;
+};
+
+// `text` as the whole content of `path`.
+std::optional<FileError> write_whole_file(const std::string& path, std::string_view text, Existing existing);
+
+// Writes all `size` bytes to `fd`, going on after a call that a signal interrupted. 0, or the
+// errno of the failure.
+int write_all(int fd, const void* data, std::size_t size) noexcept;
+
+// Removes every temporary file still being written; makes only calls that a signal handler may.
+void remove_unfinished_files() noexcept;
+
+}  // namespace cli

@@ -1,0 +1,98 @@
+#include "ringmodel/json_output.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "ringmodel/field_text.hpp"
+#include "ringmodel/radii_report.hpp"
+
+namespace ringmodel {
+
+using nlohmann::json;
+
+std::string check_json(const CheckReport& r) {
+  json out;
+  out["file"] = r.file.string();
+  out["records"] = json::array();
+  for (const run::RecordReading& rec : r.reading.records) {
+    const run::ParameterRecord& def = run::parameter_record(rec.number);
+    json j = {{"record", rec.number},
+              {"variable", def.variable},
+              {"columns", {def.first_column, def.last_column}},
+              {"field", rec.present ? json(visible(rec.field)) : json()},
+              {"unit", def.unit},
+              {"status", rec.status}};
+    if (rec.status == 0) {
+      switch (def.kind) {
+        case run::ValueKind::Integer: j["value"] = r.par.*def.integer; break;
+        case run::ValueKind::Real: j["value"] = r.par.*def.real; break;
+        case run::ValueKind::Name: {
+          const model::Name12& name = r.par.*def.name;
+          j["value"] = visible(std::string_view(name.data(), name.size()));
+          break;
+        }
+      }
+    } else {
+      j["error"] = failure_text(rec);
+    }
+    out["records"].push_back(j);
+  }
+  out["warnings"] = json::array();
+  for (const Warning& w : r.warnings) {
+    out["warnings"].push_back({{"record", w.record}, {"columns", {w.first_column, w.last_column}}, {"text", w.text}});
+  }
+  json outcome = {{"result", outcome_word(r)}, {"text", outcome_text(r)}};
+  if (r.outcome && (r.outcome->kind == Outcome::Kind::Bound || r.outcome->kind == Outcome::Kind::Unbound) &&
+      r.outcome->circle > 0) {
+    outcome["circle"] = r.outcome->circle;
+    outcome["margin"] = r.outcome->margin;
+    outcome["radius"] = r.outcome->radius;
+  }
+  if (r.outcome && r.outcome->kind == Outcome::Kind::ParameterFailure) outcome["record"] = r.outcome->record;
+  out["outcome"] = outcome;
+  out["status"] = r.status;
+  return out.dump(2);
+}
+
+std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome, const std::string& output) {
+  json out = {{"circles", request.circles},
+              {"charges", request.charges},
+              {"margin", request.margin},
+              {"phases", phases_name(request.phases)}};
+  if (const auto* design = std::get_if<RadiiDesign>(&outcome)) {
+    out["bound"] = true;
+    json circles = json::array();
+    for (std::size_t i = 0; i < design->circles.size(); ++i) {
+      const DesignedCircle& c = design->circles[i];
+      circles.push_back({{"circle", i + 1}, {"R", c.R}, {"ratio", i == 0 ? json(nullptr) : json(c.ratio)}, {"margin", c.margin}});
+    }
+    out["radii"] = circles;
+    const std::size_t j = smallest_margin(*design);
+    out["smallestMargin"] = {{"circle", j + 1}, {"margin", design->circles[j].margin}};
+    out["span"] = design->circles.back().R / design->circles.front().R;
+    out["widenings"] = design->widenings;
+  } else {
+    const NoRadii& no = std::get<NoRadii>(outcome);
+    out["bound"] = false;
+    out["message"] = no_radii_message(request, no);
+    switch (no.reason) {
+      case NoRadii::Reason::charges:
+        out["reason"] = "charges";
+        out["ownMargin"] = no.ownMargin;
+        out["smallestCharges"] = no.smallestCharges;
+        out["largestCharges"] = no.largestCharges;
+        break;
+      case NoRadii::Reason::circles:
+        out["reason"] = "circles";
+        out["largestCircles"] = no.largestCircles;
+        break;
+      case NoRadii::Reason::unchecked:
+        out["reason"] = "unchecked";
+        out["circle"] = no.circle;
+        break;
+    }
+  }
+  if (!output.empty()) out["output"] = output;
+  return out.dump(2);
+}
+
+}  // namespace ringmodel

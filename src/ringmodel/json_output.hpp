@@ -1,0 +1,18 @@
+#pragma once
+// ringmodel's JSON documents, each built in json_output.cpp, the one file of the program that
+// compiles the JSON library's (large) header.
+#include <string>
+
+#include "ringmodel/check.hpp"
+#include "ringmodel/radii_design.hpp"
+
+namespace ringmodel {
+
+// The check as one object: records, warnings, outcome and status.
+std::string check_json(const CheckReport& report);
+
+// The request and either the circles (with "bound": true) or the reason (with "bound": false);
+// `output`, when not empty, is the radii file written.
+std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome, const std::string& output = {});
+
+}  // namespace ringmodel
