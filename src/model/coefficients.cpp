@@ -54,7 +54,7 @@ std::optional<UnboundCircle> by_fast_rows(ModelState& s, const Evaluation& evalu
   RowScheduler(nC, threads).run([&](int worker, std::int64_t J) {
     const FaultsNoted noted;
     fast_row(s, plan, J, work[static_cast<std::size_t>(worker)], s.A1.row(J));
-    const bool bound = static_cast<double>(s.nZ) - row_sum(s, J) > 0.0;
+    const bool bound = net_pull(s, J) > 0.0;
     faulted[static_cast<std::size_t>(J)] = noted.any();
     return faulted[static_cast<std::size_t>(J)] || bound;
   });
