@@ -14,7 +14,6 @@
 #include "model/radii_file.hpp"
 #include "model/report.hpp"
 #include "model/state.hpp"
-#include "model/tables.hpp"
 #include "particles/particles.hpp"
 #include "run/counts.hpp"
 #include "run/parameters.hpp"
@@ -64,7 +63,7 @@ Ending run(recio::Io& io, const model::Evaluation& evaluation) {
   // files as they were.
   check_counts(state.par);
   const model::Evaluation sums = check_memory(state.par, evaluation);
-  model::size_tables(state, model::row_threads(state.par, sums));
+  make_run_memory(state, model::row_threads(state.par, sums));
 
   model::constants(state);
   set_phases(io, state);
