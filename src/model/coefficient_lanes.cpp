@@ -23,6 +23,12 @@ void lanes_of_powers(const double* d, double* out) {
   }
 }
 
+// The lanes in plain arithmetic, every step of a term inlined into the loop over the charges.
+__attribute__((flatten)) void circles_in_plain_lanes(const double* RI, double RJ, const double* const* cos,
+                                                     std::int64_t nQ, const bool* self, double* out) {
+  lanes_of_circles<PlainLanes>(RI, RJ, cos, nQ, self, out);
+}
+
 #if defined(__x86_64__)
 #define RINGINIT_VECTOR_TARGET __attribute__((target("avx2,fma")))
 #define RINGINIT_WIDE_TARGET __attribute__((target("avx512f,avx2,fma")))
@@ -192,7 +198,7 @@ void side_by_side(Lanes lanes, const double* RI, double RJ, const double* const*
       out[0] = one_circle(RI[0], RJ, cos[0], nQ, self[0]);
       return;
     default:
-      lanes_of_circles<PlainLanes>(RI, RJ, cos, nQ, self, out);
+      circles_in_plain_lanes(RI, RJ, cos, nQ, self, out);
       return;
   }
 }

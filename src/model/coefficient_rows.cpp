@@ -38,7 +38,7 @@ double row_sum(const ModelState& s, std::int64_t J) {
   return As;
 }
 
-double net_pull(const ModelState& s, std::int64_t J) { return static_cast<double>(s.nZ) - row_sum(s, J); }
+double net_pull(const ModelState& s, std::int64_t J) { return net_pull(s.nZ, row_sum(s, J)); }
 
 namespace {
 

@@ -18,7 +18,10 @@ double reference_row(const ModelState& s, std::int64_t J, double* row);
 // The sum As of row J as it stands in A1, in the order of the circles.
 double row_sum(const ModelState& s, std::int64_t J);
 
-// The net pull real(nZ) - As of circle J toward the centre, with As as row_sum gives it.
+// The net pull real(nZ) - As toward the centre of a circle whose row sums to As.
+inline double net_pull(std::int32_t nZ, double As) { return static_cast<double>(nZ) - As; }
+
+// The net pull of circle J, with As as row_sum gives it.
 double net_pull(const ModelState& s, std::int64_t J);
 
 // Circles I of a row that the lanes take side by side, lane_width(lanes) of them, with the

@@ -22,7 +22,7 @@ namespace {
 // run: the check, then the period and the angular velocity.
 std::optional<UnboundCircle> balance(ModelState& s, std::int64_t J, double As) {
   const double r3 = s.R(J) * s.R(J) * s.R(J);
-  const double netPull = static_cast<double>(s.nZ) - As;
+  const double netPull = net_pull(s.nZ, As);
   if (!(netPull > 0.0)) return UnboundCircle{J, netPull};
   s.W(J) = std::sqrt(r3 / netPull);
   s.om(J) = s.twoPi / (s.W(J) * s.tRef * s.fU);

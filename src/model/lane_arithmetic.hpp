@@ -76,22 +76,24 @@ struct PlainLanes {
   struct Mask {
     bool l[4];
   };
-  template <typename Op>
-  static V each(V a, V b, Op op) {
+  // One operation of one double in every lane; the operation is a template argument, so that
+  // it is called directly and inlined.
+  template <auto op>
+  static V each(V a, V b) {
     V r;
     for (int i = 0; i < 4; ++i) r.l[i] = op(a.l[i], b.l[i]);
     return r;
   }
-  template <typename Op>
-  static V each(V a, V b, V c, Op op) {
+  template <auto op>
+  static V each(V a, V b, V c) {
     V r;
     for (int i = 0; i < 4; ++i) r.l[i] = op(a.l[i], b.l[i], c.l[i]);
     return r;
   }
-  template <typename Test>
-  static Mask test(V a, V b, Test t) {
+  template <auto test>
+  static Mask each_test(V a, V b) {
     Mask m;
-    for (int i = 0; i < 4; ++i) m.l[i] = t(a.l[i], b.l[i]);
+    for (int i = 0; i < 4; ++i) m.l[i] = test(a.l[i], b.l[i]);
     return m;
   }
   static V same(double a) { return {{a, a, a, a}}; }
@@ -102,17 +104,21 @@ struct PlainLanes {
   }
   static Mask where(const bool* m) { return {{m[0], m[1], m[2], m[3]}}; }
   static Mask every() { return {{true, true, true, true}}; }
-  static V add(V a, V b) { return each(a, b, OneLane::add); }
-  static V sub(V a, V b) { return each(a, b, OneLane::sub); }
-  static V mul(V a, V b) { return each(a, b, OneLane::mul); }
-  static V div(V a, V b) { return each(a, b, OneLane::div); }
-  static V sqrt(V a) { return each(a, a, [](double x, double) { return std::sqrt(x); }); }
-  static V fnmadd(V a, V b, V c) { return each(a, b, c, OneLane::fnmadd); }
-  static V fmsub(V a, V b, V c) { return each(a, b, c, OneLane::fmsub); }
-  static V minus_twice(V a, V c) { return each(a, c, OneLane::minus_twice); }
-  static Mask equal(V a, V b) { return test(a, b, OneLane::equal); }
-  static Mask at_least(V a, V b) { return test(a, b, OneLane::at_least); }
-  static Mask at_most(V a, V b) { return test(a, b, OneLane::at_most); }
+  static V add(V a, V b) { return each<OneLane::add>(a, b); }
+  static V sub(V a, V b) { return each<OneLane::sub>(a, b); }
+  static V mul(V a, V b) { return each<OneLane::mul>(a, b); }
+  static V div(V a, V b) { return each<OneLane::div>(a, b); }
+  static V sqrt(V a) {
+    V r;
+    for (int i = 0; i < 4; ++i) r.l[i] = OneLane::sqrt(a.l[i]);
+    return r;
+  }
+  static V fnmadd(V a, V b, V c) { return each<OneLane::fnmadd>(a, b, c); }
+  static V fmsub(V a, V b, V c) { return each<OneLane::fmsub>(a, b, c); }
+  static V minus_twice(V a, V c) { return each<OneLane::minus_twice>(a, c); }
+  static Mask equal(V a, V b) { return each_test<OneLane::equal>(a, b); }
+  static Mask at_least(V a, V b) { return each_test<OneLane::at_least>(a, b); }
+  static Mask at_most(V a, V b) { return each_test<OneLane::at_most>(a, b); }
   static Mask both(Mask a, Mask b) { return {{a.l[0] && b.l[0], a.l[1] && b.l[1], a.l[2] && b.l[2], a.l[3] && b.l[3]}}; }
   static bool all(Mask m) { return m.l[0] && m.l[1] && m.l[2] && m.l[3]; }
   static bool lane(Mask m, int i) { return m.l[i]; }
