@@ -32,6 +32,8 @@ __attribute__((flatten)) void circles_in_plain_lanes(const double* RI, double RJ
 #if defined(__x86_64__)
 #define RINGINIT_VECTOR_TARGET __attribute__((target("avx2,fma")))
 #define RINGINIT_WIDE_TARGET __attribute__((target("avx512f,avx2,fma")))
+#define RINGINIT_VECTOR_ENTRY __attribute__((target("avx2,fma"), flatten))
+#define RINGINIT_WIDE_ENTRY __attribute__((target("avx512f,avx2,fma"), flatten))
 
 // Four lanes in one AVX2 register. Only ever called from a function of the same target, into
 // which it is inlined.
@@ -113,23 +115,23 @@ struct WideLanes {
 
 // Everything the vector lanes call is inlined into these, under the target that has their
 // registers.
-RINGINIT_VECTOR_TARGET __attribute__((flatten)) void circles_in_vectors(const double* RI, double RJ,
+RINGINIT_VECTOR_ENTRY void circles_in_vectors(const double* RI, double RJ,
                                                                         const double* const* cos, std::int64_t nQ,
                                                                         const bool* self, double* out) {
   lanes_of_circles<VectorLanes>(RI, RJ, cos, nQ, self, out);
 }
 
-RINGINIT_WIDE_TARGET __attribute__((flatten)) void circles_in_wide_vectors(const double* RI, double RJ,
+RINGINIT_WIDE_ENTRY void circles_in_wide_vectors(const double* RI, double RJ,
                                                                            const double* const* cos, std::int64_t nQ,
                                                                            const bool* self, double* out) {
   lanes_of_circles<WideLanes>(RI, RJ, cos, nQ, self, out);
 }
 
-RINGINIT_VECTOR_TARGET __attribute__((flatten)) void powers_in_vectors(const double* d, double* out) {
+RINGINIT_VECTOR_ENTRY void powers_in_vectors(const double* d, double* out) {
   lanes_of_powers<VectorLanes>(d, out);
 }
 
-RINGINIT_WIDE_TARGET __attribute__((flatten)) void powers_in_wide_vectors(const double* d, double* out) {
+RINGINIT_WIDE_ENTRY void powers_in_wide_vectors(const double* d, double* out) {
   lanes_of_powers<WideLanes>(d, out);
 }
 #endif

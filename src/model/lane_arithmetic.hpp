@@ -24,6 +24,11 @@
 
 #include "model/power.hpp"
 
+// The steps of a term are inlined into the loop that calls them, whatever the compiler's depth
+// of inlining: in the vector registers a step left out of line would hand every value through
+// memory, and would run without the vector instructions of its caller.
+#define RINGINIT_LANE_STEP [[gnu::always_inline]] inline
+
 namespace model {
 
 // Arguments of the power that the quick path takes: every intermediate value stays a normal
@@ -131,7 +136,7 @@ struct PlainLanes {
 
 // d * sqrt(d) as hi + lo, good to about 2^-102 of itself, for d in [kQuickLowest, kQuickHighest].
 template <typename L>
-void pow15_parts(typename L::V d, typename L::V& hi, typename L::V& lo) {
+RINGINIT_LANE_STEP void pow15_parts(typename L::V d, typename L::V& hi, typename L::V& lo) {
   const auto s = L::sqrt(d);
   const auto r = L::fnmadd(s, s, d);
   hi = L::mul(d, s);
@@ -141,7 +146,7 @@ void pow15_parts(typename L::V d, typename L::V& hi, typename L::V& lo) {
 
 // d^1.5 by the quick path, and in `sure` the lanes where it is the correctly rounded power.
 template <typename L>
-typename L::V pow15_quick(typename L::V d, typename L::Mask& sure) {
+RINGINIT_LANE_STEP typename L::V pow15_quick(typename L::V d, typename L::Mask& sure) {
   typename L::V hi, lo;
   pow15_parts<L>(d, hi, lo);
   const auto margin = L::mul(hi, L::same(kSureMargin));
@@ -150,10 +155,22 @@ typename L::V pow15_quick(typename L::V d, typename L::Mask& sure) {
   return L::add(hi, lo);
 }
 
+// The quick power, gathering into `sure` the lanes where it is sure.
+template <typename L>
+struct QuickPower {
+  typename L::Mask& sure;
+  RINGINIT_LANE_STEP typename L::V operator()(typename L::V d) const {
+    typename L::Mask termSure;
+    const auto t = pow15_quick<L>(d, termSure);
+    sure = L::both(sure, termSure);
+    return t;
+  }
+};
+
 // One term, c = C * x and (1 - c) / (power(xx1 - c * 2)), where xx1 = (x * x) + 1 and power
 // is the power 1.5 of the caller's choice.
 template <typename L, typename Power>
-typename L::V coefficient_term(typename L::V C, typename L::V x, typename L::V xx1, Power power) {
+RINGINIT_LANE_STEP typename L::V coefficient_term(typename L::V C, typename L::V x, typename L::V xx1, Power power) {
   const auto c = L::mul(C, x);
   return L::div(L::sub(L::same(1.0), c), power(L::minus_twice(xx1, c)));
 }
@@ -178,7 +195,7 @@ inline double one_circle(double RI, double RJ, const double* cos, std::int64_t n
 // cos[l] and self[l], and its coefficient goes to out[l]. Every lane takes the quick power; a
 // circle whose lane was not sure of one of its terms is formed again by one_circle.
 template <typename L>
-void lanes_of_circles(const double* RI, double RJ, const double* const* cos, std::int64_t nQ, const bool* self,
+RINGINIT_LANE_STEP void lanes_of_circles(const double* RI, double RJ, const double* const* cos, std::int64_t nQ, const bool* self,
                       double* out) {
   const auto x = L::div(L::load(RI), L::same(RJ));
   const auto xx1 = L::add(L::mul(x, x), L::same(1.0));
@@ -189,12 +206,7 @@ void lanes_of_circles(const double* RI, double RJ, const double* const* cos, std
   }
   const auto selfLanes = L::where(self);
   auto sure = L::every();
-  const auto quick = [&sure](typename L::V d) {
-    typename L::Mask termSure;
-    const auto t = pow15_quick<L>(d, termSure);
-    sure = L::both(sure, termSure);
-    return t;
-  };
+  const QuickPower<L> quick{sure};
   auto A = L::same(0.0);
   for (std::int64_t k = 0; k < nQ; ++k) {
     auto C = shared ? L::same(cos[0][k]) : L::gather(cos, k);
