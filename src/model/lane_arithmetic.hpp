@@ -103,7 +103,9 @@ struct PlainLanes {
   }
   static V same(double a) { return {{a, a, a, a}}; }
   static V load(const double* in) { return {{in[0], in[1], in[2], in[3]}}; }
-  static V gather(const double* const* rows, std::int64_t k) { return {{rows[0][k], rows[1][k], rows[2][k], rows[3][k]}}; }
+  static V gather(const double* const* rows, std::int64_t k) {
+    return {{rows[0][k], rows[1][k], rows[2][k], rows[3][k]}};
+  }
   static void store(double* out, V a) {
     for (int i = 0; i < 4; ++i) out[i] = a.l[i];
   }
@@ -124,7 +126,9 @@ struct PlainLanes {
   static Mask equal(V a, V b) { return each_test<OneLane::equal>(a, b); }
   static Mask at_least(V a, V b) { return each_test<OneLane::at_least>(a, b); }
   static Mask at_most(V a, V b) { return each_test<OneLane::at_most>(a, b); }
-  static Mask both(Mask a, Mask b) { return {{a.l[0] && b.l[0], a.l[1] && b.l[1], a.l[2] && b.l[2], a.l[3] && b.l[3]}}; }
+  static Mask both(Mask a, Mask b) {
+    return {{a.l[0] && b.l[0], a.l[1] && b.l[1], a.l[2] && b.l[2], a.l[3] && b.l[3]}};
+  }
   static bool all(Mask m) { return m.l[0] && m.l[1] && m.l[2] && m.l[3]; }
   static bool lane(Mask m, int i) { return m.l[i]; }
   static V select(Mask m, V yes, V no) {
@@ -170,7 +174,8 @@ struct QuickPower {
 // One term, c = C * x and (1 - c) / (power(xx1 - c * 2)), where xx1 = (x * x) + 1 and power
 // is the power 1.5 of the caller's choice.
 template <typename L, typename Power>
-RINGINIT_LANE_STEP typename L::V coefficient_term(typename L::V C, typename L::V x, typename L::V xx1, Power power) {
+RINGINIT_LANE_STEP typename L::V coefficient_term(typename L::V C, typename L::V x, typename L::V xx1,
+                                                  Power power) {
   const auto c = L::mul(C, x);
   return L::div(L::sub(L::same(1.0), c), power(L::minus_twice(xx1, c)));
 }
@@ -195,8 +200,8 @@ inline double one_circle(double RI, double RJ, const double* cos, std::int64_t n
 // cos[l] and self[l], and its coefficient goes to out[l]. Every lane takes the quick power; a
 // circle whose lane was not sure of one of its terms is formed again by one_circle.
 template <typename L>
-RINGINIT_LANE_STEP void lanes_of_circles(const double* RI, double RJ, const double* const* cos, std::int64_t nQ, const bool* self,
-                      double* out) {
+RINGINIT_LANE_STEP void lanes_of_circles(const double* RI, double RJ, const double* const* cos, std::int64_t nQ,
+                                          const bool* self, double* out) {
   const auto x = L::div(L::load(RI), L::same(RJ));
   const auto xx1 = L::add(L::mul(x, x), L::same(1.0));
   bool shared = true, anySelf = false;
