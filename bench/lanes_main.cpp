@@ -1,7 +1,8 @@
 // The program with the circles of every coefficient row taken in the lanes that the first
 // argument names: single (one at a time), portable (four at a time in plain arithmetic), vector
-// (four at a time in vector registers, where the processor has them) or auto (as the program
-// itself). The benchmark's measure of each way; not installed.
+// (four at a time in AVX2 registers, where the processor has them), wide (eight at a time in
+// AVX-512 registers, where it has them) or auto (as the program itself). The benchmark's measure
+// of each way; not installed.
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   } ways[] = {{"single", model::Lanes::Single},
               {"portable", model::Lanes::Portable},
               {"vector", model::Lanes::Vector},
+              {"wide", model::Lanes::Wide},
               {"auto", model::Lanes::Auto}};
   for (const auto& way : ways) {
     if (argc >= 2 && std::strcmp(argv[1], way.name) == 0) {
@@ -24,6 +26,6 @@ int main(int argc, char** argv) {
       return run::program(argc - 1, argv + 1, evaluation);
     }
   }
-  std::fprintf(stderr, "usage: ringinit_lanes single|portable|vector|auto [file names]\n");
+  std::fprintf(stderr, "usage: ringinit_lanes single|portable|vector|wide|auto [file names]\n");
   return 2;
 }

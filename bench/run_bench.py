@@ -2,7 +2,7 @@
 """Whole-program benchmark: wall time and peak memory of ringinit on three workloads, and the
 same workloads through the reference evaluation of the coefficient sums, with their ratio.
 
-    bench/run_bench.py BUILD_DIR [--repeat N] [--lanes single|portable|vector|auto]
+    bench/run_bench.py BUILD_DIR [--repeat N] [--lanes single|portable|vector|wide|auto]
 
 Workloads (made in a scratch folder from the bundled default example):
   stress  1000 circles of 1000 charges, computed radii (dR = 1), alternating start phases;
@@ -11,7 +11,8 @@ Workloads (made in a scratch folder from the bundled default example):
   atom    the bundled default example as it is.
 Every pair of runs must leave byte-identical files; the benchmark stops if they do not.
 With --lanes the fast runs take the circles of every coefficient row in the lanes named (one at a
-time, four at a time in plain arithmetic or in vector registers) instead of as the program does.
+time, four at a time in plain arithmetic or in AVX2 registers, eight at a time in AVX-512
+registers) instead of as the program does.
 """
 import argparse
 import filecmp
@@ -95,7 +96,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--repeat", type=int, default=0, help="runs per measurement (0: by workload)")
-    parser.add_argument("--lanes", choices=("single", "portable", "vector", "auto"),
+    parser.add_argument("--lanes", choices=("single", "portable", "vector", "wide", "auto"),
                         help="the lanes of the fast runs (default: as the program takes them)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <span>
+#include <initializer_list>
 
-#include "model/power.hpp"
+#include "model/lane_arithmetic.hpp"
 
 namespace model {
 
@@ -21,8 +21,7 @@ double reference_row(const ModelState& s, std::int64_t J, double* row) {
       const bool self = K == 1 && I == J;
       double dph = s.phi(I, K) - s.phi(J, 1);
       if (self) dph = s.pi;
-      const double c = std::cos(dph) * x;
-      double f = (1.0 - c) / pow15(((x * x) + 1.0) - c * 2.0);
+      double f = coefficient_term<OneLane>(std::cos(dph), x, (x * x) + 1.0, pow15);
       if (self) f = 0.0;
       A = A + f;
     }
@@ -39,27 +38,14 @@ double row_sum(const ModelState& s, std::int64_t J) {
   return As;
 }
 
+double net_pull(const ModelState& s, std::int64_t J) { return net_pull(s.nZ, row_sum(s, J)); }
+
 namespace {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A count below 1 has no cosines: every group starts at the same (empty) place.
 std::int64_t cosine_stride(const ModelState& s) { return s.par.nQ > 0 ? s.par.nQ : 0; }
-
-// One circle I: the terms of row J from the cosines of its group.
-double single_coefficient(const ModelState& s, std::int64_t J, std::int64_t I, const double* cosines) {
-  const std::int64_t nQ = s.par.nQ;
-  double A = 0.0;
-  const double x = s.R(I) / s.R(J);
-  for (std::int64_t K = 1; K <= nQ; ++K) {
-    const bool self = K == 1 && I == J;
-    const double c = (self ? kCosPi : cosines[K - 1]) * x;
-    double f = (1.0 - c) / pow15(((x * x) + 1.0) - c * 2.0);
-    if (self) f = 0.0;
-    A = A + f;
-  }
-  return A;
-}
 
 }  // namespace
 
@@ -101,16 +87,23 @@ RowPlan::RowPlan(const ModelState& s, Lanes lanes) : lanes_(lanes) {
   single_ = take_chunks(pooled);
 }
 
-// Cuts the circles into chunks of four, in order; returns those left over.
+// Cuts the circles into chunks, in order, the widest first; returns those left over.
 std::vector<std::int64_t> RowPlan::take_chunks(const std::vector<std::int64_t>& circles) {
   std::size_t k = 0;
-  for (; k + 4 <= circles.size(); k += 4) {
-    Chunk c{};
-    for (int l = 0; l < 4; ++l) {
-      c.circle[l] = circles[k + static_cast<std::size_t>(l)];
-      c.group[l] = group_of(c.circle[l]);
+  for (const Lanes lanes : {lanes_, Lanes::Vector}) {
+    const auto width = static_cast<std::size_t>(lane_width(lanes));
+    for (; k + width <= circles.size(); k += width) {
+      Chunk c;
+      c.lanes = lanes;
+      for (std::size_t l = 0; l < width; ++l) {
+        c.circle[l] = circles[k + l];
+        c.group[l] = group_of(c.circle[l]);
+      }
+      chunks_.push_back(c);
     }
-    chunks_.push_back(c);
+    // Only eight lanes leave enough over for a chunk of four, in the four lanes that every
+    // processor with eight has.
+    if (lanes_ != Lanes::Wide) break;
   }
   return std::vector<std::int64_t>(circles.begin() + static_cast<std::ptrdiff_t>(k), circles.end());
 }
@@ -130,11 +123,24 @@ void fast_row(const ModelState& s, const RowPlan& plan, std::int64_t J, RowWork&
     work.ready = true;
     work.group = gJ;
   }
-  if (!plan.chunks().empty()) {
-    four_at_a_time(s, J, std::span<const Chunk>(plan.chunks()), work.cosines, stride, plan.lanes(), row);
+  const double RJ = s.R(J);
+  for (const Chunk& chunk : plan.chunks()) {
+    const int width = lane_width(chunk.lanes);
+    double RI[Chunk::kMostCircles];
+    const double* cos[Chunk::kMostCircles];
+    bool self[Chunk::kMostCircles];
+    for (int l = 0; l < width; ++l) {
+      RI[l] = s.R(chunk.circle[l]);
+      cos[l] = work.cosines + chunk.group[l] * stride;
+      self[l] = chunk.circle[l] == J;
+    }
+    double out[Chunk::kMostCircles];
+    side_by_side(chunk.lanes, RI, RJ, cos, self, nQ, out);
+    for (int l = 0; l < width; ++l) row[chunk.circle[l] - 1] = out[l];
   }
   for (std::int64_t I : plan.single()) {
-    row[I - 1] = single_coefficient(s, J, I, work.cosines + plan.group_of(I) * stride);
+    const double* cos = work.cosines + plan.group_of(I) * stride;
+    row[I - 1] = one_circle(s.R(I), RJ, cos, nQ, I == J);
   }
 }
 

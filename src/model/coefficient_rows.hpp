@@ -18,9 +18,26 @@ double reference_row(const ModelState& s, std::int64_t J, double* row);
 // The sum As of row J as it stands in A1, in the order of the circles.
 double row_sum(const ModelState& s, std::int64_t J);
 
+// The net pull real(nZ) - As toward the centre of a circle whose row sums to As.
+inline double net_pull(std::int32_t nZ, double As) { return static_cast<double>(nZ) - As; }
+
+// The net pull of circle J, with As as row_sum gives it.
+double net_pull(const ModelState& s, std::int64_t J);
+
+// Circles I of a row that the lanes take side by side, lane_width(lanes) of them, with the
+// group of each (the cosines of a group are shared by every circle whose start phase it holds).
+struct Chunk {
+  static constexpr int kMostCircles = 8;
+  Lanes lanes = Lanes::Single;
+  std::int64_t circle[kMostCircles] = {};
+  std::int32_t group[kMostCircles] = {};
+};
+
 // The circles grouped by their start phase: equal start phases (bit for bit) give equal phase
 // rows, so the cosine of a phase difference depends only on the two groups and the charge.
-// With lanes of four, the circles are also cut into chunks of four.
+// With lanes of four or eight, the circles are also cut into chunks that the lanes take side by
+// side: whole chunks of one group first, then chunks of what is left over, the widest first
+// (eight lanes leave up to seven circles to chunks of four), and the rest one at a time.
 class RowPlan {
  public:
   // `lanes` as lanes_in_use gives it.
@@ -38,7 +55,7 @@ class RowPlan {
   Lanes lanes_;
   std::vector<std::int32_t> group_;
   std::vector<std::int64_t> representative_;
-  std::vector<Chunk> chunks_;         // four circles at a time
+  std::vector<Chunk> chunks_;         // several circles at a time
   std::vector<std::int64_t> single_;  // the circles left over, one at a time
 };
 

@@ -22,7 +22,7 @@ namespace {
 // run: the check, then the period and the angular velocity.
 std::optional<UnboundCircle> balance(ModelState& s, std::int64_t J, double As) {
   const double r3 = s.R(J) * s.R(J) * s.R(J);
-  const double netPull = static_cast<double>(s.nZ) - As;
+  const double netPull = net_pull(s.nZ, As);
   if (!(netPull > 0.0)) return UnboundCircle{J, netPull};
   s.W(J) = std::sqrt(r3 / netPull);
   s.om(J) = s.twoPi / (s.W(J) * s.tRef * s.fU);
@@ -54,7 +54,7 @@ std::optional<UnboundCircle> by_fast_rows(ModelState& s, const Evaluation& evalu
   RowScheduler(nC, threads).run([&](int worker, std::int64_t J) {
     const FaultsNoted noted;
     fast_row(s, plan, J, work[static_cast<std::size_t>(worker)], s.A1.row(J));
-    const bool bound = static_cast<double>(s.nZ) - row_sum(s, J) > 0.0;
+    const bool bound = net_pull(s, J) > 0.0;
     faulted[static_cast<std::size_t>(J)] = noted.any();
     return faulted[static_cast<std::size_t>(J)] || bound;
   });

@@ -23,7 +23,6 @@ void constants(ModelState& s) {
 
   s.pi = kPi;
   s.twoPi = s.pi * 2.0;
-  s.third = kThird;
 
   s.dPhi = s.twoPi / static_cast<double>(p.nQ);
   s.tRef = p.tR * p.tU;

@@ -9,7 +9,7 @@ inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kNucleonRadius = 1.5e-15;  // metres; times nA^third for the nucleus
 inline constexpr double kCircleCharge = -1.0;
 
-// Sets pi, twoPi, third, dPhi, tRef, nZ, qZ, qC, nNeut, mNuc, rNuc, R0, fU, mTot, lU, vInv,
+// Sets pi, twoPi, dPhi, tRef, nZ, qZ, qC, nNeut, mNuc, rNuc, R0, fU, mTot, lU, vInv,
 // nP, S and mC(1..nC), in this order. The circle tables must be sized, and nC * nQ + 1 must
 // fit in 32 bits (the run refuses counts for which it does not).
 void constants(ModelState& s);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/lane_arithmetic.hpp"
+
 namespace model {
 
 double cube_root_power(double x) { return std::pow(x, kThird); }
@@ -12,17 +14,6 @@ double cube_root_power(double x) { return std::pow(x, kThird); }
 namespace {
 
 __extension__ typedef unsigned __int128 U128;
-
-// d * sqrt(d) as an unevaluated sum hi + lo, good to about 2^-104 relative: s = sqrt(d) is
-// corrected by the exact residual d - s*s, and the product by its exact rounding error.
-double power15_parts(double d, double& lo) {
-  const double s = std::sqrt(d);
-  const double r = std::fma(-s, s, d);
-  const double hi = d * s;
-  const double e = std::fma(d, s, -hi);
-  lo = e + d * (r / (s + s));
-  return hi;
-}
 
 // A 256-bit unsigned integer, least significant word first.
 using Wide = std::array<std::uint64_t, 4>;
@@ -83,11 +74,10 @@ int compare_with_midpoint(double d, std::uint64_t M, int b) {
 double pow15(double d) {
   // Most arguments: hi + lo is so far from a rounding boundary that the error bound of the
   // parts cannot move it across one, and their sum is the correctly rounded power.
-  if (d >= 0x1p-600 && d <= 0x1p600) {
-    double lo = 0.0;
-    const double hi = power15_parts(d, lo);
-    const double eps = hi * 0x1p-93;
-    if (hi + (lo + eps) == hi + (lo - eps)) return hi + lo;
+  if (d >= kQuickLowest && d <= kQuickHighest) {
+    bool sure = false;
+    const double quick = pow15_quick<OneLane>(d, sure);
+    if (sure) return quick;
   }
   if (!(d > 0.0) || std::isinf(d)) {
     // Zero, infinity, and the invalid operation of a negative or NaN argument.
@@ -96,11 +86,11 @@ double pow15(double d) {
   // Arguments far from 1 are scaled by an even power of two, so that nothing overflows or
   // underflows before the last rounding: (d 2^k)^1.5 = d^1.5 2^(1.5k).
   int k = 0;
-  if (d > 0x1p600) k = -600;
-  if (d < 0x1p-600) k = 600;
+  if (d > kQuickHighest) k = -600;
+  if (d < kQuickLowest) k = 600;
   const double scaled = std::ldexp(d, k);
-  double lo = 0.0;
-  const double hi = power15_parts(scaled, lo);
+  double hi = 0.0, lo = 0.0;
+  pow15_parts<OneLane>(scaled, hi, lo);
   const int back = -(3 * k) / 2;  // the result is (hi + lo) * 2^back
 
   // The grid of the result, in the scaled domain: 53 bits below the leading bit of hi (one bit

@@ -8,7 +8,10 @@
 namespace model {
 
 // The radius of a lone circle of nQ charges about the central charge nZ whose period is tRef:
-// (nZ - S) raised to `third`.
+// (nZ - S) raised to `third`, S the self-repulsion sum of the nQ charges.
+double first_radius(std::int32_t nZ, double S);
+
+// first_radius of the model's nZ and S.
 double first_radius(const ModelState& s);
 
 // The computed radius of circle I from 2 on: R(1) * I * dR, the first product formed first.

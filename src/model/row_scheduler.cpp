@@ -1,8 +1,8 @@
 #include "model/row_scheduler.hpp"
 
+#include <pthread.h>
+
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "recio/interruption.hpp"
@@ -13,20 +13,36 @@ void RowScheduler::run(const RowTask& task) {
   next_ = 1;
   last_ = rows_;
   failure_ = nullptr;
-  {
-    std::vector<std::jthread> helpers;
+  std::vector<Helper> helpers;
+  std::vector<pthread_t> started;
+  pthread_attr_t attributes;
+  const bool threaded = threads_ > 1 && pthread_attr_init(&attributes) == 0;
+  if (threaded) {
     try {
       helpers.reserve(static_cast<std::size_t>(threads_ - 1));
-      for (int worker = 1; worker < threads_; ++worker) {
-        helpers.emplace_back([this, &task, worker] { work(worker, task); });
+      started.reserve(helpers.capacity());
+      if (pthread_attr_setstacksize(&attributes, kStackBytes) == 0) {
+        for (int worker = 1; worker < threads_; ++worker) {
+          helpers.push_back({this, &task, worker});
+          pthread_t thread;
+          // No more threads to be had: the rows are shared among those that started.
+          if (pthread_create(&thread, &attributes, &RowScheduler::start, &helpers.back()) != 0) break;
+          started.push_back(thread);
+        }
       }
-    } catch (const std::system_error&) {
-      // No more threads to be had: the rows are shared among those that started.
     } catch (const std::bad_alloc&) {
     }
-    work(0, task);
-  }  // every helper has stopped here
+    pthread_attr_destroy(&attributes);
+  }
+  work(0, task);
+  for (const pthread_t thread : started) pthread_join(thread, nullptr);
   if (failure_) std::rethrow_exception(failure_);
+}
+
+void* RowScheduler::start(void* helper) noexcept {
+  const Helper& h = *static_cast<const Helper*>(helper);
+  h.scheduler->work(h.worker, *h.task);
+  return nullptr;
 }
 
 void RowScheduler::work(int worker, const RowTask& task) noexcept {

@@ -105,7 +105,7 @@ struct ModelState {
   Parameters par;
 
   // Model scalars, set once by the constants stage.
-  double pi = 0, twoPi = 0, third = 0;
+  double pi = 0, twoPi = 0;  // the exponent of every cube root is kThird (power.hpp)
   double dPhi = 0, tRef = 0;
   std::int32_t nZ = 0, nNeut = 0, nP = 0;
   double qZ = 0, qC = 0, mNuc = 0, rNuc = 0, R0 = 0, fU = 0, mTot = 0, lU = 0, vInv = 0, S = 0;

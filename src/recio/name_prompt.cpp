@@ -19,6 +19,9 @@ std::string BlankNames::take(int unit) {
     break;
   }
   for (;;) {
+    // Replies can come without end and without a wait (blank lines from a program that never
+    // stops): the interruption is looked at before every prompt, not only when a read waits.
+    end_if_interrupted();
     console_.prompt("File name missing or blank - please enter file name\r\nUNIT " + std::to_string(unit) + "? ");
     std::string line;
     bool got_any = false;

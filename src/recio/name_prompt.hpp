@@ -17,7 +17,7 @@ class BlankNames {
   // without its blanks; when none is left (or it is blank), the reply to the prompt, asked
   // again after a blank reply. Throws RunError: end of file on the console when standard
   // input gives no reply, an invalid name for a reply longer than any path. Throws
-  // Interrupted when the run is interrupted while it waits for the reply.
+  // Interrupted when the run is interrupted while it waits for a reply or before it prompts.
   std::string take(int unit);
 
  private:

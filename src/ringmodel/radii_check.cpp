@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "model/coefficient_rows.hpp"
 #include "model/coefficients.hpp"
 
 namespace ringmodel {
@@ -14,13 +15,8 @@ RadiiBalance RadiiCheck::weigh(const std::vector<double>& R) {
   const std::optional<model::UnboundCircle> unbound = model::coefficients_and_periods(s_);
   RadiiBalance balance;
   const std::int64_t last = unbound ? unbound->J : s_.par.nC;
-  // The net pull of each row, summed as the model sums it for its check.
-  for (std::int64_t J = 1; J <= last; ++J) {
-    const double* row = s_.A1.row(J);
-    double As = 0.0;
-    for (std::int64_t I = 1; I <= s_.par.nC; ++I) As = As + row[I - 1];
-    balance.margin.push_back(static_cast<double>(s_.nZ) - As);
-  }
+  // The net pull of each row, as the model forms it for its check.
+  for (std::int64_t J = 1; J <= last; ++J) balance.margin.push_back(model::net_pull(s_, J));
   balance.bound = !unbound.has_value();
   return balance;
 }

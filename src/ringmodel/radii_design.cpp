@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "model/constants.hpp"
-#include "model/power.hpp"
+#include "model/radii.hpp"
 #include "ringmodel/inner_push.hpp"
 #include "ringmodel/radii_check.hpp"
 #include "ringmodel/radii_text.hpp"
@@ -63,9 +63,10 @@ class Placer {
   // Circles 1 .. nC placed from the inside out, each at the smallest gap at which it is bound
   // by the circles inside it; nothing when a gap would take the radii out of range.
   std::optional<Gaps> place(std::int32_t nC, const ProgressFn& progress) const {
-    const double pull = static_cast<double>(nC * request_.charges);
+    const std::int32_t nZ = nC * request_.charges;
+    const double pull = static_cast<double>(nZ);
     Gaps g;
-    g.first = model::cube_root_power(pull - model::self_repulsion(request_.charges, model::kPi));
+    g.first = model::first_radius(nZ, model::self_repulsion(request_.charges, model::kPi));
     g.gap.assign(static_cast<std::size_t>(nC), 0.0);
     std::vector<double> inner{g.first};
     double guess = 1.0, previous = 1.0;

@@ -9,7 +9,7 @@
 #include "model/phases.hpp"
 #include "model/radii.hpp"
 #include "model/report.hpp"
-#include "model/tables.hpp"
+#include "model/state.hpp"
 #include "particles/particles.hpp"
 #include "run/counts.hpp"
 #include "run/folder_files.hpp"
@@ -66,7 +66,7 @@ std::string_view stage_name(Stage stage) {
   return "the run";
 }
 
-void RunFiles::make_tables(model::ModelState& s, int rowThreads) { model::size_tables(s, rowThreads); }
+void RunFiles::make_tables(model::ModelState& s, int rowThreads) { make_run_memory(s, rowThreads); }
 
 Ending run(RunFiles& files, model::ModelState& s, const model::Evaluation& evaluation) {
   ParameterReading reading;

@@ -64,7 +64,8 @@ class RunFiles {
   virtual ParameterReading read_parameters(model::Parameters& par) = 0;
   // The *01 report of a failed reading.
   virtual void report_parameter_failure(const model::Parameters& par) = 0;
-  // Every table of the run, for the coefficient sums on `rowThreads` threads.
+  // Every table of the run, for the coefficient sums on `rowThreads` threads, and room for what
+  // the run takes after them.
   virtual void make_tables(model::ModelState& s, int rowThreads);
   // phi(I,1) of every circle from the phase input file.
   virtual void read_start_phases(model::ModelState& s) = 0;

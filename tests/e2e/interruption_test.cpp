@@ -1,10 +1,16 @@
 // A run stopped by SIGINT (Ctrl-C) or SIGTERM ends like a run-time error: its report names the
 // signal, the exit status is 128 + the signal number, and every file holds whole records up to
 // the interruption.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
@@ -50,6 +56,52 @@ TEST(Interruption, WhileThePromptWaitsForAName) {
                                          {"ErKoLmVa.dat", normal.at("ErKoLmVa.dat")},
                                          {"KoVaCfi1.dat", normal.at("KoVaCfi1.dat")}}));
   }
+}
+
+// Blank replies that come without end and without a wait, as from `yes ' ' | ringinit`: the
+// read never waits, so the signal never breaks into one, and the run must still end at the next
+// prompt. Standard output is a pipe that the test drains, as fast as the prompts come.
+TEST(Interruption, WhileBlankRepliesComeWithoutEnd) {
+  const ParamFile params = ParamFile().set(test_support::kSnapFile, "");
+  RunFolder dir;
+  params.write(dir.path());
+  int prompts[2];
+  ASSERT_EQ(::pipe2(prompts, O_CLOEXEC), 0);
+  Spawned run(dir.path(), {.in_child = [&] { ::dup2(prompts[1], 1); }});
+  ::close(prompts[1]);
+  std::atomic<bool> prompted{false};
+  std::thread drain([&] {
+    std::string seen;
+    char chunk[65536];
+    for (ssize_t got; (got = ::read(prompts[0], chunk, sizeof chunk)) != 0;) {
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (prompted) continue;
+      seen.append(chunk, static_cast<std::size_t>(got));
+      if (seen.find(kPrompt) != std::string::npos) prompted = true;
+      if (seen.size() > kPrompt.size()) seen.erase(0, seen.size() - kPrompt.size());
+    }
+  });
+  std::thread feed([&] {
+    std::string blanks;
+    for (int i = 0; i < 4096; ++i) blanks += " \n";
+    try {
+      for (;;) run.feed(blanks);
+    } catch (const std::runtime_error&) {
+      // The program has ended: its standard input takes no more.
+    }
+  });
+  const bool waiting = run.wait_for([&] { return prompted.load(); });
+  run.signal(SIGTERM);
+  const Outcome out = run.wait();
+  feed.join();
+  drain.join();
+  ::close(prompts[0]);
+  ASSERT_TRUE(waiting) << "no prompt came";
+  EXPECT_EQ(out.status, 128 + SIGTERM);
+  EXPECT_EQ(out.err, kSignals[1].report);
 }
 
 // The phase output records of circles 1, 2, ... in order, each whole.

@@ -1,13 +1,20 @@
-// Memory running out: every table of a run is made before the run writes anything, so a model
-// whose tables do not fit in the memory at hand is refused with one line on standard error,
-// exit status 1 and every file as it was, whichever table and whichever thread meets the limit;
-// and with more memory it runs as it always does. The limit is the address-space limit of the
-// program's process (ulimit -v).
+// Memory running out: every table of a run is made, and the room for everything the run takes
+// later is made sure of, before the run writes anything, so a model that does not fit in the
+// memory at hand is refused with one line on standard error, exit status 1 and every file as it
+// was, whichever table and whichever thread meets the limit; and with more memory it runs as it
+// always does. The limit is the address-space limit of the program's process (ulimit -v).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "model/state.hpp"
+#include "model/tables.hpp"
+#include "run/counts.hpp"
 
 #include "support/address_limits.hpp"
 #include "support/folder_state.hpp"
@@ -69,63 +76,97 @@ TEST(Memory, AModelBeyondTheLimitIsRefusedWithEveryFileAsItWas) {
   EXPECT_EQ(folder_state(dir.path()), before);
 }
 
-// A model that is quick to run: 100 circles of 100 charges on radii that grow threefold, with
-// particle tables of nearly 2 MB. Below the smallest limit at which it runs, there used to be a
-// band of limits where the report and the phase file were written and the particle tables then
-// did not fit. Now every limit either lets the run go as without one, or refuses it untouched.
+// Models quick to run whose tables take from a few to thirty megabytes, each as its folder is
+// made before the run, with files from an earlier run.
+struct LimitedModel {
+  std::string name;
+  std::int32_t nC, nQ;
+  ParamFile params;
+  std::string radii;  // "radii.dat", when the radii are read
+
+  void fresh(const RunFolder& dir) const {
+    params.write(dir.path());
+    if (!radii.empty()) dir.write("radii.dat", radii);
+    earlier_files(dir);
+  }
+};
+
+std::vector<LimitedModel> limited_models() {
+  const auto model = [](std::int32_t nC, std::int32_t nQ, bool radiiRead) {
+    return ParamFile()
+        .set(test_support::kNC, nC)
+        .set(test_support::kNQ, nQ)
+        .set(test_support::kNA, 2 * nC * nQ)
+        .set(test_support::kIRad, radiiRead ? 1 : 0);
+  };
+  return {
+      // Radii that grow threefold: the run goes on to the snapshot (particle tables of nearly
+      // 2 MB). There used to be a band of limits below the smallest at which it runs where the
+      // report and the phase file were written and the particle tables then did not fit.
+      {"100 x 100 to the snapshot", 100, 100, model(100, 100, true),
+       numbered(100, [](int i) { return 1e-45 * std::pow(3.0, i - 1); })},
+      // Circle 1 outermost, just outside the 999 others: the phase file is written, then circle
+      // 1 is pushed off (a coefficient table of 8 MB, particle tables of 17 MB). Between 28,160
+      // and 28,290 KB this run used to write the phase file and the report and then be refused
+      // for memory.
+      {"1000 x 100 to an unbound circle", 1000, 100, model(1000, 100, true),
+       numbered(1000, [](int i) { return i == 1 ? 1.0 : 0.999 - (i - 2) * 1e-4; })},
+      // Computed radii: the radii block is written, then an unbound circle ends the run.
+      {"1000 x 1 to an unbound circle", 1000, 1, model(1000, 1, false), ""},
+  };
+}
+
+// Every limit either lets the run go as without one, or refuses it with every file as it was;
+// and the smallest limit at which it runs is the one the memory check gives (the check that
+// ringinit makes before it opens any file, and that tells beforehand whether it will refuse).
+// Near that limit the run is tried in steps of 16 KB, finer than any buffer the run makes.
 TEST(Memory, EveryLimitEitherRunsTheModelWholeOrRefusesItUntouched) {
   SKIP_WHERE_ADDRESS_LIMITS_FAIL();
-  const ParamFile params = ParamFile()
-                               .set(test_support::kNC, 100)
-                               .set(test_support::kNQ, 100)
-                               .set(test_support::kNA, 20000)
-                               .set(test_support::kIRad, 1);
-  const std::string radii = numbered(100, [](int i) { return 1e-45 * std::pow(3.0, i - 1); });
-  auto fresh = [&](RunFolder& dir) {
-    params.write(dir.path());
-    dir.write("radii.dat", radii);
-    earlier_files(dir);
-  };
+  for (const LimitedModel& m : limited_models()) {
+    SCOPED_TRACE(m.name);
+    RunFolder unlimited;
+    m.fresh(unlimited);
+    const FolderState before = folder_state(unlimited.path());
+    const Outcome whole = unlimited.run();
+    const FolderState after = folder_state(unlimited.path());
+    ASSERT_NE(after, before);
 
-  RunFolder unlimited;
-  fresh(unlimited);
-  const FolderState before = folder_state(unlimited.path());
-  ASSERT_EQ(unlimited.run().status, 0);
-  const FolderState whole = folder_state(unlimited.path());
-  ASSERT_NE(whole.at("snap.dat"), before.at("snap.dat"));
+    // What a run under `kilobytes` of address space did: "whole", "refused", or what else.
+    const auto outcome = [&](long kilobytes) -> std::string {
+      RunFolder dir;
+      m.fresh(dir);
+      const Outcome out = run_limited(dir, kilobytes);
+      const FolderState state = folder_state(dir.path());
+      if (out.status == whole.status && out.out == whole.out && out.err == whole.err && state == after) return "whole";
+      if (out.status == 1 && out.err == kNoMemory && out.out.empty() && state == before) return "refused";
+      return "status " + std::to_string(out.status) + ", " + out.err + (state == before ? "" : ", files changed");
+    };
 
-  // The smallest limit, in steps of 64 KB, at which the run ends normally.
-  long fails = 1024, runs = 256 * 1024;
-  while (runs - fails > 64) {
-    const long mid = (fails + runs) / 2;
-    RunFolder dir;
-    fresh(dir);
-    (run_limited(dir, mid).status == 0 ? runs : fails) = mid;
-  }
-  {
-    RunFolder dir;
-    fresh(dir);
-    const Outcome out = run_limited(dir, runs);
-    ASSERT_EQ(out.status, 0) << out.err;
-    EXPECT_EQ(folder_state(dir.path()), whole);
-  }
-  int refused = 0;
-  for (const long below : {64L, 256L, 768L, 1536L}) {
-    SCOPED_TRACE(testing::Message() << "limit " << runs - below << " KB");
-    RunFolder dir;
-    fresh(dir);
-    const Outcome out = run_limited(dir, runs - below);
-    if (out.status == 0) {
-      EXPECT_EQ(folder_state(dir.path()), whole);
-      continue;
+    // The memory check's smallest limit: the whole run on one thread.
+    model::Parameters par;
+    par.nC = m.nC;
+    par.nQ = m.nQ;
+    const auto estimate = static_cast<long>(std::ceil(run::run_bytes(par, 1) / 1024.0));
+    EXPECT_EQ(outcome(estimate), "whole") << estimate << " KB";
+    EXPECT_EQ(outcome(estimate - 1), "refused") << estimate - 1 << " KB";
+
+    // The smallest limit at which the run is not refused untouched, to within 8 KB, then every
+    // 16 KB around it. Below the bytes of the tables alone, no run can be anything but refused.
+    long refused = std::max(static_cast<long>(model::table_bytes(par, 1) / 1024.0), 2048L);
+    long runs = estimate + 2048;
+    ASSERT_EQ(outcome(refused), "refused") << refused << " KB";
+    while (runs - refused > 8) {
+      const long mid = (refused + runs) / 2;
+      (outcome(mid) == "refused" ? refused : runs) = mid;
     }
-    ++refused;
-    EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.err, kNoMemory);
-    EXPECT_EQ(out.out, "");
-    EXPECT_EQ(folder_state(dir.path()), before);
+    for (long limit = runs - 192; limit <= runs + 192; limit += 16) {
+      const std::string got = outcome(limit);
+      EXPECT_TRUE(got == "whole" || got == "refused") << limit << " KB: " << got;
+      if (limit >= runs) {
+        EXPECT_EQ(got, "whole") << limit << " KB";
+      }
+    }
   }
-  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

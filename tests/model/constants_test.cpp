@@ -66,7 +66,7 @@ TEST(Constants, CubeRootsArePowersOfThird) {
   EXPECT_EQ(model::cube_root_power(64.0), 3.9999999999999996);
   EXPECT_EQ(s.rNuc, 3.9999999999999996 * 1.5e-15);
   EXPECT_NE(s.rNuc, 4.0 * 1.5e-15);
-  EXPECT_EQ(s.third, 0.3333333333333333);
+  EXPECT_EQ(model::kThird, 0.3333333333333333);
 }
 
 TEST(Constants, NoCircles) {

@@ -1,6 +1,6 @@
-// The coefficient sums one circle at a time, four at a time lane after lane, and four at a time
-// in vector registers: the same bits as the reference loop, on every processor. The vector lanes
-// run only where the processor has them; elsewhere their case says that it was skipped.
+// The coefficient sums one circle at a time, four at a time lane after lane, and four or eight at
+// a time in vector registers: the same bits as the reference loop, on every processor. The vector
+// lanes run only where the processor has them; elsewhere their case says that it was skipped.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +50,11 @@ std::vector<Model> models() {
   }
   model::spread_phases(close);
   list.push_back({"nearly touching", close});
+  // Radii 2^320 apart: the power's argument of the inner circles' rows lies beyond the range of
+  // the quick path, and those circles are formed one at a time.
+  model::ModelState far = model_test::ready_for_coefficients(model_test::parameters(12, 5));
+  for (int I = 1; I <= 12; ++I) far.R(I) = std::ldexp(1.0 + I / 16.0, I % 2 == 0 ? 320 : 0);
+  list.push_back({"far apart", far});
   return list;
 }
 
@@ -59,6 +64,9 @@ TEST_P(Lanes, SameBitsAsTheReferenceLoop) {
   if (GetParam() == model::Lanes::Vector && !model::vector_lanes_available()) {
     GTEST_SKIP() << "this processor has no AVX2 with FMA: the vector lanes were not run here "
                     "(the portable lanes take the same four circles at a time)";
+  }
+  if (GetParam() == model::Lanes::Wide && !model::wide_lanes_available()) {
+    GTEST_SKIP() << "this processor has no AVX-512: the wide lanes were not run here";
   }
   model::Evaluation reference;
   reference.reference = true;
@@ -78,6 +86,7 @@ std::string lanes_name(const testing::TestParamInfo<model::Lanes>& lanes) {
     case model::Lanes::Single: return "Single";
     case model::Lanes::Portable: return "Portable";
     case model::Lanes::Vector: return "Vector";
+    case model::Lanes::Wide: return "Wide";
     case model::Lanes::Auto: break;
   }
   return "Auto";
@@ -85,22 +94,38 @@ std::string lanes_name(const testing::TestParamInfo<model::Lanes>& lanes) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, Lanes,
                          testing::Values(model::Lanes::Single, model::Lanes::Portable, model::Lanes::Vector,
-                                         model::Lanes::Auto),
+                                         model::Lanes::Wide, model::Lanes::Auto),
                          lanes_name);
 
-TEST(LanesInUse, FourAtATimeWhereAskedAndTheVectorLanesOnlyWhereThereAreAny) {
+TEST(LanesInUse, SideBySideWhereAskedAndTheVectorLanesOnlyWhereThereAreAny) {
   const bool vector = model::vector_lanes_available();
+  const bool wide = model::wide_lanes_available();
+  EXPECT_TRUE(vector || !wide);
+  const model::Lanes four = vector ? model::Lanes::Vector : model::Lanes::Portable;
   EXPECT_EQ(model::lanes_in_use(model::Lanes::Single), model::Lanes::Single);
   EXPECT_EQ(model::lanes_in_use(model::Lanes::Portable), model::Lanes::Portable);
-  EXPECT_EQ(model::lanes_in_use(model::Lanes::Vector), vector ? model::Lanes::Vector : model::Lanes::Portable);
-  EXPECT_EQ(model::lanes_in_use(model::Lanes::Auto), vector ? model::Lanes::Vector : model::Lanes::Single);
+  EXPECT_EQ(model::lanes_in_use(model::Lanes::Vector), four);
+  EXPECT_EQ(model::lanes_in_use(model::Lanes::Wide), wide ? model::Lanes::Wide : four);
+  EXPECT_EQ(model::lanes_in_use(model::Lanes::Auto),
+            wide ? model::Lanes::Wide : vector ? model::Lanes::Vector : model::Lanes::Single);
 
-  // Lanes of four take whole chunks; one at a time takes none.
+  // Lanes of four take whole chunks of one start phase, then of what is left; one at a time
+  // takes none. 9 circles: five at start phase 0, four at the other.
   const model::ModelState s = model_test::ready_for_coefficients(model_test::parameters(9, 13));
   EXPECT_EQ(model::RowPlan(s, model::Lanes::Portable).chunks().size(), 2u);
   EXPECT_EQ(model::RowPlan(s, model::Lanes::Portable).single().size(), 1u);
   EXPECT_TRUE(model::RowPlan(s, model::Lanes::Single).chunks().empty());
   EXPECT_EQ(model::RowPlan(s, model::Lanes::Single).single().size(), 9u);
+  // Eight lanes: 21 circles, eleven at start phase 0 and ten at the other, give a chunk of eight
+  // of each, then of the five left over a chunk of four, and one circle alone.
+  if (wide) {
+    const model::RowPlan plan(model_test::ready_for_coefficients(model_test::parameters(21, 3)), model::Lanes::Wide);
+    ASSERT_EQ(plan.chunks().size(), 3u);
+    EXPECT_EQ(plan.chunks()[0].lanes, model::Lanes::Wide);
+    EXPECT_EQ(plan.chunks()[1].lanes, model::Lanes::Wide);
+    EXPECT_EQ(plan.chunks()[2].lanes, model::Lanes::Vector);
+    EXPECT_EQ(plan.single().size(), 1u);
+  }
 }
 
 }  // namespace
