@@ -162,14 +162,19 @@ struct Avx512 {
   INSPECT_AVX512_TARGET static V sub(V a, V b) { return {_mm512_sub_pd(a.v, b.v)}; }
   INSPECT_AVX512_TARGET static V mul(V a, V b) { return {_mm512_mul_pd(a.v, b.v)}; }
   INSPECT_AVX512_TARGET static V div(V a, V b) { return {_mm512_div_pd(a.v, b.v)}; }
-  INSPECT_AVX512_TARGET static V sqrt(V a) { return {_mm512_sqrt_pd(a.v)}; }
+  // The masked forms: the plain ones start from an undefined register, which GCC 12 warns about.
+  INSPECT_AVX512_TARGET static V sqrt(V a) { return {_mm512_maskz_sqrt_pd(static_cast<__mmask8>(0xFF), a.v)}; }
   INSPECT_AVX512_TARGET static V abs(V a) { return {_mm512_abs_pd(a.v)}; }
   INSPECT_AVX512_TARGET static V mul_add(V a, V b, V c) { return {_mm512_fmadd_pd(a.v, b.v, c.v)}; }
   INSPECT_AVX512_TARGET static Mask equal(V a, V b) { return _mm512_cmp_pd_mask(a.v, b.v, _CMP_EQ_OQ); }
   INSPECT_AVX512_TARGET static V zero_where(Mask m, V a) {
     return {_mm512_maskz_mov_pd(static_cast<__mmask8>(~m), a.v)};
   }
-  INSPECT_AVX512_TARGET static double sum(V a) { return _mm512_reduce_add_pd(a.v); }
+  INSPECT_AVX512_TARGET static double sum(V a) {
+    double l[8];
+    _mm512_storeu_pd(l, a.v);
+    return ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
+  }
 };
 
 #endif
