@@ -179,7 +179,7 @@ Forecast run_forecast(const inspect::Snapshot& snap, const inspect::Diagnostics&
   f.cost = cost_of(snap, s, team, options);
   if (f.cost.seconds > options.costCap && !options.beyondCap) {
     f.refused = true;
-    f.why = "it would take about " + duration_text(f.cost.seconds) + " here (" + short_number(static_cast<double>(f.cost.steps)) +
+    f.why = "it would take about " + duration_text(f.cost.seconds) + " here (" + std::to_string(f.cost.steps) +
             " steps of " + std::to_string(snap.particles.size()) + " particles, " +
             short_number(static_cast<double>(f.cost.pairTerms)) + " pair terms), more than the " +
             duration_text(options.costCap) + " a forecast may take unless asked for";

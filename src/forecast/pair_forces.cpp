@@ -1,7 +1,6 @@
 #include "forecast/pair_forces.hpp"
 
 #include <algorithm>
-#include <atomic>
 
 #include "forecast/force_kernel.hpp"
 
@@ -130,14 +129,7 @@ double PairForces::evaluate(const State& s, std::vector<double>& fx, std::vector
     for (std::size_t c = 0; c < 3; ++c) std::fill(sums.begin() + c * n + from, sums.begin() + (c + 1) * n, 0.0);
     energies_[k] = rows(cloud, from, bounds_[k + 1], Sums{sums.data(), sums.data() + n, sums.data() + 2 * n}, energy);
   };
-  if (slices == 1) {
-    slice(0);
-  } else {
-    std::atomic<std::size_t> next{0};
-    team_.run([&](unsigned) {
-      for (std::size_t k = next++; k < slices; k = next++) slice(k);
-    });
-  }
+  team_.run(slices, slice);
   // The slices' sums in slice order; slice k has nothing before its first row.
   fx.assign(sums_[0].begin(), sums_[0].begin() + n);
   fy.assign(sums_[0].begin() + n, sums_[0].begin() + 2 * n);
