@@ -51,7 +51,7 @@ Watch::Watch(const State& start, const inspect::Diagnostics& d, double until, st
     circles_.push_back(std::move(circle));
     CircleRecord record;
     record.first.fill(-1.0);
-    record.envelope.assign(bins, 0.0f);
+    record.envelope.assign(bins, -1.0f);  // a bin no look fell into
     records_.push_back(std::move(record));
   }
   now_.resize(circles_.size());

@@ -58,7 +58,9 @@ struct CircleRecord {
   double height = 0.0;     // largest |h| / R
   double slip = 0.0;       // largest |phase slip| [rad]
   std::array<double, kLevels.size()> first{};  // first time at each level [tU]; -1: not reached
-  std::vector<float> envelope;  // largest departure in each of the run's equal time bins
+  // The largest departure in each of the run's equal time bins; -1 in a bin no look fell into
+  // (more bins than steps).
+  std::vector<float> envelope;
 };
 
 // The waves of a lone circle: measured growth rate of each wave k = 0 .. n/2 [1/tU], -1 where

@@ -102,6 +102,7 @@ void curves(Painter& p, cairo_t* cr, const Axes& a, const forecast::Forecast& f)
     for (std::size_t b = 0; b < bins; ++b) {
       double t = (static_cast<double>(b) + 0.5) / static_cast<double>(bins) * f.until;
       if (t > f.reached) break;
+      if (r.envelope[b] < 0.0f) continue;  // no step fell into this stretch
       Point at = a.at(f.orbits_of_circle1(t), r.envelope[b]);
       if (started) {
         cairo_line_to(cr, at.x, at.y);
