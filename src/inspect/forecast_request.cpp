@@ -54,23 +54,29 @@ ForecastOptions::Outcome ForecastOptions::read(std::string& snapFile) const {
       return o;
     }
   }
-  if (given(untilOption_)) {
-    if (!forecast_.empty() && positive(forecast_)) {
-      o.error = "--forecast ORBITS and --until T both say how long: give one";
-      return o;
-    }
-    if (!(until_ > 0.0) || !std::isfinite(until_)) {
-      o.error = "--until: the time must be a positive number of tU";
-      return o;
-    }
-    r.until = until_;
+  if (given(untilOption_) && !forecast_.empty() && positive(forecast_)) {
+    o.error = "--forecast ORBITS and --until T both say how long: give one";
+    return o;
   }
-  if (given(everyOption_)) {
-    if (!(every_ > 0.0) || !std::isfinite(every_)) {
-      o.error = "--every: the sampling interval must be a positive number of tU";
+  // The reals given, each a positive number: its option, its value, what it is, where it goes.
+  struct Real {
+    const CLI::Option* option;
+    double value;
+    const char* what;
+    double* into;
+  };
+  const Real reals[] = {
+      {untilOption_, until_, "the time must be a positive number of tU", &r.until},
+      {everyOption_, every_, "the sampling interval must be a positive number of tU", &r.every},
+      {stepsOption_, steps_, "the steps per shortest circle period must be a positive number", &r.stepsPerPeriod},
+  };
+  for (const Real& real : reals) {
+    if (!given(real.option)) continue;
+    if (!(real.value > 0.0) || !std::isfinite(real.value)) {
+      o.error = real.option->get_name() + ": " + real.what;
       return o;
     }
-    r.every = every_;
+    *real.into = real.value;
   }
   if (given(samplesOption_)) {
     if (samples_ < 1) {
@@ -78,13 +84,6 @@ ForecastOptions::Outcome ForecastOptions::read(std::string& snapFile) const {
       return o;
     }
     r.samples = samples_;
-  }
-  if (given(stepsOption_)) {
-    if (!(steps_ > 0.0) || !std::isfinite(steps_)) {
-      o.error = "--steps: the steps per shortest circle period must be a positive number";
-      return o;
-    }
-    r.stepsPerPeriod = steps_;
   }
   r.beyondCap = long_;
   if (given(plotOption_)) {
