@@ -102,6 +102,8 @@ Cost estimate(const inspect::Snapshot& snap, const inspect::Diagnostics& d, cons
 // `d` is the check of `snap` (inspect::diagnose). May throw std::bad_alloc.
 Forecast run_forecast(const inspect::Snapshot& snap, const inspect::Diagnostics& d, const Options& options,
                       const SampleSink& sink = {});
+// The same, checking the snapshot first.
+Forecast run_forecast(const inspect::Snapshot& snap, const Options& options, const SampleSink& sink = {});
 
 // The ring of a one-circle snapshot, for ring_modes; why not when the snapshot is not one.
 struct RingOrWhy {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <numbers>
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -91,13 +91,16 @@ TEST_P(SingleCircle, BreaksUpAtTheLinearRate) {
   ASSERT_EQ(f.firstToDepart[1], 1u);
   const double orbits = r.first[1] / f.circle1Period;
   EXPECT_NEAR(orbits, m.orbits_to_grow(1e-16, 1e-3), 3.4 / m.efolds_per_orbit());
-  std::smatch words;
   const std::string verdict = f.verdict();
-  ASSERT_TRUE(std::regex_match(verdict, words,
-                               std::regex(R"(forecast: circle 1 departs by 1e-3 after t = (\S+) tU \((\S+) orbits of circle 1\))")))
+  double t = 0.0, x = 0.0;
+  int end = 0;
+  ASSERT_EQ(std::sscanf(verdict.c_str(), "forecast: circle 1 departs by 1e-3 after t = %lf tU (%lf orbits of circle 1)%n",
+                        &t, &x, &end),
+            2)
       << verdict;
-  EXPECT_NEAR(std::stod(words[1]), r.first[1], 5e-4 * r.first[1]);
-  EXPECT_NEAR(std::stod(words[2]), orbits, 5e-4 * orbits);
+  EXPECT_EQ(end, static_cast<int>(verdict.size())) << verdict;
+  EXPECT_NEAR(t, r.first[1], 5e-4 * r.first[1]);
+  EXPECT_NEAR(x, orbits, 5e-4 * orbits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, SingleCircle,

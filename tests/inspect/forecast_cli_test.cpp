@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,7 +45,14 @@ void hydrogen_like(const RunFolder& dir) {
                             {.charges = 1, .radius = 17.5, .chargeMass = electron / (electron + nucleus)})));
 }
 
-const std::regex kDeparts(R"(forecast: circle 1 departs by 1e-3 after t = \S+ tU \(\S+ orbits of circle 1\))");
+// Whether the line is "forecast: circle 1 departs by 1e-3 after t = T tU (X orbits of circle 1)".
+bool circle_1_departs(const std::string& line) {
+  double t = 0.0, x = 0.0;
+  int end = 0;
+  return std::sscanf(line.c_str(), "forecast: circle 1 departs by 1e-3 after t = %lf tU (%lf orbits of circle 1)%n", &t,
+                     &x, &end) == 2 &&
+         end == static_cast<int>(line.size()) && t > 0.0 && x > 0.0;
+}
 
 TEST(ForecastCli, TheVerdictIsTheLastLineAndTheStatusStaysTheCheck) {
   RunFolder dir;
@@ -59,7 +66,7 @@ TEST(ForecastCli, TheVerdictIsTheLastLineAndTheStatusStaysTheCheck) {
   EXPECT_TRUE(has(o.out, "accuracy: energy kept to ")) << o.out;
   EXPECT_TRUE(has(o.out, "linear modes of the circle")) << o.out;
   EXPECT_TRUE(has(o.out, "(1.267) at k = 1")) << o.out;
-  EXPECT_TRUE(std::regex_match(last_line(o.out), kDeparts)) << last_line(o.out);
+  EXPECT_TRUE(circle_1_departs(last_line(o.out))) << last_line(o.out);
 
   hydrogen_like(dir);
   Outcome two = inspect_in(dir, "snap.dat --forecast");
