@@ -70,9 +70,16 @@ TEST(ForecastCli, TheVerdictIsTheLastLineAndTheStatusStaysTheCheck) {
 
   hydrogen_like(dir);
   Outcome two = inspect_in(dir, "snap.dat --forecast");
-  EXPECT_EQ(two.status, 1) << two.out;  // a lone charge pulls the body off the centre: not balanced
+  EXPECT_EQ(two.status, 0) << two.out;
   EXPECT_EQ(last_line(two.out), "forecast: holds within 1e-3 for at least 10 orbits of circle 1");
   EXPECT_TRUE(has(two.out, "linear modes: none: a single charge and the body make a two-body orbit")) << two.out;
+
+  // Out of balance at the start (1 % too fast): the check fails, and the forecast still runs.
+  dir.write("snap.dat", fixture::snapshot_text(fixture::ring_snapshot({.charges = 3, .radius = 2.0, .speedFactor = 1.01})));
+  Outcome fast = inspect_in(dir, "snap.dat --forecast 2");
+  EXPECT_EQ(fast.status, 1) << fast.out;
+  EXPECT_TRUE(has(fast.out, "result: NOT BALANCED")) << fast.out;
+  EXPECT_EQ(last_line(fast.out).rfind("forecast: circle 1 departs by 1e-3 after t = ", 0), 0u) << fast.out;
 }
 
 TEST(ForecastCli, TheJsonDocumentCarriesTheSameVerdict) {
