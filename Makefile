@@ -100,6 +100,7 @@ bench: packages-tests
 	python3 bench/run_bench.py $(BUILD)
 	python3 bench/radii_bench.py $(BUILD)
 	/usr/bin/python3 bench/inspect_bench.py $(BUILD)
+	python3 bench/forecast_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch

@@ -10,7 +10,8 @@
 namespace inspect {
 
 std::string usage_line() {
-  return "usage: ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv]\n";
+  return "usage: ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv]\n"
+         "                   [--forecast [ORBITS] | --until T] [forecast options]\n";
 }
 
 std::string help_text() {
@@ -69,6 +70,7 @@ Command parse_command_line(int argc, char** argv) {
   CLI::Option* jsonFlag = app.add_flag("--json", json);
   CLI::Option* csvFlag = app.add_flag("--csv", csv);
   jsonFlag->excludes(csvFlag);
+  ForecastOptions forecastOptions(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -76,9 +78,12 @@ Command parse_command_line(int argc, char** argv) {
   }
   if (help) return ShowHelp{};
   if (version) return ShowVersion{};
+  ForecastOptions::Outcome forecast = forecastOptions.read(snapFile);
+  if (!forecast.error.empty()) return UsageError{forecast.error};
   if (snapFile.empty()) return UsageError{"no snapshot file named"};
 
   Arguments args;
+  args.forecast = forecast.request;
   args.snapFile = snapFile;
   args.output = json ? Output::json : csv ? Output::csv : Output::table;
   if (svgOption->count() > 0) {

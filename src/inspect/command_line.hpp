@@ -1,10 +1,11 @@
 #pragma once
-// ringinspect's command line: SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv],
-// --help, --version.
+// ringinspect's command line: SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv] and the
+// forecast's options (forecast_request.hpp), --help, --version.
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "inspect/forecast_request.hpp"
 #include "inspect/picture_file.hpp"
 
 namespace inspect {
@@ -22,6 +23,7 @@ struct Arguments {
   std::optional<PictureRequest> svg;
   std::optional<PictureRequest> plot;
   Output output = Output::table;
+  std::optional<ForecastRequest> forecast;
 };
 
 struct ShowHelp {};

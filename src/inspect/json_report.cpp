@@ -67,7 +67,8 @@ void finish(std::ostream& out, json& doc, int exitStatus) {
 }  // namespace
 
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
-                const std::vector<PictureOutcome>& pictures, int exitStatus) {
+                const std::vector<PictureOutcome>& pictures, int exitStatus,
+                const nlohmann::ordered_json* forecast) {
   json doc = document_start(snap.name);
   doc["readable"] = true;
   doc["particles"] = d.particles;
@@ -135,6 +136,7 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   doc["consistent"] = d.consistent();
   doc["balanced"] = d.balanced();
   doc["verdict"] = verdict(d);
+  if (forecast) doc["forecast"] = *forecast;
   if (!pictures.empty()) {
     json list = json::array();
     for (const PictureOutcome& picture : pictures) {

@@ -3,6 +3,7 @@
 // table, warnings, problems, the verdict and the exit status with its meaning. Numbers are
 // written with enough digits to be read back to the same double; values that are not finite
 // numbers are written as null. docs/ringinspect.md describes every field.
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,8 +21,10 @@ struct PictureOutcome {
   std::string error;  // when not written
 };
 
+// `forecast`, when given, goes in as the field "forecast", after the verdict.
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
-                const std::vector<PictureOutcome>& pictures, int exitStatus);
+                const std::vector<PictureOutcome>& pictures, int exitStatus,
+                const nlohmann::ordered_json* forecast = nullptr);
 
 // The document for a snapshot that could not be read.
 void write_json_error(std::ostream& out, const std::string& name, const ReadError& error);

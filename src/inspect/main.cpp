@@ -1,10 +1,12 @@
-// ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv]: checks that a snapshot
-// is consistent and that every circle of charges is in force balance, prints what it found as
-// a table (or JSON, or CSV) and, when asked, draws the system.
+// ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv] [--forecast [ORBITS]]:
+// checks that a snapshot is consistent and that every circle of charges is in force balance,
+// prints what it found as a table (or JSON, or CSV), when asked draws the system and forecasts
+// how long its circles hold.
 //
 // Exit status: 0 consistent and balanced; 1 readable but inconsistent or out of balance;
 // 2 the snapshot cannot be read (missing, malformed, truncated, too large for the memory), a
-// wrong command line, or a picture or standard output that cannot be written. A standard
+// wrong command line, a picture or standard output that cannot be written, or a forecast
+// refused for its estimated time. A forecast's verdict does not change the status. A standard
 // output that goes away (a closed pipe) does not stop the work: the pictures are still drawn.
 #include <iostream>
 #include <new>
@@ -19,6 +21,11 @@
 #include "inspect/command_line.hpp"
 #include "inspect/csv_report.hpp"
 #include "inspect/diagnostics.hpp"
+#include "inspect/forecast/csv.hpp"
+#include "inspect/forecast/json.hpp"
+#include "inspect/forecast/picture.hpp"
+#include "inspect/forecast/request.hpp"
+#include "inspect/forecast/text.hpp"
 #include "inspect/json_report.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/report.hpp"
@@ -46,14 +53,21 @@ std::vector<PictureRequest> pictures_of(const Arguments& args) {
 // Outputs that would overwrite the snapshot, or each other, are refused before anything runs.
 std::optional<std::string> clashing_outputs(const Arguments& args) {
   std::vector<PictureRequest> pictures = pictures_of(args);
+  if (args.forecast && !args.forecast->plot.empty()) {
+    pictures.push_back({"--forecast-plot", args.forecast->plot, args.forecast->plotFormat});
+  }
   for (const PictureRequest& p : pictures) {
     if (same_file(p.file, args.snapFile)) {
       return p.option + " " + terminal_text(p.file) +
              " names the snapshot being read; it would be overwritten";
     }
   }
-  if (pictures.size() == 2 && same_destination(pictures[0].file, pictures[1].file)) {
-    return "--svg and --plot name the same file";
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+      if (same_destination(pictures[i].file, pictures[j].file)) {
+        return pictures[i].option + " and " + pictures[j].option + " name the same file";
+      }
+    }
   }
   if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
   return std::nullopt;
@@ -102,6 +116,26 @@ std::vector<PictureOutcome> draw(const Arguments& args, const Snapshot& snap,
   return outcomes;
 }
 
+// The forecast's picture, when asked for.
+std::optional<PictureOutcome> draw_forecast(const Arguments& args, const std::optional<forecast::Forecast>& f,
+                                            bool announce) {
+  if (!f || args.forecast->plot.empty()) return std::nullopt;
+  const std::string& file = args.forecast->plot;
+  PictureOutcome o{file, false, ""};
+  if (!f->ran) {
+    o.error = "no forecast to draw: " + f->why;
+    std::cerr << "ringinspect: no picture " << terminal_text(file) << ": " << o.error << '\n';
+  } else if (std::optional<std::string> problem = write_forecast_picture(file, args.forecast->plotFormat, args.snapFile, *f)) {
+    o.error = *problem;
+    std::cerr << "ringinspect: cannot write " << terminal_text(file) << ": " << *problem
+              << " (nothing was left in its place)\n";
+  } else {
+    o.written = true;
+    if (announce) std::cout << "forecast picture: " << terminal_text(file) << '\n';
+  }
+  return o;
+}
+
 int inspect_snapshot(const Arguments& args) {
   if (std::optional<std::string> clash = clashing_outputs(args)) {
     std::cerr << "ringinspect: " << *clash << '\n';
@@ -115,27 +149,51 @@ int inspect_snapshot(const Arguments& args) {
   Diagnostics d = diagnose(*snap, options);
   int status = exit_status(d);
 
+  std::optional<forecast::Forecast> forecast;
+  auto run_forecast = [&](const forecast::SampleSink& sink) {
+    forecast = forecast::run_forecast(*snap, d, forecast_options(*args.forecast), sink);
+  };
   std::vector<PictureOutcome> pictures;
   switch (args.output) {
     case Output::table:
       write_report(std::cout, *snap, d);
       std::cout.flush();
+      if (args.forecast) {
+        run_forecast({});
+        write_forecast_text(std::cout, *forecast);
+        std::cout.flush();
+      }
       pictures = draw(args, *snap, d, true);
       break;
     case Output::csv:
-      write_csv(std::cout, d);
+      if (args.forecast) {
+        ForecastCsv series(std::cout, d);
+        run_forecast(series.sink());
+      } else {
+        write_csv(std::cout, d);
+      }
       pictures = draw(args, *snap, d, false);
       break;
     case Output::json:
+      if (args.forecast) run_forecast({});
       pictures = draw(args, *snap, d, false);
       break;
+  }
+  if (std::optional<PictureOutcome> p = draw_forecast(args, forecast, args.output == Output::table)) {
+    pictures.push_back(*p);
   }
   for (const PictureOutcome& p : pictures) {
     if (!p.written) status = kUnreadable;
   }
   if (!pictures.empty()) release_picture_caches();
+  if (forecast && forecast->refused) {
+    std::cerr << "ringinspect: no forecast: " << forecast->why << "; --long runs it all the same\n";
+    status = kUnreadable;
+  }
   if (args.output == Output::json) {
-    write_json(std::cout, *snap, d, pictures, status);
+    std::optional<nlohmann::ordered_json> forecastDoc;
+    if (forecast) forecastDoc = forecast_json(*forecast);
+    write_json(std::cout, *snap, d, pictures, status, forecastDoc ? &*forecastDoc : nullptr);
   }
   return status;
 }
@@ -147,7 +205,7 @@ int main(int argc, char** argv) {
   Command command = parse_command_line(argc, argv);
   if (auto* error = std::get_if<UsageError>(&command)) return usage_error(error->message);
   if (std::holds_alternative<ShowHelp>(command)) {
-    std::cout << help_text();
+    std::cout << help_text() << forecast_help();
     return kPasses;
   }
   if (std::holds_alternative<ShowVersion>(command)) {
@@ -155,6 +213,9 @@ int main(int argc, char** argv) {
     return kPasses;
   }
   const Arguments& args = std::get<Arguments>(command);
+  if (args.forecast) {
+    if (std::optional<std::string> error = forecast_request_error(*args.forecast)) return usage_error(*error);
+  }
   return cli::run_work(status_of, [&] {
     try {
       return inspect_snapshot(args);

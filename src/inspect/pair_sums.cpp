@@ -1,11 +1,6 @@
 #include "inspect/pair_sums.hpp"
 
-#include <cmath>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define INSPECT_X86 1
-#endif
+#include "inspect/lanes.hpp"
 
 namespace inspect {
 
@@ -21,135 +16,90 @@ struct LaneSums {
   double sensitivity[kLanes] = {};
 };
 
-// The term of one pair, in the order every path evaluates it. The field is formed as
-// (q / r / r) times the unit vector, never through r^3, so that it does not overflow or
-// underflow long before q / r^2 itself would; the sensitivity likewise as |q / r / r| / r
-// times the two distances from the origin.
-struct Term {
-  double v[4];
-  double sensitivity;
+// The running sums of one lane type, and the particle they are formed at, in every lane.
+template <typename L>
+struct Running {
+  typename L::V sum[4], lost[4], sensitivity;
 };
 
-inline Term pair_term(double px, double py, double pz, double pr, double xj, double yj, double zj,
-                      double qj, double rj) {
-  double dx = px - xj;
-  double dy = py - yj;
-  double dz = pz - zj;
-  double r2 = dx * dx + dy * dy + dz * dz;
-  double inv = r2 == 0.0 ? 0.0 : 1.0 / std::sqrt(r2);
-  double s = qj * inv;
-  double t = s * inv;
-  return {{t * (dx * inv), t * (dy * inv), t * (dz * inv), s}, (std::fabs(t) * inv) * (pr + rj)};
-}
+template <typename L>
+struct At {
+  typename L::V x, y, z, reach;
+};
 
-// Kahan's step: the part of `term` that the addition loses is kept in `lost`.
-inline void add_to(double& sum, double& lost, double term) {
-  double y = term - lost;
-  double t = sum + y;
-  lost = (t - sum) - y;
-  sum = t;
-}
-
-void scalar_range(const ChargeCloud& c, std::size_t k, std::size_t from, std::size_t to,
-                  LaneSums& acc) {
-  double px = c.x[k], py = c.y[k], pz = c.z[k], pr = c.reach[k];
-  for (std::size_t j = from; j < to; ++j) {
-    Term t = pair_term(px, py, pz, pr, c.x[j], c.y[j], c.z[j], c.q[j], c.reach[j]);
-    std::size_t lane = j % kLanes;
-    for (int i = 0; i < 4; ++i) add_to(acc.sum[i][lane], acc.lost[i][lane], t.v[i]);
-    acc.sensitivity[lane] += t.sensitivity;
-  }
-}
-
-#ifdef INSPECT_X86
-
-// Four lanes as two SSE2 registers: the same operations as pair_term, lane by lane.
-void sse2_blocks(const ChargeCloud& c, std::size_t k, std::size_t blocks, LaneSums& acc) {
-  const __m128d px = _mm_set1_pd(c.x[k]), py = _mm_set1_pd(c.y[k]), pz = _mm_set1_pd(c.z[k]);
-  const __m128d pr = _mm_set1_pd(c.reach[k]);
-  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), sign = _mm_set1_pd(-0.0);
-  __m128d sum[4][2], lost[4][2], sensitivity[2] = {zero, zero};
+// The term of the pair (k, j), for the lanes j .. j + width - 1, added to the running sums. The
+// field is formed as (q / r / r) times the unit vector, never through r^3, so that it does not
+// overflow or underflow long before q / r^2 itself would; the sensitivity likewise as
+// |q / r / r| / r times the two distances from the origin. Each sum takes its term by Kahan's
+// step: the part of the term that the addition loses is kept in `lost`.
+template <typename L>
+inline void add_pair(Running<L>& acc, const At<L>& p, const ChargeCloud& c, std::size_t j) {
+  using V = typename L::V;
+  const V dx = L::sub(p.x, L::load(&c.x[j]));
+  const V dy = L::sub(p.y, L::load(&c.y[j]));
+  const V dz = L::sub(p.z, L::load(&c.z[j]));
+  const V r2 = L::add(L::add(L::mul(dx, dx), L::mul(dy, dy)), L::mul(dz, dz));
+  const V inv = L::zero_where(L::equal(r2, L::same(0.0)), L::div(L::same(1.0), L::sqrt(r2)));
+  const V s = L::mul(L::load(&c.q[j]), inv);
+  const V t = L::mul(s, inv);
+  const V term[4] = {L::mul(t, L::mul(dx, inv)), L::mul(t, L::mul(dy, inv)), L::mul(t, L::mul(dz, inv)), s};
   for (int i = 0; i < 4; ++i) {
-    for (int h = 0; h < 2; ++h) sum[i][h] = lost[i][h] = zero;
+    const V y = L::sub(term[i], acc.lost[i]);
+    const V u = L::add(acc.sum[i], y);
+    acc.lost[i] = L::sub(L::sub(u, acc.sum[i]), y);
+    acc.sum[i] = u;
   }
-  for (std::size_t b = 0; b < blocks; ++b) {
-    for (int h = 0; h < 2; ++h) {
-      std::size_t j = b * kLanes + 2 * static_cast<std::size_t>(h);
-      __m128d dx = _mm_sub_pd(px, _mm_loadu_pd(&c.x[j]));
-      __m128d dy = _mm_sub_pd(py, _mm_loadu_pd(&c.y[j]));
-      __m128d dz = _mm_sub_pd(pz, _mm_loadu_pd(&c.z[j]));
-      __m128d r2 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
-      __m128d inv = _mm_andnot_pd(_mm_cmpeq_pd(r2, zero), _mm_div_pd(one, _mm_sqrt_pd(r2)));
-      __m128d s = _mm_mul_pd(_mm_loadu_pd(&c.q[j]), inv);
-      __m128d t = _mm_mul_pd(s, inv);
-      __m128d term[4] = {_mm_mul_pd(t, _mm_mul_pd(dx, inv)), _mm_mul_pd(t, _mm_mul_pd(dy, inv)),
-                         _mm_mul_pd(t, _mm_mul_pd(dz, inv)), s};
-      for (int i = 0; i < 4; ++i) {
-        __m128d y = _mm_sub_pd(term[i], lost[i][h]);
-        __m128d u = _mm_add_pd(sum[i][h], y);
-        lost[i][h] = _mm_sub_pd(_mm_sub_pd(u, sum[i][h]), y);
-        sum[i][h] = u;
-      }
-      __m128d lever = _mm_mul_pd(_mm_andnot_pd(sign, t), inv);
-      sensitivity[h] = _mm_add_pd(sensitivity[h],
-                                  _mm_mul_pd(lever, _mm_add_pd(pr, _mm_loadu_pd(&c.reach[j]))));
-    }
-  }
-  for (int i = 0; i < 4; ++i) {
-    for (int h = 0; h < 2; ++h) {
-      _mm_storeu_pd(&acc.sum[i][2 * h], sum[i][h]);
-      _mm_storeu_pd(&acc.lost[i][2 * h], lost[i][h]);
-    }
-  }
-  for (int h = 0; h < 2; ++h) _mm_storeu_pd(&acc.sensitivity[2 * h], sensitivity[h]);
+  const V lever = L::mul(L::abs(t), inv);
+  acc.sensitivity = L::add(acc.sensitivity, L::mul(lever, L::add(p.reach, L::load(&c.reach[j]))));
 }
 
-// Four lanes in one AVX register, for machines that have it.
-__attribute__((target("avx2"))) void avx2_blocks(const ChargeCloud& c, std::size_t k,
-                                                 std::size_t blocks, LaneSums& acc) {
-  const __m256d px = _mm256_set1_pd(c.x[k]), py = _mm256_set1_pd(c.y[k]),
-                pz = _mm256_set1_pd(c.z[k]);
-  const __m256d pr = _mm256_set1_pd(c.reach[k]);
-  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0),
-                sign = _mm256_set1_pd(-0.0);
-  __m256d sum[4], lost[4], sensitivity = zero;
-  for (int i = 0; i < 4; ++i) sum[i] = lost[i] = zero;
-  for (std::size_t b = 0; b < blocks; ++b) {
-    std::size_t j = b * kLanes;
-    __m256d dx = _mm256_sub_pd(px, _mm256_loadu_pd(&c.x[j]));
-    __m256d dy = _mm256_sub_pd(py, _mm256_loadu_pd(&c.y[j]));
-    __m256d dz = _mm256_sub_pd(pz, _mm256_loadu_pd(&c.z[j]));
-    __m256d r2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
-                               _mm256_mul_pd(dz, dz));
-    __m256d inv = _mm256_andnot_pd(_mm256_cmp_pd(r2, zero, _CMP_EQ_OQ),
-                                   _mm256_div_pd(one, _mm256_sqrt_pd(r2)));
-    __m256d s = _mm256_mul_pd(_mm256_loadu_pd(&c.q[j]), inv);
-    __m256d t = _mm256_mul_pd(s, inv);
-    __m256d term[4] = {_mm256_mul_pd(t, _mm256_mul_pd(dx, inv)),
-                       _mm256_mul_pd(t, _mm256_mul_pd(dy, inv)),
-                       _mm256_mul_pd(t, _mm256_mul_pd(dz, inv)), s};
+template <typename L>
+At<L> at(const ChargeCloud& c, std::size_t k) {
+  return {L::same(c.x[k]), L::same(c.y[k]), L::same(c.z[k]), L::same(c.reach[k])};
+}
+
+// Particles 0 .. 4 * blocks - 1, particle j in lane j % 4.
+template <typename L>
+void blocks(const ChargeCloud& c, std::size_t k, std::size_t count, LaneSums& out) {
+  static_assert(L::width == kLanes);
+  const At<L> p = at<L>(c, k);
+  Running<L> acc;
+  for (int i = 0; i < 4; ++i) acc.sum[i] = acc.lost[i] = L::same(0.0);
+  acc.sensitivity = L::same(0.0);
+  for (std::size_t b = 0; b < count; ++b) add_pair<L>(acc, p, c, b * kLanes);
+  for (int i = 0; i < 4; ++i) {
+    L::store(out.sum[i], acc.sum[i]);
+    L::store(out.lost[i], acc.lost[i]);
+  }
+  L::store(out.sensitivity, acc.sensitivity);
+}
+
+// The particles from `from` on, one at a time, each into its lane.
+void rest(const ChargeCloud& c, std::size_t k, std::size_t from, LaneSums& out) {
+  const At<lanes::One> p = at<lanes::One>(c, k);
+  for (std::size_t j = from; j < c.size(); ++j) {
+    const std::size_t lane = j % kLanes;
+    Running<lanes::One> acc;
     for (int i = 0; i < 4; ++i) {
-      __m256d y = _mm256_sub_pd(term[i], lost[i]);
-      __m256d u = _mm256_add_pd(sum[i], y);
-      lost[i] = _mm256_sub_pd(_mm256_sub_pd(u, sum[i]), y);
-      sum[i] = u;
+      acc.sum[i] = out.sum[i][lane];
+      acc.lost[i] = out.lost[i][lane];
     }
-    __m256d lever = _mm256_mul_pd(_mm256_andnot_pd(sign, t), inv);
-    sensitivity = _mm256_add_pd(
-        sensitivity, _mm256_mul_pd(lever, _mm256_add_pd(pr, _mm256_loadu_pd(&c.reach[j]))));
+    acc.sensitivity = out.sensitivity[lane];
+    add_pair<lanes::One>(acc, p, c, j);
+    for (int i = 0; i < 4; ++i) {
+      out.sum[i][lane] = acc.sum[i];
+      out.lost[i][lane] = acc.lost[i];
+    }
+    out.sensitivity[lane] = acc.sensitivity;
   }
-  for (int i = 0; i < 4; ++i) {
-    _mm256_storeu_pd(acc.sum[i], sum[i]);
-    _mm256_storeu_pd(acc.lost[i], lost[i]);
-  }
-  _mm256_storeu_pd(acc.sensitivity, sensitivity);
 }
 
-bool has_avx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+#ifdef INSPECT_LANES_X86
+// Everything the AVX2 lanes call is inlined here, under the target that has their registers.
+INSPECT_AVX2_TARGET __attribute__((flatten)) void avx2_blocks(const ChargeCloud& c, std::size_t k,
+                                                              std::size_t count, LaneSums& out) {
+  blocks<lanes::Avx2>(c, k, count, out);
 }
-
 #endif
 
 // The lanes brought together, each with what it lost, in a fixed order.
@@ -182,41 +132,34 @@ ChargeCloud::ChargeCloud(const std::vector<Particle>& particles) {
 }
 
 Instructions best_instructions() {
-#ifdef INSPECT_X86
-  return has_avx2() ? Instructions::avx2 : Instructions::sse2;
+#ifdef INSPECT_LANES_X86
+  static const Instructions best = lanes::Avx2::available() ? Instructions::avx2 : Instructions::sse2;
+  return best;
 #else
   return Instructions::none;
 #endif
 }
 
-const char* instructions_name(Instructions i) {
-  switch (i) {
-    case Instructions::avx2:
-      return "AVX2";
-    case Instructions::sse2:
-      return "SSE2";
-    case Instructions::none:
-      break;
-  }
-  return "none";
-}
-
 PairSums pair_sums_at(const ChargeCloud& cloud, std::size_t k, Instructions use) {
   LaneSums acc;
-  std::size_t done = 0;
-#ifdef INSPECT_X86
-  std::size_t blocks = cloud.size() / kLanes;
-  if (use == Instructions::avx2 && has_avx2()) {
-    avx2_blocks(cloud, k, blocks, acc);
-    done = blocks * kLanes;
-  } else if (use != Instructions::none) {
-    sse2_blocks(cloud, k, blocks, acc);
-    done = blocks * kLanes;
-  }
+  const std::size_t count = cloud.size() / kLanes;
+  switch (use == Instructions::avx2 && best_instructions() != Instructions::avx2 ? best_instructions() : use) {
+#ifdef INSPECT_LANES_X86
+    case Instructions::avx2:
+      avx2_blocks(cloud, k, count, acc);
+      break;
+    case Instructions::sse2:
+      blocks<lanes::Sse2>(cloud, k, count, acc);
+      break;
 #else
-  (void)use;
+    case Instructions::avx2:
+    case Instructions::sse2:
 #endif
-  scalar_range(cloud, k, done, cloud.size(), acc);
+    case Instructions::none:
+      blocks<lanes::Plain>(cloud, k, count, acc);
+      break;
+  }
+  rest(cloud, k, count * kLanes, acc);
   return combine(acc);
 }
 

@@ -4,8 +4,9 @@
 //
 // This is the inner loop of the force-balance check, one pass over all particles per charge
 // looked at. It runs over four lanes side by side, each a compensated running sum over every
-// fourth particle, so that its result has the same bits whether the machine takes the lanes
-// two (SSE2) or four (AVX2) at a time, or one after the other.
+// fourth particle, written once over the lane types of lanes.hpp, so that its result has the
+// same bits whether the machine takes the lanes two (SSE2) or four (AVX2) at a time, or one
+// after the other.
 //
 // Alongside the field it sums how strongly the field depends on the positions it comes from,
 // so that the check can tell a field that is out of balance from one that the digits of the
@@ -45,7 +46,6 @@ enum class Instructions { none, sse2, avx2 };
 
 // The widest that this machine has.
 Instructions best_instructions();
-const char* instructions_name(Instructions i);
 
 // The sums at particle k over every particle j at another place than k (k itself and any
 // particle on top of it are left out). Instructions this machine lacks are taken as the widest

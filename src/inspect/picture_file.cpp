@@ -40,32 +40,29 @@ std::string failure(cairo_status_t status, const Sink& sink) {
   return cairo_status_to_string(status);
 }
 
-Surface vector_surface(PictureFormat format, Sink& sink, const Snapshot& snap) {
+Surface vector_surface(PictureFormat format, Sink& sink, const Drawing& drawing) {
   if (format == PictureFormat::svg) {
-    return Surface(cairo_svg_surface_create_for_stream(write_to_sink, &sink, kCanvasWidth,
-                                                       kCanvasHeight));
+    return Surface(cairo_svg_surface_create_for_stream(write_to_sink, &sink, drawing.width, drawing.height));
   }
-  Surface s(cairo_pdf_surface_create_for_stream(write_to_sink, &sink, kCanvasWidth, kCanvasHeight));
-  std::string title = "ringinspect: " + valid_utf8(snap.name);
-  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  Surface s(cairo_pdf_surface_create_for_stream(write_to_sink, &sink, drawing.width, drawing.height));
+  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_TITLE, drawing.title.c_str());
   cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATOR, "ringinspect " RINGINIT_VERSION);
   return s;
 }
 
 // Draws the picture into `sink`; nothing when it is complete, otherwise why not.
-std::optional<std::string> render(PictureFormat format, Sink& sink, const Snapshot& snap,
-                                  const Diagnostics& d) {
+std::optional<std::string> render(PictureFormat format, Sink& sink, const Drawing& drawing) {
   Surface surface = format == PictureFormat::png
                         ? Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                             static_cast<int>(kCanvasWidth),
-                                                             static_cast<int>(kCanvasHeight)))
-                        : vector_surface(format, sink, snap);
+                                                             static_cast<int>(drawing.width),
+                                                             static_cast<int>(drawing.height)))
+                        : vector_surface(format, sink, drawing);
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     return failure(cairo_surface_status(surface.get()), sink);
   }
   {
     Context cr(cairo_create(surface.get()));
-    draw_picture(cr.get(), snap, d);
+    drawing.draw(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return failure(cairo_status(cr.get()), sink);
   }
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
@@ -99,11 +96,18 @@ std::optional<PictureFormat> format_from_name(std::string_view path) {
 
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
                                          const Snapshot& snap, const Diagnostics& d) {
+  return write_drawing(path, format,
+                       {"ringinspect: " + valid_utf8(snap.name), kCanvasWidth, kCanvasHeight,
+                        [&](cairo_t* cr) { draw_picture(cr, snap, d); }});
+}
+
+std::optional<std::string> write_drawing(const std::string& path, PictureFormat format,
+                                         const Drawing& drawing) {
   Sink sink(path, cli::Existing::replace);
   if (sink.error()) return sink.error()->reason;
   std::optional<std::string> problem;
   try {
-    problem = render(format, sink, snap, d);
+    problem = render(format, sink, drawing);
   } catch (const std::bad_alloc&) {
     problem = "not enough memory to draw the picture";
   }

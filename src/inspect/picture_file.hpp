@@ -4,6 +4,9 @@
 // so that a picture that cannot be finished (a full disk, a file-size limit, no memory, an
 // interruption) leaves nothing behind and an older picture of that name as it was. A name that is not a regular
 // file (a device such as /dev/stdout) is written directly.
+#include <cairo.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +25,19 @@ std::optional<PictureFormat> format_from_name(std::string_view path);
 // device"), after anything written has been removed.
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
                                          const Snapshot& snap, const Diagnostics& d);
+
+// Any picture, drawn by `draw` on a surface of width by height pixels (PNG) or points; the
+// title goes into a PDF's metadata.
+struct Drawing {
+  std::string title;
+  double width = 0.0;
+  double height = 0.0;
+  std::function<void(cairo_t*)> draw;
+};
+
+// As write_picture, for any drawing.
+std::optional<std::string> write_drawing(const std::string& path, PictureFormat format,
+                                         const Drawing& drawing);
 
 // Gives back what the graphics and font libraries keep for the whole run (font caches), once
 // no picture is being drawn any more: a leak checker then finds nothing left at the end.

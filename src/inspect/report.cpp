@@ -264,7 +264,8 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
 
   out << '\n';
   if (d.passes()) {
-    out << "result: consistent and balanced\n";
+    out << "result: consistent and balanced\n"
+        << "note: \"balanced\" describes the start (t = 0); --forecast says how long the circles hold\n";
   } else if (!d.consistent()) {
     out << "result: NOT CONSISTENT (" << d.problems.size() << " problem"
         << (d.problems.size() == 1 ? "" : "s") << ")"

@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""Forecast benchmark: wall time, processor time and peak memory of ringinspect --forecast.
+
+    bench/forecast_bench.py BUILD_DIR [--keep DIR] [--orbits-large N]
+
+Makes two models with the suite's own programs (ringmodel radii, ringmodel new, ringinit) in a
+scratch folder, radii designed so that every circle is bound:
+  1,001 particles   10 circles of 100, forecast for 10 orbits of circle 1 (the target: under
+                    10 s on 2 cores);
+  10,001 particles  100 circles of 100: first without --long, which must be refused with its
+                    estimate, then for --orbits-large orbits of circle 1 (default 1) with --long,
+                    standard error on a terminal so that the progress line can be seen; the
+                    time for 10 orbits is extrapolated.
+Each run is `ringinspect SNAP --forecast N --json`; the pair terms and the integration's own
+time come from the JSON document. For comparison: a general molecular dynamics code sums some
+1e8 Coulomb pair terms per second on one core.
+"""
+import argparse
+import json
+import os
+import pty
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+YARDSTICK = 1e8  # pair terms per second on one core
+
+
+def model(build, folder, circles, charges):
+    """A snapshot of `circles` circles of `charges` with designed radii; returns its path."""
+    os.makedirs(folder, exist_ok=True)
+    run = lambda *args: subprocess.run(args, cwd=folder, check=True, stdout=subprocess.DEVNULL)
+    run(os.path.join(build, "ringmodel"), "radii", "--circles", str(circles), "--charges", str(charges),
+        "-o", "bench.rad", "--force")
+    run(os.path.join(build, "ringmodel"), "new", "--circles", str(circles), "--charges", str(charges),
+        "--radii", "bench.rad", "--snapshot", "bench.snap", "--force")
+    run(os.path.join(build, "ringinit"))
+    return os.path.join(folder, "bench.snap")
+
+
+def timed(command, terminal=False):
+    """Wall time, processor seconds (user + system), peak memory (MiB), exit status, standard
+    output, and when standard error is a terminal, the seconds after which it first showed a
+    progress line (None when it never did)."""
+    start = time.monotonic()
+    progress_at = None
+    if terminal:
+        master, slave = pty.openpty()
+        proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        chunks = []
+        streams = [proc.stdout, master]
+        while streams:
+            ready, _, _ = select.select(streams, [], [])
+            for s in ready:
+                try:
+                    data = os.read(s if s == master else s.fileno(), 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    streams.remove(s)
+                elif s == master:
+                    if progress_at is None and b"forecasting" in data:
+                        progress_at = time.monotonic() - start
+                else:
+                    chunks.append(data)
+        out = b"".join(chunks)
+        os.close(master)
+    else:
+        proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        out = proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status), out, progress_at
+
+
+def report(name, particles, orbits, wall, cpu, peak, doc):
+    f = doc["forecast"]
+    per_wall = f["pairTerms"] / wall
+    print("%-9s %9d %6g %8.2f %8.2f %7.0f %10.3g %10.3g %10.3g  %s %s, %s" % (
+        name, particles, orbits, wall, cpu, peak, f["pairTerms"], per_wall, f["pairTerms"] / cpu,
+        f["threads"], "threads" if f["threads"] != 1 else "thread", f["lanes"]))
+    print("          %s" % f["verdict"])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--keep", help="folder for the models (kept); default: a scratch folder")
+    parser.add_argument("--orbits-large", type=float, default=1.0)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    exe = os.path.join(build, "ringinspect")
+    for program in ("ringinspect", "ringmodel", "ringinit"):
+        if not os.path.exists(os.path.join(build, program)):
+            sys.exit("no %s in %s: build the programs first" % (program, build))
+    folder = args.keep or tempfile.mkdtemp(prefix="forecast-bench-")
+    failed = False
+    try:
+        small = model(build, os.path.join(folder, "10x100"), 10, 100)
+        large = model(build, os.path.join(folder, "100x100"), 100, 100)
+        print("ringinspect --forecast benchmark, %d cores, models in %s" % (os.cpu_count(), folder))
+        print("%-9s %9s %6s %8s %8s %7s %10s %10s %10s  %s" % (
+            "model", "particles", "orbits", "wall s", "cpu s", "peak MB", "pair terms", "per wall s",
+            "per cpu s", "ran on"))
+
+        wall, cpu, peak, status, out, _ = timed([exe, small, "--forecast", "10", "--json"])
+        doc = json.loads(out)
+        report("10x100", 1001, 10, wall, cpu, peak, doc)
+        if not doc["forecast"]["ran"] or status not in (0, 1):
+            failed = True
+            print("  the forecast did not run: %s" % doc["forecast"]["why"])
+        elif wall >= 10.0:
+            print("  above the target of 10 s (on a machine shared with other work, see cpu s)")
+
+        wall, cpu, peak, status, out, _ = timed([exe, large, "--forecast", "10", "--json"])
+        doc = json.loads(out)
+        estimate = doc["forecast"]["estimate"]["seconds"]
+        print("%-9s %9d %6g %8.2f %8.2f %7.0f  refused: %s (exit status %d)" % (
+            "100x100", 10001, 10, wall, cpu, peak, "yes" if doc["forecast"]["refused"] else "NO", status))
+        print("          estimate %.0f s: %s" % (estimate, doc["forecast"]["why"]))
+        if not doc["forecast"]["refused"] or status != 2:
+            failed = True
+
+        orbits = args.orbits_large
+        wall, cpu, peak, status, out, progress = timed(
+            [exe, large, "--forecast", "%g" % orbits, "--long", "--json"], terminal=True)
+        doc = json.loads(out)
+        report("100x100", 10001, orbits, wall, cpu, peak, doc)
+        print("          10 orbits would take about %.0f s; progress line on the terminal after %s" % (
+            wall * 10.0 / orbits, "%.1f s" % progress if progress is not None else "- (none seen)"))
+        if progress is None and wall > 2.0:
+            failed = True
+        cores = os.cpu_count() or 1
+        print("yardstick: %.0e pair terms per second on one core; 5 times that on %d cores: %.1e" % (
+            YARDSTICK, cores, 5 * YARDSTICK * cores))
+    finally:
+        if not args.keep:
+            shutil.rmtree(folder)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

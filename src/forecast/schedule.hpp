@@ -1,0 +1,37 @@
+#pragma once
+// The steps of a forecast, planned before it starts, and what they will cost. The step is at
+// most the shortest circle period over Options::stepsPerPeriod, shortened so that a whole
+// number of steps fills each sampling interval and the last, shorter, rest of the run.
+#include <cstdint>
+#include <string>
+
+#include "forecast/forecast.hpp"
+#include "forecast/team.hpp"
+
+namespace forecast {
+
+// The charges' angles are looked at this many times per shortest period at least.
+inline constexpr double kPhaseLooksPerPeriod = 125.0;
+
+// `intervals` sampling intervals of `perInterval` steps each, then the rest of the run in
+// `restSteps` steps.
+struct Schedule {
+  double until = 0.0, every = 0.0, step = 0.0, shortest = 0.0;
+  std::uint64_t intervals = 0, perInterval = 0, restSteps = 0;
+  double rest = 0.0;
+  std::uint64_t steps() const { return intervals * perInterval + restSteps; }
+};
+
+// Sets `s` for the run `o` asks for; why it cannot, or "".
+std::string plan(const inspect::Diagnostics& d, const Options& o, Schedule& s);
+
+// The energy is checked every this many steps (about 200 times a run).
+std::uint64_t check_every(std::uint64_t steps);
+
+// The cost of the run, its time from a few evaluations timed on the team the run will use.
+Cost cost_of(const inspect::Snapshot& snap, const Schedule& s, Team& team, const Options& o);
+
+// "45 s", "16 minutes", "3.5 hours", "2.1 days".
+std::string duration_text(double seconds);
+
+}  // namespace forecast

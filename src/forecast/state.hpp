@@ -1,0 +1,23 @@
+#pragma once
+// The state the forecast integrates: every particle's position, velocity, charge and mass, one
+// array per component. In the snapshot's units the force between particles i and
+// j is q_i q_j / r^2 and the masses add up to 1.
+#include <cstddef>
+#include <vector>
+
+#include "inspect/snapshot.hpp"
+
+namespace forecast {
+
+struct State {
+  std::vector<double> x, y, z;     // position [lU]
+  std::vector<double> vx, vy, vz;  // velocity [lU/tU]
+  std::vector<double> charge;      // elementary charges
+  std::vector<double> mass;        // of the total mass
+
+  State() = default;
+  explicit State(const std::vector<inspect::Particle>& particles);  // may throw std::bad_alloc
+  std::size_t size() const { return x.size(); }
+};
+
+}  // namespace forecast

@@ -1,0 +1,155 @@
+#include "inspect/forecast/text.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace inspect {
+
+namespace {
+
+using forecast::short_number;
+
+std::string sci(double v, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", digits, v);
+  return buf;
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string left(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+std::string ratio(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+// "0.0302 (0.0197)": the time and the orbits of the circle, or "never".
+std::string first_time(double t, double period) {
+  if (t < 0.0) return "never";
+  return short_number(t) + " (" + short_number(t / period) + ")";
+}
+
+const char* level_text(std::size_t level) {
+  static const char* const kText[] = {"1e-6", "1e-3", "10 %"};
+  return kText[level];
+}
+
+void how(std::ostream& out, const forecast::Forecast& f) {
+  out << "\nforecast: " << short_number(f.orbits_of_circle1(f.reached)) << " orbits of circle 1 (t = 0 .. "
+      << short_number(f.reached) << " tU) in " << f.steps << " steps of at most " << sci(f.step, 3) << " tU,\n"
+      << "          every pair force summed: " << sci(static_cast<double>(f.pairTerms), 2) << " pair terms in "
+      << short_number(f.seconds) << " s on " << f.threads << (f.threads == 1 ? " thread, " : " threads, ")
+      << forecast::lanes_name(f.lanes) << "\n";
+  if (f.reached < f.until) {
+    out << "          stopped at t = " << short_number(f.reached)
+        << " tU: the positions stopped being numbers (charges fell onto each other)\n";
+  }
+  out << "accuracy: energy kept to " << sci(f.trustedDrift, 1) << " and angular momentum to "
+      << sci(f.angularMomentumDrift, 1) << " of their start values";
+  if (f.trustedUntil < f.reached) {
+    out << "\n          until t = " << short_number(f.trustedUntil) << " tU ("
+        << short_number(f.orbits_of_circle1(f.trustedUntil)) << " orbits of circle 1); then the energy drifts to "
+        << sci(f.energyDrift, 1) << ":\n"
+        << "          charges passed closer than the fixed step can follow, and what follows is a sketch.\n"
+        << "          This is the integration's accuracy, not a sign of stability.\n";
+  } else {
+    out << ":\n          the integration's accuracy, not a sign of stability\n";
+  }
+}
+
+void circles(std::ostream& out, const forecast::Forecast& f) {
+  out << "\n  circle     radius [lU]   radius swing [lU]      departure     height   slip [rad]"
+         "   departs by, at t [tU] (orbits of the circle)\n"
+      << std::string(88, ' ') << left("1e-6", 21) << left("1e-3", 21) << "10 %\n";
+  for (std::size_t i = 0; i < f.circles.size(); ++i) {
+    const forecast::CircleForecast& c = f.circles[i];
+    const forecast::CircleRecord& r = c.record;
+    out << padded(std::to_string(i + 1), 8) << padded(sci(c.radius, 6), 16) << "   "
+        << left(sci(c.radius * (1.0 + r.low), 2) + " .. " + sci(c.radius * (1.0 + r.high), 2), 22)
+        << padded(sci(r.departure, 2), 9) << padded(sci(r.height, 2), 11) << padded(sci(r.slip, 2), 13) << "   ";
+    for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
+      std::string text = first_time(r.first[l], c.period);
+      out << (l + 1 < forecast::kLevels.size() ? left(text, 21) : text);
+    }
+    out << '\n';
+  }
+  out << "  first to depart:";
+  for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
+    std::size_t j = f.firstToDepart[l];
+    out << (l == 0 ? " " : ", ") << "by " << level_text(l) << " "
+        << (j == 0 ? std::string("none") : "circle " + std::to_string(j));
+  }
+  out << '\n';
+}
+
+// The waves' rows are listed up to this many; beyond, only the summary.
+constexpr std::size_t kWaveRows = 16;
+
+void modes(std::ostream& out, const forecast::Forecast& f) {
+  if (f.circles.size() != 1) return;
+  if (!f.modes.modes) {
+    out << "\nlinear modes: none: " << f.modes.why << '\n';
+    return;
+  }
+  const forecast::RingModes& m = *f.modes.modes;
+  const double unit = m.rateUnit;
+  out << "\nlinear modes of the circle, turning with it, the central body recoiling:\n"
+      << "  Omega = " << sci(m.omega, 4) << " /tU (period " << sci(m.period, 4) << " tU); rates in /tU and,\n"
+      << "  in brackets, in units of sqrt(q^2 / (m a^3)) = " << sci(unit, 4) << " /tU\n";
+  const forecast::WaveGrowth& w = f.waves;
+  if (m.waves.size() <= kWaveRows) {
+    out << "       k    in-plane growth            out-of-plane omega_k^2        measured growth\n";
+    for (const forecast::Wave& wave : m.waves) {
+      std::string measured = wave.k < w.growth.size() && w.growth[wave.k] >= 0.0 ? sci(w.growth[wave.k], 4) : "-";
+      out << padded(std::to_string(wave.k), 8) << "    "
+          << left(sci(wave.growth, 4) + " (" + short_number(wave.growth / unit) + ")", 27)
+          << left(sci(wave.outOfPlane, 4) + " (" + short_number(wave.outOfPlane / (unit * unit)) + ")", 30)
+          << measured << '\n';
+    }
+  }
+  const forecast::Wave& fastest = m.waves[m.fastest];
+  out << "  largest growth in the plane " << sci(m.growth(), 4) << " /tU (" << short_number(m.growth() / unit)
+      << ") at k = " << fastest.k << ": " << short_number(m.efolds_per_orbit()) << " e-folds per orbit;\n"
+      << "  a displacement of " << sci(forecast::kRounding, 0) << " (the snapshot's rounding) reaches 1e-3 after "
+      << short_number(m.orbits_to_grow(forecast::kRounding, 1e-3)) << " orbits\n";
+  const forecast::Wave& softest = m.waves[m.softest];
+  if (m.stable_out_of_plane()) {
+    out << "  out of the plane: stable (smallest omega_k^2 " << sci(softest.outOfPlane, 4) << " /tU^2 at k = "
+        << softest.k << ")\n";
+  } else {
+    out << "  out of the plane: UNSTABLE at k = " << softest.k << " (omega_k^2 " << sci(softest.outOfPlane, 4)
+        << " /tU^2: growth " << sci(std::sqrt(-softest.outOfPlane), 4) << " /tU)\n";
+  }
+  if (w.leading > 0) {
+    const double measured = w.growth[w.leading];
+    out << "  measured by the forecast: wave " << w.leading << " leads, growing at " << sci(measured, 4) << " /tU, "
+        << ratio(measured / m.waves[w.leading].growth) << " of its linear rate";
+    const std::size_t top = w.fastest();
+    if (top != w.leading) {
+      out << ";\n  the fastest, wave " << top << ", at " << ratio(w.growth[top] / m.growth()) << " of the largest linear rate";
+    }
+    out << '\n';
+  } else if (!w.growth.empty()) {
+    out << "  measured by the forecast: no wave grew from 1e-10 to 1e-3 in this run\n";
+  }
+}
+
+}  // namespace
+
+void write_forecast_text(std::ostream& out, const forecast::Forecast& f) {
+  if (f.ran) {
+    how(out, f);
+    circles(out, f);
+    modes(out, f);
+  }
+  out << '\n' << f.verdict() << '\n';
+}
+
+}  // namespace inspect
