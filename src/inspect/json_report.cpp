@@ -70,7 +70,8 @@ void finish(std::ostream& out, json& doc, int exitStatus) {
 }  // namespace
 
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
-                const std::vector<PictureOutcome>& pictures, int exitStatus) {
+                const std::vector<PictureOutcome>& pictures, int exitStatus,
+                const std::vector<ExportOutcome>& exports) {
   json doc = document_start(snap.name);
   doc["readable"] = true;
   doc["particles"] = d.particles;
@@ -148,6 +149,17 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
       list.push_back(std::move(p));
     }
     doc["pictures"] = std::move(list);
+  }
+  if (!exports.empty()) {
+    json list = json::array();
+    for (const ExportOutcome& e : exports) {
+      json files = json::array();
+      for (const std::string& f : e.files) files.push_back(valid_utf8(f));
+      json x = {{"format", e.format}, {"files", std::move(files)}, {"written", e.written}};
+      if (!e.written) x["error"] = valid_utf8(e.error);
+      list.push_back(std::move(x));
+    }
+    doc["exports"] = std::move(list);
   }
   finish(out, doc, exitStatus);
 }

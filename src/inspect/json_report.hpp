@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inspect/diagnostics.hpp"
+#include "inspect/exports.hpp"
 #include "inspect/record_reader.hpp"
 #include "inspect/snapshot.hpp"
 
@@ -21,7 +22,8 @@ struct PictureOutcome {
 };
 
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
-                const std::vector<PictureOutcome>& pictures, int exitStatus);
+                const std::vector<PictureOutcome>& pictures, int exitStatus,
+                const std::vector<ExportOutcome>& exports = {});
 
 // The document for a snapshot that could not be read.
 void write_json_error(std::ostream& out, const std::string& name, const ReadError& error);

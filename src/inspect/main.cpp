@@ -15,6 +15,7 @@
 #include "inspect/command_line.hpp"
 #include "inspect/csv_report.hpp"
 #include "inspect/diagnostics.hpp"
+#include "inspect/export_run.hpp"
 #include "inspect/json_report.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/progress.hpp"
@@ -53,7 +54,7 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
     return "--svg and --plot name the same file";
   }
   if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
-  return std::nullopt;
+  return export_clash(args);
 }
 
 std::optional<Snapshot> read_with_progress(const Arguments& args) {
@@ -86,7 +87,8 @@ std::vector<PictureOutcome> draw(const Arguments& args, const Snapshot& snap,
     if (!d.finiteValues) {
       o.error = "the snapshot holds values that are not finite numbers or too large to draw";
       std::cerr << "ringinspect: no picture " << terminal_text(p.file) << ": " << o.error << '\n';
-    } else if (std::optional<std::string> problem = write_picture(p.file, p.format, snap, d)) {
+    } else if (std::optional<std::string> problem =
+                   write_picture(p.file, p.format, snap, d, args.picture)) {
       o.error = *problem;
       std::cerr << "ringinspect: cannot write " << terminal_text(p.file) << ": " << *problem
                 << " (nothing was left in its place)\n";
@@ -113,26 +115,33 @@ int inspect_snapshot(const Arguments& args) {
   int status = exit_status(d);
 
   std::vector<PictureOutcome> pictures;
+  std::vector<ExportOutcome> exports;
   switch (args.output) {
     case Output::table:
       write_report(std::cout, *snap, d);
       std::cout.flush();
       pictures = draw(args, *snap, d, true);
+      exports = export_all(args, *snap, d, true);
       break;
     case Output::csv:
       write_csv(std::cout, d);
       pictures = draw(args, *snap, d, false);
+      exports = export_all(args, *snap, d, false);
       break;
     case Output::json:
       pictures = draw(args, *snap, d, false);
+      exports = export_all(args, *snap, d, false);
       break;
   }
   for (const PictureOutcome& p : pictures) {
     if (!p.written) status = kUnreadable;
   }
+  for (const ExportOutcome& e : exports) {
+    if (!e.written) status = kUnreadable;
+  }
   if (!pictures.empty()) release_picture_caches();
   if (args.output == Output::json) {
-    write_json(std::cout, *snap, d, pictures, status);
+    write_json(std::cout, *snap, d, pictures, status, exports);
   }
   return status;
 }

@@ -1,21 +1,23 @@
 #include "inspect/picture_file.hpp"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "inspect/painter.hpp"
 #include "inspect/picture_draw.hpp"
-#include "inspect/picture_plan.hpp"
 #include "inspect/text_form.hpp"
+#include "inspect/whole_file.hpp"
 
 namespace inspect {
 
@@ -29,17 +31,8 @@ struct Sink {
 
 cairo_status_t write_to_sink(void* closure, const unsigned char* data, unsigned int length) {
   auto* sink = static_cast<Sink*>(closure);
-  while (length > 0) {
-    ssize_t n = ::write(sink->fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sink->error = n < 0 ? errno : EIO;
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-    data += n;
-    length -= static_cast<unsigned int>(n);
-  }
-  return CAIRO_STATUS_SUCCESS;
+  sink->error = write_all(sink->fd, data, length);
+  return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 struct SurfaceFree {
@@ -58,12 +51,30 @@ std::string failure(cairo_status_t status, const Sink& sink) {
   return cairo_status_to_string(status);
 }
 
-Surface vector_surface(PictureFormat format, Sink& sink, const Snapshot& snap) {
-  if (format == PictureFormat::svg) {
-    return Surface(cairo_svg_surface_create_for_stream(write_to_sink, &sink, kCanvasWidth,
-                                                       kCanvasHeight));
+// Writes an SVG document through the sink.
+std::optional<std::string> write_svg(Sink& sink, const Snapshot& snap, const Diagnostics& d,
+                                     const Picture& picture, paint::TextMeasure& measure) {
+  std::string document;
+  {
+    std::unique_ptr<paint::Painter> painter =
+        paint::svg_painter(document, measure, picture.layout.width, picture.layout.height,
+                           "ringinspect: " + valid_utf8(snap.name));
+    draw_picture(*painter, snap, d, picture);
   }
-  Surface s(cairo_pdf_surface_create_for_stream(write_to_sink, &sink, kCanvasWidth, kCanvasHeight));
+  sink.error = write_all(sink.fd, document.data(), document.size());
+  if (sink.error != 0) return std::string(std::strerror(sink.error));
+  return std::nullopt;
+}
+
+// A PNG picture of the layout's size at the options' scale, or a PDF page of that many points.
+Surface cairo_surface(PictureFormat format, Sink& sink, const Snapshot& snap, const Layout& layout,
+                      double scale) {
+  if (format == PictureFormat::png) {
+    return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                              static_cast<int>(std::ceil(layout.width * scale)),
+                                              static_cast<int>(std::ceil(layout.height * scale))));
+  }
+  Surface s(cairo_pdf_surface_create_for_stream(write_to_sink, &sink, layout.width, layout.height));
   std::string title = "ringinspect: " + valid_utf8(snap.name);
   cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATOR, "ringinspect " RINGINIT_VERSION);
@@ -72,18 +83,31 @@ Surface vector_surface(PictureFormat format, Sink& sink, const Snapshot& snap) {
 
 // Draws the picture into `sink`; nothing when it is complete, otherwise why not.
 std::optional<std::string> render(PictureFormat format, Sink& sink, const Snapshot& snap,
-                                  const Diagnostics& d) {
-  Surface surface = format == PictureFormat::png
-                        ? Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                             static_cast<int>(kCanvasWidth),
-                                                             static_cast<int>(kCanvasHeight)))
-                        : vector_surface(format, sink, snap);
+                                  const Diagnostics& d, const PictureOptions& options) {
+  paint::TextMeasure measure;
+  auto prepared = prepare_picture(snap, d, options, measure);
+  if (auto* error = std::get_if<std::string>(&prepared)) return *error;
+  const Picture& picture = std::get<Picture>(prepared);
+  if (format == PictureFormat::svg) return write_svg(sink, snap, d, picture, measure);
+
+  double scale = format == PictureFormat::png ? options.png_scale() : 1.0;
+  if (format == PictureFormat::png &&
+      std::max(picture.layout.width, picture.layout.height) * scale > kLargestPixels) {
+    return "a PNG picture of " + std::to_string(static_cast<long>(std::ceil(picture.layout.width * scale))) +
+           " by " + std::to_string(static_cast<long>(std::ceil(picture.layout.height * scale))) +
+           " pixels is larger than 16384 pixels a side: give a smaller size or --dpi";
+  }
+  Surface surface = cairo_surface(format, sink, snap, picture.layout, scale);
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     return failure(cairo_surface_status(surface.get()), sink);
   }
   {
     Context cr(cairo_create(surface.get()));
-    draw_picture(cr.get(), snap, d);
+    cairo_scale(cr.get(), scale, scale);
+    cairo_set_source_rgb(cr.get(), 1.0, 1.0, 1.0);
+    cairo_paint(cr.get());
+    std::unique_ptr<paint::Painter> painter = paint::cairo_painter(cr.get(), measure);
+    draw_picture(*painter, snap, d, picture);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return failure(cairo_status(cr.get()), sink);
   }
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
@@ -91,27 +115,12 @@ std::optional<std::string> render(PictureFormat format, Sink& sink, const Snapsh
     cairo_surface_flush(surface.get());
     status = cairo_surface_write_to_png_stream(surface.get(), write_to_sink, &sink);
   } else {
-    cairo_surface_finish(surface.get());  // the vector formats write their end here
+    cairo_surface_finish(surface.get());  // the PDF writes its end here
     status = cairo_surface_status(surface.get());
   }
   if (status != CAIRO_STATUS_SUCCESS) return failure(status, sink);
   if (sink.error != 0) return std::strerror(sink.error);
   return std::nullopt;
-}
-
-// A new file beside `path` that no one else uses: ".<name>.<pid>.<n>.part".
-int open_beside(const std::string& path, std::string& temporary) {
-  std::string::size_type slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder + "." + name + "." + std::to_string(::getpid()) + "." +
-                std::to_string(attempt) + ".part";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 }  // namespace
@@ -131,7 +140,8 @@ std::optional<PictureFormat> format_from_name(std::string_view path) {
 }
 
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
-                                         const Snapshot& snap, const Diagnostics& d) {
+                                         const Snapshot& snap, const Diagnostics& d,
+                                         const PictureOptions& options) {
   struct stat st {};
   bool direct = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (direct && S_ISDIR(st.st_mode)) return std::string("this is a folder");
@@ -143,7 +153,7 @@ std::optional<std::string> write_picture(const std::string& path, PictureFormat 
 
   std::optional<std::string> problem;
   try {
-    problem = render(format, sink, snap, d);
+    problem = render(format, sink, snap, d, options);
   } catch (const std::bad_alloc&) {
     problem = "not enough memory to draw the picture";
   }

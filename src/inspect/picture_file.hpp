@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "inspect/diagnostics.hpp"
+#include "inspect/picture_options.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
@@ -19,9 +20,10 @@ enum class PictureFormat { svg, png, pdf };
 std::optional<PictureFormat> format_from_name(std::string_view path);
 
 // Nothing when the picture is complete in `path`; otherwise why not ("No space left on
-// device"), after anything written has been removed.
+// device", a size with no room for the panels), after anything written has been removed.
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
-                                         const Snapshot& snap, const Diagnostics& d);
+                                         const Snapshot& snap, const Diagnostics& d,
+                                         const PictureOptions& options = {});
 
 // Gives back what the graphics and font libraries keep for the whole run (font caches), once
 // no picture is being drawn any more: a leak checker then finds nothing left at the end.
