@@ -124,7 +124,7 @@ void arrows(Scene& s) {
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
     const CircleReport& circle = s.d.circles[i];
     double base = s.plan.arrowLength[i];
-    if (base < 0.33 * s.layout.font || !(circle.speed > 0.0)) continue;  // a head without a shaft
+    if (!s.plan.withArrows[i] || !(circle.speed > 0.0)) continue;
     for (std::size_t a = s.plan.arrowStart[i]; a < circle.members.size(); a += s.plan.arrowStride) {
       const Particle& q = s.snap.particles[circle.members[a]];
       Vec3 vel = q.vel - s.d.frame.bodyVelocity;
@@ -231,7 +231,8 @@ void edge_panel(Scene& s) {
   Colour guide = hex(0xb5b5b5);
   Colour note = hex(0x777777);
   s.paint.line({v.centre.x, v.centre.y + half}, {v.centre.x, v.centre.y - half}, guide, 1.0, 0.17 * f);
-  s.paint.text({v.centre.x + 0.5 * f, v.centre.y - half + 0.33 * f}, "axis 3", f, note);
+  s.paint.text({v.centre.x - 0.5 * f, v.centre.y - half + 0.33 * f}, "axis 3", f, note, false,
+               Anchor::end);
   if (s.plan.edgeTurn == 0.0) {
     s.paint.line({v.centre.x - half, v.centre.y}, {v.centre.x + half, v.centre.y}, guide, 1.0,
                  0.17 * f);

@@ -19,10 +19,13 @@ constexpr double kInnerShare = 0.156;   // the innermost circle on a logarithmic
 constexpr double kArrowShare = 0.147;   // the longest arrow
 constexpr double kDotShare = 0.0275;    // the largest dot
 constexpr double kLabelAngle = -0.9;    // radians: lower right of the face panel
+constexpr double kShortestArrow = 0.33;  // in units of the smallest text
+constexpr double kArrowRoom = 1.5;       // along a circle between arrows, likewise
 // Dots as large as this share of the room between them and their neighbours; a circle whose
-// charges (or whose neighbouring circle) stand closer than 1 / kDotShareOfGap smallest dots
-// becomes a band.
+// charges stand closer than 1 / kDotShareOfGap smallest dots becomes a band, and so does a
+// circle of more than kFewCharges charges that close to the next circle.
 constexpr double kDotShareOfGap = 0.32;
+constexpr std::size_t kFewCharges = 24;
 
 // The line in which the plane of the circles meets the 1-2 plane of the file: looking along it
 // shows the plane edge-on with its tilt against axis 3.
@@ -107,14 +110,17 @@ void dots_and_bands(const Diagnostics& d, PicturePlan& p) {
     std::size_t charges = d.circles[i].charges;
     double along = charges > 1 ? 2.0 * std::numbers::pi * px / static_cast<double>(charges)
                                : std::numeric_limits<double>::infinity();
-    double room = std::min({inner, outer, along});
-    bool dotted = kDotShareOfGap * room >= least;
+    // Dots that touch along a circle make patterns the charges do not have, and so do many
+    // dots that run into the next circles'; a few dots a circle keep their places, in lines
+    // where the charges stand in lines.
+    bool apart = kDotShareOfGap * std::min(inner, outer) >= least || charges <= kFewCharges;
+    bool dotted = kDotShareOfGap * along >= least && apart;
     p.dotted.push_back(dotted);
-    if (dotted) tightest = std::min(tightest, room);
+    if (dotted) tightest = std::min({tightest, inner, outer, along});
     p.circleWidth.push_back(std::clamp(0.4 * std::min(inner, outer), 0.25,
                                        d.circles[i].balanced() ? 1.0 : 1.6));
   }
-  p.dot = std::isfinite(tightest) ? std::clamp(kDotShareOfGap * tightest, least, largest) : largest;
+  p.dot = std::isfinite(tightest) ? std::clamp(kDotShareOfGap * tightest, least, largest) : least;
   p.band = 1.6 * least;
 }
 
@@ -131,59 +137,51 @@ std::string tick_label(double v) {
   return buf;
 }
 
-// The ruler of a logarithmic scale: of the sets of labelled ticks (every 1 to 9, 1-2-5, 1-3,
-// the powers of ten, every second power, ...) the densest whose labels keep apart, and the
-// other values 1 to 9 times a power of ten as ticks without a number.
+// The ruler of a logarithmic scale: a tick at every value 1 to 9 times a power of ten (those
+// that would smear together left out), and numbers on as many as keep apart, the powers of ten
+// first, then the fives, twos, threes and the rest.
 void ruler_ticks(const RadialScale& r, paint::TextMeasure& measure, double font, LengthScale& s) {
-  s.ticks.push_back({0.0, "0"});
   double inner = r.inner / s.lUPerUnit;
   double outer = r.outer / s.lUPerUnit;
   int first = static_cast<int>(std::floor(std::log10(inner)));
   int last = static_cast<int>(std::ceil(std::log10(outer)));
   auto px = [&](double v) { return r.px(v * s.lUPerUnit); };
-  auto in_range = [&](double v) { return v >= inner * (1.0 - 1e-12) && v <= outer * (1.0 + 1e-12); };
-  const std::vector<std::vector<int>> sets = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 5}, {1, 3}, {1}};
-  auto labels_keep_apart = [&](const std::vector<double>& values) {
-    double end = measure.width("0", font) / 2.0;  // the centre's "0"
-    for (double v : values) {
-      double half = measure.width(tick_label(v), font) / 2.0;
-      if (px(v) - half < end + 0.6 * font) return false;
-      end = px(v) + half;
-    }
-    return true;
+  struct Candidate {
+    double value;
+    int rank;  // 0 for the powers of ten, then 5, 2, 3, the rest
   };
-  std::vector<double> labelled;
-  bool found = false;
-  for (const auto& set : sets) {
-    labelled.clear();
-    for (int k = first; k <= last; ++k) {
-      for (int m : set) {
-        double v = m * std::pow(10.0, k);
-        if (in_range(v)) labelled.push_back(v);
-      }
-    }
-    if (labels_keep_apart(labelled)) {
-      found = true;
-      break;
-    }
-  }
-  for (int every = 2; !found && every <= 1000; every *= 2) {
-    labelled.clear();
-    for (int k = first; k <= last; ++k) {
-      if (k % every == 0 && in_range(std::pow(10.0, k))) labelled.push_back(std::pow(10.0, k));
-    }
-    found = labels_keep_apart(labelled);
-  }
-  double lastPx = 0.0;
+  std::vector<Candidate> values;
   for (int k = first; k <= last; ++k) {
     for (int m = 1; m <= 9; ++m) {
       double v = m * std::pow(10.0, k);
-      if (!in_range(v)) continue;
-      bool isLabelled = std::find(labelled.begin(), labelled.end(), v) != labelled.end();
-      if (!isLabelled && px(v) - lastPx < 2.0) continue;  // minor ticks that would smear
-      s.ticks.push_back({px(v), isLabelled ? tick_label(v) : std::string()});
-      lastPx = px(v);
+      if (v < inner * (1.0 - 1e-12) || v > outer * (1.0 + 1e-12)) continue;
+      values.push_back({v, m == 1 ? 0 : m == 5 ? 1 : m == 2 ? 2 : m == 3 ? 3 : 4});
     }
+  }
+  // The numbers' extents along the ruler, the centre's "0" first.
+  std::vector<std::pair<double, double>> taken;
+  double zero = measure.width("0", font) / 2.0;
+  taken.push_back({-zero, zero});
+  std::vector<double> labelled;
+  for (int rank = 0; rank <= 4; ++rank) {
+    for (const Candidate& c : values) {
+      if (c.rank != rank) continue;
+      double half = measure.width(tick_label(c.value), font) / 2.0 + 0.3 * font;
+      double lo = px(c.value) - half, hi = px(c.value) + half;
+      bool clear = std::none_of(taken.begin(), taken.end(),
+                                [&](const auto& t) { return lo < t.second && t.first < hi; });
+      if (!clear) continue;
+      taken.push_back({lo, hi});
+      labelled.push_back(c.value);
+    }
+  }
+  s.ticks.push_back({0.0, "0"});
+  double lastPx = 0.0;
+  for (const Candidate& c : values) {
+    bool isLabelled = std::find(labelled.begin(), labelled.end(), c.value) != labelled.end();
+    if (!isLabelled && px(c.value) - lastPx < 2.0) continue;  // minor ticks that would smear
+    s.ticks.push_back({px(c.value), isLabelled ? tick_label(c.value) : std::string()});
+    lastPx = px(c.value);
   }
 }
 
@@ -307,7 +305,8 @@ void ring_labels(const Snapshot& snap, const Diagnostics& d, PicturePlan& p,
 
 void arrows(const Diagnostics& d, PicturePlan& p) {
   // Arrows on the circles far enough apart to keep them apart, from the outermost inward;
-  // on every charge of those up to kMostArrows, beyond on every k-th.
+  // on every charge of those up to kMostArrows, beyond on every k-th, and never so many that
+  // they crowd each other.
   double apart = p.geometry.font;
   p.withArrows.assign(d.circles.size(), false);
   std::size_t arrowCharges = 0;
@@ -320,6 +319,16 @@ void arrows(const Diagnostics& d, PicturePlan& p) {
     outerPx = p.circlePx[i];
   }
   p.arrowStride = std::max<std::size_t>(1, (arrowCharges + kMostArrows - 1) / kMostArrows);
+  // And at least kArrowRoom apart along the outermost circle, the one with the most room.
+  if (p.arrowCircles > 0) {
+    std::size_t outermost = d.circles.size() - 1;
+    double along = 2.0 * std::numbers::pi * p.circlePx[outermost] /
+                   static_cast<double>(d.circles[outermost].charges);
+    double needed = std::ceil(kArrowRoom * p.geometry.font / along);
+    if (needed > static_cast<double>(p.arrowStride)) {
+      p.arrowStride = static_cast<std::size_t>(std::min(needed, static_cast<double>(d.circles[outermost].charges)));
+    }
+  }
 
   // Each circle's arrows as long as the room between the charges that carry one allows; the
   // first of them staggered from circle to circle by the golden ratio.
@@ -332,7 +341,13 @@ void arrows(const Diagnostics& d, PicturePlan& p) {
                             : 2.0 * p.circlePx[i];
     // Small circles, short arrows.
     double longest = std::min(kArrowShare * p.geometry.reach, 0.6 * p.circlePx[i]);
-    p.arrowLength.push_back(p.withArrows[i] ? std::min(longest, 0.7 * room - p.dot) : 0.0);
+    double length = std::min(longest, 0.7 * room - p.dot);
+    // A head without a shaft says nothing: a circle with no room for more has no arrows.
+    if (p.withArrows[i] && length < kShortestArrow * p.geometry.font) {
+      p.withArrows[i] = false;
+      --p.arrowCircles;
+    }
+    p.arrowLength.push_back(p.withArrows[i] ? length : 0.0);
   }
 }
 

@@ -104,9 +104,9 @@ struct PicturePlan {
   View edge;   // along edgeLook
   LengthScale length;
   double dot = 3.0;
-  // Per circle: every charge a dot of its own, or, where the dots would touch each other or
-  // the next circle's, one band along the circle (dots that touch make patterns, such as
-  // spiral arms, that the charges do not have).
+  // Per circle: every charge a dot of its own, or, where the dots would touch each other (or,
+  // on a circle of many charges, the next circle's), one band: dots that touch make patterns,
+  // such as spiral arms, that the charges do not have.
   std::vector<bool> dotted;
   double band = 2.0;                  // width of a band
   std::vector<double> circleWidth;    // per circle: thinner where circles crowd

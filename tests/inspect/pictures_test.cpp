@@ -117,14 +117,16 @@ TEST(Pictures, ArrowsOnEveryChargeUpToALimit) {
     return inspect::plan_picture(s, d);
   };
   EXPECT_EQ(plan_of(10, 60).arrowStride, 1u);   // 600 charges: an arrow on each
-  EXPECT_EQ(plan_of(10, 60).arrowCircles, 10u);
+  // All but the three innermost circles, whose charges stand at most 6.6 px apart: no room for
+  // an arrow's shaft there, and the legend does not count them.
+  EXPECT_EQ(plan_of(10, 60).arrowCircles, 7u);
   EXPECT_EQ(plan_of(10, 61).arrowStride, 2u);   // 610: on every second
   // A hundred circles 2 px apart: arrows on those at least 12 px apart, the outermost first,
   // on every k-th of their charges.
   inspect::PicturePlan crowded = plan_of(100, 100);
-  // Dots only where they stand apart, from each other and from the next circles' (more than
-  // two dots between their centres); the crowded outer circles are bands, with no dots left to
-  // make patterns.
+  // Dots only where they stand apart, along their circle and from the next circles' (more
+  // than three dots between their centres); the crowded circles are bands, with no dots left
+  // to make patterns.
   for (std::size_t i = 0; i < crowded.circlePx.size(); ++i) {
     if (!crowded.dotted[i]) continue;
     double px = crowded.circlePx[i];
@@ -136,7 +138,7 @@ TEST(Pictures, ArrowsOnEveryChargeUpToALimit) {
   }
   EXPECT_GT(std::count(crowded.dotted.begin(), crowded.dotted.end(), false), 80);
   EXPECT_TRUE(crowded.withArrows.back());
-  EXPECT_GT(crowded.arrowCircles, 10u);
+  EXPECT_GE(crowded.arrowCircles, 10u);
   EXPECT_LT(crowded.arrowCircles, 25u);
   EXPECT_EQ(crowded.arrowStride, (crowded.arrowCircles * 100 + 599) / 600);
   double last = 1e9;
