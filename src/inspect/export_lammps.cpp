@@ -143,7 +143,7 @@ std::string input_script(const Snapshot& snap, const Diagnostics& d, double step
   out += "#                      mpirun -np 4 lmp -in in.ring\n";
   out += "# Longer, with another step, more often:  lmp -in in.ring -var orbits 10 -var dt 1e-4 -var frames 1000\n";
   out += "# The energies go to the screen and log.lammps, the particles to " + std::string(kLammpsDump) + "\n";
-  out += "# (id type q mass x y z vx vy vz), `frames` times in a run.\n\n";
+  out += "# (id type x y z vx vy vz), `frames` times in a run.\n\n";
   out += "variable        dt index " + real(step) + "\n";
   out += "variable        orbits index 1\n";
   out += "# the shortest circle period (circle " + std::to_string(circle) + "), the unit of `orbits`\n";
@@ -172,7 +172,7 @@ std::string input_script(const Snapshot& snap, const Diagnostics& d, double step
   out += "thermo_modify   norm no format float %.16g\n";
   out += "thermo          ${every}\n";
   out += "dump            particles all custom ${every} " + std::string(kLammpsDump) +
-         " id type q mass x y z vx vy vz\n";
+         " id type x y z vx vy vz\n";
   out += "dump_modify     particles sort id format float %.17g\n\n";
   out += "run             ${steps}\n";
   return out;
