@@ -83,6 +83,12 @@ TEST(Export, LammpsKeepsTheDefaultExamplesEnergyForAnOrbit) {
   EXPECT_TRUE(dir.exists("run/ring.dump"));
 }
 
+// FORECAST (not yet: ringinspect --forecast is not in this branch). With a step ten times
+// smaller than the default (`-var dt` a tenth of the script's, `-var orbits 0.1`), LAMMPS's
+// radii of every circle over the first tenth of an orbit of circle 1 (from ring.dump, each
+// charge's distance from atom 1) are to agree with the forecast's trajectory (`--forecast
+// --csv`, its per-circle time series) to 1e-6. This test goes here once the forecast is in.
+
 // --step sets the script's step; the folder is made when missing and an older export in it is
 // replaced whole.
 TEST(Export, StepAndFolder) {
