@@ -8,9 +8,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inspect/exports.hpp"
+#include "inspect/text_form.hpp"
 #include "inspect/whole_file.hpp"
 
 namespace inspect {
@@ -74,7 +76,7 @@ std::pair<double, std::size_t> shortest_period(const Diagnostics& d) {
 }
 
 std::string data_file(const Snapshot& snap, const Types& types, double size) {
-  std::string out = "LAMMPS data file from ringinspect " RINGINIT_VERSION ": " + snap.name + ", " +
+  std::string out = "LAMMPS data file from ringinspect " RINGINIT_VERSION ": " + valid_utf8(snap.name) + ", " +
                     std::to_string(snap.particles.size()) +
                     " particles; lj units, Coulomb coupling 1 (see in.ring)\n\n";
   out += std::to_string(snap.particles.size()) + " atoms\n";
@@ -116,65 +118,93 @@ std::string data_file(const Snapshot& snap, const Types& types, double size) {
   return out;
 }
 
+// The script, with each @NAME@ filled in by input_script().
+constexpr const char* kScript = R"(# LAMMPS input for @SNAPSHOT@, written by ringinspect @VERSION@.
+#
+# lj units hold the snapshot's units as they are: lengths in lU, times in tU, masses in
+# mTot, energies in mTot lU^2/tU^2, charges in elementary charges; the Coulomb energy of
+# two charges at distance r is q_i q_j / r (qqr2e = 1 in lj units, dielectric 1).
+@UNITS@# At the start: T = @T@, U = @U@,
+#   E = T + U = @E@ (ringinspect)
+#
+# Run in this folder:  lmp -in in.ring
+#                      mpirun -np 4 lmp -in in.ring
+# Longer, with another step, more often:  lmp -in in.ring -var orbits 10 -var dt 1e-4 -var frames 1000
+# The energies go to the screen and log.lammps, the particles to @DUMP@
+# (id type x y z vx vy vz), `frames` times in a run.
+
+variable        dt index @DT@
+variable        orbits index 1
+# the shortest circle period (circle @CIRCLE@), the unit of `orbits`
+variable        period equal @PERIOD@
+variable        steps equal round(v_orbits*v_period/v_dt)
+# the energies and the particles this many times in a run
+variable        frames index 100
+variable        every equal ceil(v_steps/v_frames)
+
+units           lj
+atom_style      charge
+# shrink-wrapped, never smaller than the box of the data file: the box follows the
+# particles, none is ever lost
+boundary        m m m
+read_data       @DATA@
+
+# Every pair at every distance: a cutoff @DIAMETERS@ times the system's diameter (@SIZE@),
+# which no pair reaches, and a neighbour list of all pairs (nsq), rebuilt when a particle
+# has moved half the skin (a tenth of the innermost circle's radius).
+pair_style      coul/cut @CUTOFF@
+pair_coeff      * *
+neighbor        @SKIN@ nsq
+neigh_modify    every 1 delay 0 check yes
+
+fix             integrate all nve
+timestep        ${dt}
+
+thermo_style    custom step time pe ke etotal
+thermo_modify   norm no format float %.16g
+thermo          ${every}
+dump            particles all custom ${every} @DUMP@ id type x y z vx vy vz
+dump_modify     particles sort id format float %.17g
+
+run             ${steps}
+)";
+
 std::string input_script(const Snapshot& snap, const Diagnostics& d, double step, double period,
                          std::size_t circle) {
   double size = system_size(snap, d);
-  double cutoff = kCutoffDiameters * size;
   // The list is rebuilt when a particle has moved half the skin: a tenth of the innermost
   // circle's radius keeps that to every few dozen steps, and below the size of the parts into
   // which parallel runs divide the box, so that no particle leaves its part unseen.
   double inner = d.circles.empty() ? 0.0 : d.circles.front().radius;
   double skin = inner > 0.0 ? 0.1 * inner : 0.01 * size;
-  std::string out;
-  out += "# LAMMPS input for " + snap.name + ", written by ringinspect " RINGINIT_VERSION ".\n";
-  out += "#\n";
-  out += "# lj units hold the snapshot's units as they are: lengths in lU, times in tU, masses in\n";
-  out += "# mTot, energies in mTot lU^2/tU^2, charges in elementary charges; the Coulomb energy of\n";
-  out += "# two charges at distance r is q_i q_j / r (qqr2e = 1 in lj units, dielectric 1).\n";
+  std::string units;
   if (d.units.known) {
-    out += "#   lU = " + shown(d.units.metre) + " m, tU = " + shown(d.units.second) +
-           " s, mTot = " + shown(d.units.kilogram) + " kg, energy unit = " +
-           shown(d.units.electronvolts(1.0)) + " eV\n";
+    units = "#   lU = " + shown(d.units.metre) + " m, tU = " + shown(d.units.second) +
+            " s, mTot = " + shown(d.units.kilogram) + " kg, energy unit = " +
+            shown(d.units.electronvolts(1.0)) + " eV\n";
   }
-  out += "# At the start: T = " + real(d.kinetic) + ", U = " + real(d.potential) + ",\n";
-  out += "#   E = T + U = " + real(d.kinetic + d.potential) + " (ringinspect)\n";
-  out += "#\n";
-  out += "# Run in this folder:  lmp -in in.ring\n";
-  out += "#                      mpirun -np 4 lmp -in in.ring\n";
-  out += "# Longer, with another step, more often:  lmp -in in.ring -var orbits 10 -var dt 1e-4 -var frames 1000\n";
-  out += "# The energies go to the screen and log.lammps, the particles to " + std::string(kLammpsDump) + "\n";
-  out += "# (id type x y z vx vy vz), `frames` times in a run.\n\n";
-  out += "variable        dt index " + real(step) + "\n";
-  out += "variable        orbits index 1\n";
-  out += "# the shortest circle period (circle " + std::to_string(circle) + "), the unit of `orbits`\n";
-  out += "variable        period equal " + real(period) + "\n";
-  out += "variable        steps equal round(v_orbits*v_period/v_dt)\n";
-  out += "# the energies and the particles this many times in a run\n";
-  out += "variable        frames index 100\n";
-  out += "variable        every equal ceil(v_steps/v_frames)\n\n";
-  out += "units           lj\n";
-  out += "atom_style      charge\n";
-  out += "# shrink-wrapped, never smaller than the box of the data file: the box follows the\n";
-  out += "# particles, none is ever lost\n";
-  out += "boundary        m m m\n";
-  out += "read_data       " + std::string(kLammpsData) + "\n\n";
-  out += "# Every pair at every distance: a cutoff " + shown(kCutoffDiameters) +
-         " times the system's diameter (" + shown(size) + "),\n";
-  out += "# which no pair reaches, and a neighbour list of all pairs (nsq), rebuilt when a particle\n";
-  out += "# has moved half the skin (a tenth of the innermost circle's radius).\n";
-  out += "pair_style      coul/cut " + real(cutoff) + "\n";
-  out += "pair_coeff      * *\n";
-  out += "neighbor        " + real(skin) + " nsq\n";
-  out += "neigh_modify    every 1 delay 0 check yes\n\n";
-  out += "fix             integrate all nve\n";
-  out += "timestep        ${dt}\n\n";
-  out += "thermo_style    custom step time pe ke etotal\n";
-  out += "thermo_modify   norm no format float %.16g\n";
-  out += "thermo          ${every}\n";
-  out += "dump            particles all custom ${every} " + std::string(kLammpsDump) +
-         " id type x y z vx vy vz\n";
-  out += "dump_modify     particles sort id format float %.17g\n\n";
-  out += "run             ${steps}\n";
+  const std::pair<const char*, std::string> fields[] = {
+      {"@SNAPSHOT@", valid_utf8(snap.name)},
+      {"@VERSION@", RINGINIT_VERSION},
+      {"@UNITS@", units},
+      {"@T@", real(d.kinetic)},
+      {"@U@", real(d.potential)},
+      {"@E@", real(d.kinetic + d.potential)},
+      {"@DUMP@", kLammpsDump},
+      {"@DT@", real(step)},
+      {"@CIRCLE@", std::to_string(circle)},
+      {"@PERIOD@", real(period)},
+      {"@DATA@", kLammpsData},
+      {"@DIAMETERS@", shown(kCutoffDiameters)},
+      {"@SIZE@", shown(size)},
+      {"@CUTOFF@", real(kCutoffDiameters * size)},
+      {"@SKIN@", real(skin)}};
+  std::string out = kScript;
+  for (const auto& [name, value] : fields) {
+    for (std::size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + value.size())) {
+      out.replace(at, std::strlen(name), value);
+    }
+  }
   return out;
 }
 
