@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,12 +30,11 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
   return v;
 }
 
-// Every number of an attribute `name` in the document.
-std::vector<double> attributes(const std::string& svg, const std::string& name) {
+// The number after each `lead` in the text ("width=\"" finds the width attributes).
+std::vector<double> numbers_after(const std::string& text, const std::string& lead) {
   std::vector<double> values;
-  std::regex pattern(" " + name + "=\"([-0-9.]+)(pt)?\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), pattern); it != std::sregex_iterator(); ++it) {
-    values.push_back(std::strtod((*it)[1].str().c_str(), nullptr));
+  for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+    values.push_back(std::strtod(text.c_str() + at + lead.size(), nullptr));
   }
   return values;
 }
@@ -78,9 +76,9 @@ TEST(Figures, SizedInPointsWithTextOfSevenPointsOrMore) {
     std::string file = dir.read(c.file);
     std::string name = c.file;
     if (name.ends_with(".pdf")) {
-      std::smatch box;
-      ASSERT_TRUE(std::regex_search(file, box, std::regex("/MediaBox \\[ 0 0 ([0-9.]+) ([0-9.]+) \\]")));
-      EXPECT_NEAR(std::strtod(box[1].str().c_str(), nullptr), c.width, 0.01);
+      std::vector<double> box = numbers_after(file, "/MediaBox [ 0 0 ");
+      ASSERT_FALSE(box.empty());
+      EXPECT_NEAR(box.front(), c.width, 0.01);
     } else if (name.ends_with(".png")) {
       EXPECT_EQ(big_endian(file, 16), static_cast<std::uint32_t>(std::lround(c.width)));
       if (c.height > 0.0) {
@@ -89,11 +87,11 @@ TEST(Figures, SizedInPointsWithTextOfSevenPointsOrMore) {
     } else {
       xml_check::Summary svg = xml_check::parse(file);
       ASSERT_TRUE(svg.wellFormed) << svg.error;
-      ASSERT_EQ(attributes(file, "width").front(), std::round(c.width * 100.0) / 100.0);
+      ASSERT_EQ(numbers_after(file, " width=\"").front(), std::round(c.width * 100.0) / 100.0);
       if (c.height > 0.0) {
-        EXPECT_EQ(attributes(file, "height").front(), c.height);
+        EXPECT_EQ(numbers_after(file, " height=\"").front(), c.height);
       }
-      std::vector<double> sizes = attributes(file, "font-size");
+      std::vector<double> sizes = numbers_after(file, " font-size=\"");
       ASSERT_FALSE(sizes.empty());
       for (double size : sizes) EXPECT_GE(size, 7.0);
     }
