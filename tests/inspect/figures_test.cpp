@@ -11,6 +11,7 @@
 
 #include "inspect/diagnostics.hpp"
 #include "inspect/fixture.hpp"
+#include "inspect/picture_file.hpp"
 #include "inspect/picture_plan.hpp"
 #include "inspect/xml_check.hpp"
 #include "support/program_run.hpp"
@@ -19,6 +20,15 @@ namespace {
 
 using test_support::Outcome;
 using test_support::RunFolder;
+
+// A picture's plan measures its texts with the font library, whose caches live for the whole
+// run: given back at the end of the tests as ringinspect gives them back at its end, so that
+// the leak checker finds nothing.
+class PictureCaches : public ::testing::Environment {
+  void TearDown() override { inspect::release_picture_caches(); }
+};
+const ::testing::Environment* const kPictureCaches =
+    ::testing::AddGlobalTestEnvironment(new PictureCaches);
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
