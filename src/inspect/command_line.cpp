@@ -13,7 +13,8 @@ namespace inspect {
 
 std::string usage_line() {
   return "usage: ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [picture options]\n"
-         "                   [--export lammps DIR [--step DT]] [--export xyz FILE] [--json | --csv]\n";
+         "                   [--export lammps DIR [--step DT]] [--export xyz FILE]"
+         " [--json | --csv]\n";
 }
 
 std::string help_text() {
@@ -40,8 +41,8 @@ std::string help_text() {
          "  --export lammps DIR\n"
          "                  write DIR/ring.data and DIR/in.ring for LAMMPS (lj units, Coulomb\n"
          "                  coupling 1): run it with `cd DIR && lmp -in in.ring`\n"
-         "  --step DT       the LAMMPS time step in tU (default: 1/" + std::to_string(kStepsPerPeriod) +
-         " of the shortest\n"
+         "  --step DT       the LAMMPS time step in tU (default: 1/" +
+         std::to_string(kStepsPerPeriod) + " of the shortest\n"
          "                  circle period)\n"
          "  --export xyz FILE\n"
          "                  write FILE as extended XYZ (positions, velocities, masses, charges)\n"
@@ -179,14 +180,20 @@ Command parse_command_line(int argc, char** argv) {
     } else if (format == "xyz") {
       args.exports.push_back({ExportFormat::xyz, target});
     } else {
-      return UsageError{"--export " + format + ": the formats are lammps (a folder) and xyz (a file)"};
+      return UsageError{"--export " + format +
+                        ": the formats are lammps (a folder) and xyz (a file)"};
     }
   }
   if (stepOption->count() > 0) {
-    bool lammps = std::any_of(args.exports.begin(), args.exports.end(),
-                              [](const ExportRequest& e) { return e.format == ExportFormat::lammps; });
-    if (!lammps) return UsageError{"--step sets the time step of --export lammps, which is not given"};
-    if (!(step > 0.0) || !std::isfinite(step)) return UsageError{"--step needs a positive time step in tU"};
+    bool lammps = std::any_of(args.exports.begin(), args.exports.end(), [](const ExportRequest& e) {
+      return e.format == ExportFormat::lammps;
+    });
+    if (!lammps) {
+      return UsageError{"--step sets the time step of --export lammps, which is not given"};
+    }
+    if (!(step > 0.0) || !std::isfinite(step)) {
+      return UsageError{"--step needs a positive time step in tU"};
+    }
     args.step = step;
   }
   return args;

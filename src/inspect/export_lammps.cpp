@@ -76,8 +76,8 @@ std::pair<double, std::size_t> shortest_period(const Diagnostics& d) {
 }
 
 std::string data_file(const Snapshot& snap, const Types& types, double size) {
-  std::string out = "LAMMPS data file from ringinspect " RINGINIT_VERSION ": " + valid_utf8(snap.name) + ", " +
-                    std::to_string(snap.particles.size()) +
+  std::string out = "LAMMPS data file from ringinspect " RINGINIT_VERSION ": " +
+                    valid_utf8(snap.name) + ", " + std::to_string(snap.particles.size()) +
                     " particles; lj units, Coulomb coupling 1 (see in.ring)\n\n";
   out += std::to_string(snap.particles.size()) + " atoms\n";
   out += std::to_string(types.masses.size()) + " atom types\n\n";
@@ -99,10 +99,11 @@ std::string data_file(const Snapshot& snap, const Types& types, double size) {
   }
   out += "\nMasses\n\n";
   for (std::size_t t = 0; t < types.masses.size(); ++t) {
-    std::size_t first = static_cast<std::size_t>(std::find(types.of.begin(), types.of.end(), t + 1) -
-                                                  types.of.begin());
+    std::size_t first = static_cast<std::size_t>(
+        std::find(types.of.begin(), types.of.end(), t + 1) - types.of.begin());
     out += std::to_string(t + 1) + " " + real(types.masses[t]) +
-           (first == 0 ? "  # the central body\n" : "  # from particle " + std::to_string(first + 1) + " on\n");
+           (first == 0 ? "  # the central body\n"
+                       : "  # from particle " + std::to_string(first + 1) + " on\n");
   }
   out += "\nAtoms # charge\n\n";
   for (std::size_t k = 0; k < snap.particles.size(); ++k) {
@@ -113,7 +114,8 @@ std::string data_file(const Snapshot& snap, const Types& types, double size) {
   out += "\nVelocities\n\n";
   for (std::size_t k = 0; k < snap.particles.size(); ++k) {
     const Particle& p = snap.particles[k];
-    out += std::to_string(k + 1) + " " + real(p.vel.x) + " " + real(p.vel.y) + " " + real(p.vel.z) + "\n";
+    out += std::to_string(k + 1) + " " + real(p.vel.x) + " " + real(p.vel.y) + " " + real(p.vel.z) +
+           "\n";
   }
   return out;
 }
@@ -129,7 +131,8 @@ constexpr const char* kScript = R"(# LAMMPS input for @SNAPSHOT@, written by rin
 #
 # Run in this folder:  lmp -in in.ring
 #                      mpirun -np 4 lmp -in in.ring
-# Longer, with another step, more often:  lmp -in in.ring -var orbits 10 -var dt 1e-4 -var frames 1000
+# Longer, with another step, more often:
+#                      lmp -in in.ring -var orbits 10 -var dt 1e-4 -var frames 1000
 # The energies go to the screen and log.lammps, the particles to @DUMP@
 # (id type x y z vx vy vz), `frames` times in a run.
 
@@ -180,28 +183,28 @@ std::string input_script(const Snapshot& snap, const Diagnostics& d, double step
   std::string units;
   if (d.units.known) {
     units = "#   lU = " + shown(d.units.metre) + " m, tU = " + shown(d.units.second) +
-            " s, mTot = " + shown(d.units.kilogram) + " kg, energy unit = " +
-            shown(d.units.electronvolts(1.0)) + " eV\n";
+            " s, mTot = " + shown(d.units.kilogram) +
+            " kg, energy unit = " + shown(d.units.electronvolts(1.0)) + " eV\n";
   }
-  const std::pair<const char*, std::string> fields[] = {
-      {"@SNAPSHOT@", valid_utf8(snap.name)},
-      {"@VERSION@", RINGINIT_VERSION},
-      {"@UNITS@", units},
-      {"@T@", real(d.kinetic)},
-      {"@U@", real(d.potential)},
-      {"@E@", real(d.kinetic + d.potential)},
-      {"@DUMP@", kLammpsDump},
-      {"@DT@", real(step)},
-      {"@CIRCLE@", std::to_string(circle)},
-      {"@PERIOD@", real(period)},
-      {"@DATA@", kLammpsData},
-      {"@DIAMETERS@", shown(kCutoffDiameters)},
-      {"@SIZE@", shown(size)},
-      {"@CUTOFF@", real(kCutoffDiameters * size)},
-      {"@SKIN@", real(skin)}};
+  const std::pair<const char*, std::string> fields[] = {{"@SNAPSHOT@", valid_utf8(snap.name)},
+                                                        {"@VERSION@", RINGINIT_VERSION},
+                                                        {"@UNITS@", units},
+                                                        {"@T@", real(d.kinetic)},
+                                                        {"@U@", real(d.potential)},
+                                                        {"@E@", real(d.kinetic + d.potential)},
+                                                        {"@DUMP@", kLammpsDump},
+                                                        {"@DT@", real(step)},
+                                                        {"@CIRCLE@", std::to_string(circle)},
+                                                        {"@PERIOD@", real(period)},
+                                                        {"@DATA@", kLammpsData},
+                                                        {"@DIAMETERS@", shown(kCutoffDiameters)},
+                                                        {"@SIZE@", shown(size)},
+                                                        {"@CUTOFF@", real(kCutoffDiameters * size)},
+                                                        {"@SKIN@", real(skin)}};
   std::string out = kScript;
   for (const auto& [name, value] : fields) {
-    for (std::size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + value.size())) {
+    for (std::size_t at = out.find(name); at != std::string::npos;
+         at = out.find(name, at + value.size())) {
       out.replace(at, std::strlen(name), value);
     }
   }
@@ -235,16 +238,19 @@ std::optional<std::string> export_lammps(const std::string& folder, const Snapsh
   }
   auto [period, circle] = shortest_period(d);
   if (step <= 0.0) {
-    if (circle == 0) return std::string("no circle has a period to take the time step from: give --step");
+    if (circle == 0)
+      return std::string("no circle has a period to take the time step from: give --step");
     step = period / kStepsPerPeriod;
   } else if (circle == 0) {
     period = step;  // `orbits` then counts steps
   }
   if (auto problem = folder_ready(folder)) return problem;
-  if (auto problem = write_whole_file(lammps_data_path(folder), data_file(snap, types, system_size(snap, d)))) {
+  if (auto problem = write_whole_file(lammps_data_path(folder),
+                                      data_file(snap, types, system_size(snap, d)))) {
     return lammps_data_path(folder) + ": " + *problem;
   }
-  if (auto problem = write_whole_file(lammps_input_path(folder), input_script(snap, d, step, period, circle))) {
+  if (auto problem = write_whole_file(lammps_input_path(folder),
+                                      input_script(snap, d, step, period, circle))) {
     return lammps_input_path(folder) + ": " + *problem;
   }
   return std::nullopt;

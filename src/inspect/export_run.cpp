@@ -36,8 +36,8 @@ std::vector<ExportOutcome> export_all(const Arguments& args, const Snapshot& sna
   for (const ExportRequest& e : args.exports) {
     ExportOutcome o = outcome_of(e);
     std::optional<std::string> problem = e.format == ExportFormat::lammps
-                                              ? export_lammps(e.target, snap, d, args.step)
-                                              : export_xyz(e.target, snap, d);
+                                             ? export_lammps(e.target, snap, d, args.step)
+                                             : export_xyz(e.target, snap, d);
     if (problem) {
       o.error = *problem;
       std::cerr << "ringinspect: cannot export " << o.format << " " << e.target << ": " << *problem

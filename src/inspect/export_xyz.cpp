@@ -58,8 +58,9 @@ std::optional<std::string> export_xyz(const std::string& file, const Snapshot& s
   double mass = u.known ? u.kilogram / codata::kDalton : 1.0;
   std::string out = std::to_string(snap.particles.size()) + "\n";
   out += "Properties=species:S:1:pos:R:3:velo:R:3:masses:R:1:charge:R:1 pbc=\"F F F\" units=\"";
-  out += u.known ? "positions in angstrom, velocities in angstrom/fs, masses in Da, charges in e"
-                 : "the snapshot's: positions in lU, velocities in lU/tU, masses in mTot, charges in e";
+  out += u.known
+             ? "positions in angstrom, velocities in angstrom/fs, masses in Da, charges in e"
+             : "the snapshot's: positions in lU, velocities in lU/tU, masses in mTot, charges in e";
   out += "\" source=\"ringinspect " RINGINIT_VERSION ": " + quotable(snap.name) + "\"";
   if (u.known) {
     out += " lU_m=" + real(u.metre) + " tU_s=" + real(u.second) + " mTot_kg=" + real(u.kilogram) +

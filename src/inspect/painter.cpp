@@ -66,8 +66,8 @@ class CairoPainter : public Painter {
     cairo_fill(cr_);
   }
 
-  void box(double left, double top, double width, double height, double r, Colour fill,
-           Colour edge, double edgeWidth) override {
+  void box(double left, double top, double width, double height, double r, Colour fill, Colour edge,
+           double edgeWidth) override {
     cairo_new_path(cr_);
     if (r > 0.0) {
       constexpr double kPi = std::numbers::pi;
@@ -127,7 +127,9 @@ std::string number(double v) {
 
 std::string rgb(Colour c) {
   char buf[8];
-  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  auto byte = [](double v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+  };
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
   return buf;
 }
@@ -136,11 +138,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -196,8 +207,8 @@ class SvgPainter : public Painter {
 
   void box(double left, double top, double width, double height, double r, Colour fillColour,
            Colour edge, double edgeWidth) override {
-    out_ += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" +
-            number(width) + "\" height=\"" + number(height) + "\"";
+    out_ += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" + number(width) +
+            "\" height=\"" + number(height) + "\"";
     if (r > 0.0) out_ += " rx=\"" + number(r) + "\"";
     out_ += fill(fillColour);
     if (edgeWidth > 0.0) {
@@ -214,7 +225,8 @@ class SvgPainter : public Painter {
   void draw_text(Point at, const std::string& utf8, double size, Colour col, bool bold, bool halo,
                  double /*width*/) override {
     out_ += "<text x=\"" + number(at.x) + "\" y=\"" + number(at.y) +
-            "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"" + number(size) + "\"";
+            "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"" + number(size) +
+            "\"";
     if (bold) out_ += " font-weight=\"bold\"";
     out_ += fill(col);
     if (halo) {
@@ -251,8 +263,8 @@ double TextMeasure::width(const std::string& utf8, double size, bool bold) {
   return e.x_advance;
 }
 
-std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, double size,
-                              bool bold, double room) {
+std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, double size, bool bold,
+                              double room) {
   std::vector<std::string> lines;
   std::string current;
   auto fits = [&](const std::string& s) { return measure.width(s, size, bold) <= room; };
@@ -270,7 +282,8 @@ std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, dou
       // A word wider than the room goes on lines of its own, cut between characters.
       std::size_t i = 0;
       while (i < word.size()) {
-        std::size_t n = std::min(sequence_length(static_cast<unsigned char>(word[i])), word.size() - i);
+        std::size_t n =
+            std::min(sequence_length(static_cast<unsigned char>(word[i])), word.size() - i);
         if (!current.empty() && !fits(current + word.substr(i, n))) {
           lines.push_back(current);
           current.clear();

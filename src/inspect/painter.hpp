@@ -55,8 +55,8 @@ class TextMeasure {
 
 // `text` broken at blanks into lines no wider than `room` (a word wider than that on a line of
 // its own, cut between characters).
-std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, double size,
-                              bool bold, double room);
+std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, double size, bool bold,
+                              double room);
 
 class Painter {
  public:
@@ -68,8 +68,8 @@ class Painter {
   virtual void line(Point a, Point b, Colour col, double width, double dash = 0.0) = 0;
   virtual void fill_triangle(Point a, Point b, Point c, Colour col) = 0;
   // A box with rounded corners, filled and edged.
-  virtual void box(double left, double top, double width, double height, double radius,
-                   Colour fill, Colour edge, double edgeWidth) = 0;
+  virtual void box(double left, double top, double width, double height, double radius, Colour fill,
+                   Colour edge, double edgeWidth) = 0;
   // Parts of the picture that belong together (a circle's dots, the legend): a group in SVG.
   virtual void begin_group(const std::string& /*id*/) {}
   virtual void end_group() {}
@@ -86,7 +86,9 @@ class Painter {
   double text(Point at, const std::string& utf8, double size, Colour col, bool bold = false,
               Anchor anchor = Anchor::start, bool halo = false) {
     double width = text_width(utf8, size, bold);
-    double x = at.x - (anchor == Anchor::middle ? width / 2.0 : anchor == Anchor::end ? width : 0.0);
+    double x = at.x - (anchor == Anchor::middle ? width / 2.0
+                       : anchor == Anchor::end  ? width
+                                                : 0.0);
     draw_text({x, at.y}, utf8, size, col, bold, halo, width);
     return width;
   }

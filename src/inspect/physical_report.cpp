@@ -71,12 +71,12 @@ void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& 
   }
   std::string more(lead.size(), ' ');
   out << lead << "lU = " << printed("%.6e", u.metre) << " m = " << printed("%#.7g", u.bohr(1.0))
-      << " a0, tU = " << printed("%.6e", u.second) << " s = "
-      << printed("%#.7g", u.femtoseconds(1.0)) << " fs,\n"
-      << more << "mTot = " << printed("%.6e", u.kilogram) << " kg; speeds in lU/tU = "
-      << printed("%.6e", u.speed) << " m/s,\n"
-      << more << "energies in mTot lU^2/tU^2 = " << printed("%.6e", u.joule) << " J = "
-      << printed("%#.7g", u.electronvolts(1.0)) << " eV (" << codata::kSource << ")\n";
+      << " a0, tU = " << printed("%.6e", u.second)
+      << " s = " << printed("%#.7g", u.femtoseconds(1.0)) << " fs,\n"
+      << more << "mTot = " << printed("%.6e", u.kilogram)
+      << " kg; speeds in lU/tU = " << printed("%.6e", u.speed) << " m/s,\n"
+      << more << "energies in mTot lU^2/tU^2 = " << printed("%.6e", u.joule)
+      << " J = " << printed("%#.7g", u.electronvolts(1.0)) << " eV (" << codata::kSource << ")\n";
 }
 
 void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u) {
@@ -135,10 +135,10 @@ std::string csv_physical_header() {
 
 std::string csv_physical_values(const CircleReport& c, const PhysicalUnits& u) {
   std::string line;
-  for (double v : {known(u, u.metres(c.radius)), known(u, u.bohr(c.radius)),
-                   known(u, u.metres_per_second(c.speed)), known(u, u.seconds(c.period)),
-                   known(u, u.femtoseconds(c.period)), c.removal,
-                   known(u, u.electronvolts(c.removal))}) {
+  for (double v :
+       {known(u, u.metres(c.radius)), known(u, u.bohr(c.radius)),
+        known(u, u.metres_per_second(c.speed)), known(u, u.seconds(c.period)),
+        known(u, u.femtoseconds(c.period)), c.removal, known(u, u.electronvolts(c.removal))}) {
     line += ',' + printed("%.17g", v);
   }
   return line;

@@ -35,12 +35,13 @@ std::string fitted(TextMeasure& measure, std::string text, double size, bool bol
 
 std::string edge_caption(const PicturePlan& p) {
   const Vec3& n = p.edgeLook;
-  std::string look = format("looking along (%.3f, %.3f, ", tidy(n.x), tidy(n.y)) +
-                     format("%.3f)", tidy(n.z));
+  std::string look =
+      format("looking along (%.3f, %.3f, ", tidy(n.x), tidy(n.y)) + format("%.3f)", tidy(n.z));
   if (p.edgeTurn == 0.0) return look + ", where the plane meets the 1-2 plane";
-  return look + format(", turned %.0f\u00b0 about the axis from where the plane meets the 1-2 "
-                       "plane, so that no charge hides behind the central body",
-                       std::fabs(p.edgeTurn) / kDegree);
+  return look + format(
+                    ", turned %.0f\u00b0 about the axis so that no charge hides behind the "
+                    "central body",
+                    std::fabs(p.edgeTurn) / kDegree);
 }
 
 PictureTexts texts_of(const Snapshot& snap, const Diagnostics& d, const PicturePlan& plan) {
@@ -62,11 +63,18 @@ PictureTexts texts_of(const Snapshot& snap, const Diagnostics& d, const PictureP
 Colour circle_colour(const CircleReport& c) { return c.balanced() ? kCircle : kBadCircle; }
 Colour band_colour(const CircleReport& c) { return c.balanced() ? hex(0x1f5fbf, 0.8) : kBadCircle; }
 
-void panel_frame(Scene& s, const PanelBox& p, const std::string& title) {
+// The panel's box, its title (the short one where the long one has no room) and caption.
+void panel_frame(Scene& s, const PanelBox& p, const std::string& title,
+                 const std::string& shortTitle) {
   double f = s.layout.font;
   s.paint.box(p.box.left, p.box.top, p.box.width, p.box.height, 0.67 * f, hex(0xfbfbfd),
               hex(0xc9c9d3), 1.0);
-  s.paint.text({p.box.left + 1.15 * f, p.titleBaseline}, title, s.layout.title_size(), kInk, true);
+  double room = p.box.width - 2.3 * f;
+  const std::string& shown =
+      s.paint.text_width(title, s.layout.title_size(), true) <= room ? title : shortTitle;
+  s.paint.text({p.box.left + 1.15 * f, p.titleBaseline},
+               fitted(s.paint.measure(), shown, s.layout.title_size(), true, room),
+               s.layout.title_size(), kInk, true);
   double y = p.captionBaseline;
   for (const std::string& line : p.caption) {
     s.paint.text({p.box.left + 1.15 * f, y}, line, s.layout.caption_size(), kGrey);
@@ -147,8 +155,8 @@ void marked_charge(Scene& s) {
   Point c = s.plan.face.at(q.pos - s.d.frame.body);
   s.paint.stroke_circle(c, s.plan.dot + 0.42 * f, kBadCircle, 2.0);
   s.paint.text({c.x + s.plan.dot + 0.67 * f, c.y - s.plan.dot - 0.5 * f},
-               "particle " + std::to_string(s.plan.marked), f, kBadCircle, true,
-               Anchor::start, true);
+               "particle " + std::to_string(s.plan.marked), f, kBadCircle, true, Anchor::start,
+               true);
 }
 
 void ring_numbers(Scene& s) {
@@ -183,7 +191,8 @@ void length_scale(Scene& s, const PanelBox& panel) {
   s.paint.line({x0, y}, {x0 + r.outerPx, y}, ink, 1.0);
   for (const LengthScale::Tick& t : length.ticks) {
     bool major = !t.label.empty();
-    s.paint.line({x0 + t.px, y}, {x0 + t.px, y + (major ? 0.45 : 0.25) * f}, ink, major ? 1.0 : 0.6);
+    s.paint.line({x0 + t.px, y}, {x0 + t.px, y + (major ? 0.45 : 0.25) * f}, ink,
+                 major ? 1.0 : 0.6);
     if (major) s.paint.text({x0 + t.px, y + 1.4 * f}, t.label, f, ink, false, Anchor::middle);
   }
   s.paint.text({x0 + r.outerPx + 0.4 * f, y + 0.35 * f}, length.unit, f, ink);
@@ -198,7 +207,7 @@ void face_panel(Scene& s) {
   if (!panel.shown) return;
   s.paint.begin_group("face-panel");
   const View& v = s.plan.face;
-  panel_frame(s, panel, s.texts.faceTitle);
+  panel_frame(s, panel, s.texts.faceTitle, "Along the axis");
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
     const CircleReport& c = s.d.circles[i];
     if (s.plan.dotted[i]) {
@@ -223,14 +232,15 @@ void edge_panel(Scene& s) {
   s.paint.begin_group("edge-panel");
   const View& v = s.plan.edge;
   double f = s.layout.font;
-  panel_frame(s, panel, s.texts.edgeTitle);
+  panel_frame(s, panel, s.texts.edgeTitle, "Edge-on");
 
   // Axis 3 of the file, upward, and the rotation axis with the angle between them; the 1-2
   // plane where it is seen edge-on too.
   double half = v.scale.outerPx;
   Colour guide = hex(0xb5b5b5);
   Colour note = hex(0x777777);
-  s.paint.line({v.centre.x, v.centre.y + half}, {v.centre.x, v.centre.y - half}, guide, 1.0, 0.17 * f);
+  s.paint.line({v.centre.x, v.centre.y + half}, {v.centre.x, v.centre.y - half}, guide, 1.0,
+               0.17 * f);
   s.paint.text({v.centre.x - 0.5 * f, v.centre.y - half + 0.33 * f}, "axis 3", f, note, false,
                Anchor::end);
   if (s.plan.edgeTurn == 0.0) {
@@ -242,9 +252,13 @@ void edge_panel(Scene& s) {
   Point a = v.direction(s.d.frame.axis);
   s.paint.line({v.centre.x - a.x * half, v.centre.y - a.y * half},
                {v.centre.x + a.x * half, v.centre.y + a.y * half}, kAxis, 1.2, 0.67 * f);
-  s.paint.text({v.centre.x + a.x * half * 0.86 + 0.67 * f, v.centre.y + a.y * half * 0.86},
-               format("rotation axis, tilt %.2f\u00b0", s.d.tiltDegrees), f, kAxis, false,
-               Anchor::start, true);
+  // Beside the axis near its upper end, kept inside the panel.
+  std::string axisLabel = format("rotation axis, tilt %.2f\u00b0", s.d.tiltDegrees);
+  double labelX =
+      std::min(v.centre.x + a.x * half * 0.86 + 0.67 * f,
+               panel.box.left + panel.box.width - 0.6 * f - s.paint.text_width(axisLabel, f));
+  s.paint.text({labelX, v.centre.y + a.y * half * 0.86}, axisLabel, f, kAxis, false, Anchor::start,
+               true);
 
   // Each circle is seen as a line through the centre; a band where its charges crowd.
   Vec3 inPlane = cross(s.d.frame.axis, s.plan.edgeLook);
@@ -280,8 +294,8 @@ void title(Scene& s) {
                  hex(0x333333));
   }
   // The name as far as it fits; it is the file system's bytes, made into text that can be drawn.
-  s.paint.text({l.margin, l.titleBaseline}, fitted(s.paint.measure(), s.texts.name, 1.67 * f, true, room),
-               1.67 * f, kInk, true);
+  s.paint.text({l.margin, l.titleBaseline},
+               fitted(s.paint.measure(), s.texts.name, 1.67 * f, true, room), 1.67 * f, kInk, true);
   s.paint.end_group();
 }
 
@@ -312,7 +326,8 @@ PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
   return std::get<Picture>(prepare_picture(snap, d, PictureOptions{}, measure)).plan;
 }
 
-void draw_picture(Painter& paint, const Snapshot& snap, const Diagnostics& d, const Picture& picture) {
+void draw_picture(Painter& paint, const Snapshot& snap, const Diagnostics& d,
+                  const Picture& picture) {
   Scene s{paint, snap, d, picture.plan, picture.layout, picture.texts};
   title(s);
   face_panel(s);

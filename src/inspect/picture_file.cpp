@@ -77,7 +77,8 @@ Surface cairo_surface(PictureFormat format, Sink& sink, const Snapshot& snap, co
   Surface s(cairo_pdf_surface_create_for_stream(write_to_sink, &sink, layout.width, layout.height));
   std::string title = "ringinspect: " + valid_utf8(snap.name);
   cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATOR, "ringinspect " RINGINIT_VERSION);
+  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATOR,
+                                 "ringinspect " RINGINIT_VERSION);
   return s;
 }
 
@@ -93,8 +94,11 @@ std::optional<std::string> render(PictureFormat format, Sink& sink, const Snapsh
   double scale = format == PictureFormat::png ? options.png_scale() : 1.0;
   if (format == PictureFormat::png &&
       std::max(picture.layout.width, picture.layout.height) * scale > kLargestPixels) {
-    return "a PNG picture of " + std::to_string(static_cast<long>(std::ceil(picture.layout.width * scale))) +
-           " by " + std::to_string(static_cast<long>(std::ceil(picture.layout.height * scale))) +
+    auto pixels = [&](double side) {
+      return std::to_string(static_cast<long>(std::ceil(side * scale)));
+    };
+    return "a PNG picture of " + pixels(picture.layout.width) + " by " +
+           pixels(picture.layout.height) +
            " pixels is larger than 16384 pixels a side: give a smaller size or --dpi";
   }
   Surface surface = cairo_surface(format, sink, snap, picture.layout, scale);
@@ -108,7 +112,9 @@ std::optional<std::string> render(PictureFormat format, Sink& sink, const Snapsh
     cairo_paint(cr.get());
     std::unique_ptr<paint::Painter> painter = paint::cairo_painter(cr.get(), measure);
     draw_picture(*painter, snap, d, picture);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return failure(cairo_status(cr.get()), sink);
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      return failure(cairo_status(cr.get()), sink);
+    }
   }
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (format == PictureFormat::png) {

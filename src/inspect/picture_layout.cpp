@@ -8,12 +8,12 @@ namespace inspect {
 namespace {
 
 // Proportions of the layout, in units of the picture's smallest text F.
-constexpr double kPanelGap = 3.3;        // between panels side by side, and legend columns
-constexpr double kStackGap = 1.2;        // between panels one above the other
-constexpr double kNarrowestPanel = 18.0; // panels narrower than this go one above the other
-constexpr double kTwoColumns = 56.0;     // a legend at least this wide gets two columns
-constexpr double kSmallestDrawing = 8.0; // a drawing smaller than this has no room
-constexpr double kNameSize = 1.67;       // the snapshot's name in the title
+constexpr double kPanelGap = 3.3;         // between panels side by side, and legend columns
+constexpr double kStackGap = 1.2;         // between panels one above the other
+constexpr double kNarrowestPanel = 18.0;  // panels narrower than this go one above the other
+constexpr double kTwoColumns = 56.0;      // a legend at least this wide gets two columns
+constexpr double kSmallestDrawing = 8.0;  // a drawing smaller than this has no room
+constexpr double kNameSize = 1.67;        // the snapshot's name in the title
 constexpr double kHeadingSize = 1.25;
 
 double rows_height(paint::TextMeasure& measure, const Layout& l, const std::vector<LegendRow>& rows,
@@ -46,7 +46,8 @@ PlanGeometry Layout::geometry() const {
 }
 
 double legend_indent(const Layout& layout, const std::vector<LegendRow>& rows) {
-  bool marks = std::any_of(rows.begin(), rows.end(), [](const LegendRow& r) { return r.mark != Mark::none; });
+  bool marks = std::any_of(rows.begin(), rows.end(),
+                           [](const LegendRow& r) { return r.mark != Mark::none; });
   return (marks ? kLegendMarkRoom : 0.8) * layout.font;
 }
 

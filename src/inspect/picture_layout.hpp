@@ -34,7 +34,7 @@ struct PictureTexts {
   std::string heading;  // counts and tilt, right
   std::string faceTitle, faceCaption;
   std::string edgeTitle, edgeCaption;
-  bool logarithmic = false;   // the scale is a ruler with a line of text under it
+  bool logarithmic = false;       // the scale is a ruler with a line of text under it
   std::vector<LegendRow> keys;    // what the marks mean
   std::vector<LegendRow> values;  // units, energies, the verdict
 };

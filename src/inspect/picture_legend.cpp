@@ -62,8 +62,7 @@ double draw_rows(Scene& s, const std::vector<LegendRow>& list, const Box& column
   double y = top;
   for (const LegendRow& row : list) {
     double size = row.scale * l.font;
-    std::vector<std::string> lines =
-        wrap(s.paint.measure(), row.text, size, row.bold, room);
+    std::vector<std::string> lines = wrap(s.paint.measure(), row.text, size, row.bold, room);
     for (std::size_t j = 0; j < lines.size(); ++j) {
       double baseline = y + l.line_height(row.scale) * static_cast<double>(j + 1) - 0.3 * size;
       if (j == 0) mark(s, row.mark, x, baseline - 0.35 * size);
@@ -91,33 +90,36 @@ std::vector<LegendRow> legend_keys(const Snapshot& snap, const Diagnostics& d,
   std::size_t bands = 0;
   for (bool dotted : plan.dotted) bands += dotted ? 0 : 1;
   if (bands > 0) {
-    rows.push_back({Mark::band, std::to_string(bands) + " of the " + std::to_string(d.circles.size()) +
+    rows.push_back({Mark::band, std::to_string(bands) + " of the " +
+                                    std::to_string(d.circles.size()) +
                                     " circles: a band, their charges too close for a dot each"});
   }
   rows.push_back({Mark::goodCircle, "circle in balance"});
   rows.push_back({Mark::badCircle,
-                  d.widened() ? std::string("circle out of balance (a residual above its limit)")
-                              : format("circle out of balance (a residual above %.0e)", kResidualLimit)});
-  std::string arrows = plan.arrowStride == 1
-                           ? std::string("direction of motion, on every charge")
-                           : "direction of motion, on every " + ordinal(plan.arrowStride) + " charge";
+                  d.widened()
+                      ? std::string("circle out of balance (a residual above its limit)")
+                      : format("circle out of balance (a residual above %.0e)", kResidualLimit)});
+  std::string arrows = plan.arrowStride == 1 ? std::string("direction of motion, on every charge")
+                                             : "direction of motion, on every " +
+                                                   ordinal(plan.arrowStride) + " charge";
   if (plan.arrowCircles < d.circles.size()) {
     arrows += " of " + std::to_string(plan.arrowCircles) + " of the " +
               std::to_string(d.circles.size()) + " circles (those with room)";
   }
   rows.push_back({Mark::arrow, arrows});
-  rows.push_back({Mark::none,
-                  "longer or shorter as the charge is faster or slower than its circle's mean speed",
-                  kGrey});
+  rows.push_back(
+      {Mark::none,
+       "longer or shorter as the charge is faster or slower than its circle's mean speed", kGrey});
   if (plan.marked != 0) {
-    rows.push_back({Mark::ring,
-                    plan.marked == 1
-                        ? "particle 1, the central body: its pull against its recoil, residual " +
-                              format("%.3g", d.central.residual)
-                        : "particle " + std::to_string(plan.marked) +
-                              (d.widened() ? ": the worst residual, " : ": the largest residual, ") +
-                              format("%.3g", d.largestResidual),
-                    kBadCircle});
+    rows.push_back(
+        {Mark::ring,
+         plan.marked == 1
+             ? "particle 1, the central body: its pull against its recoil, residual " +
+                   format("%.3g", d.central.residual)
+             : "particle " + std::to_string(plan.marked) +
+                   (d.widened() ? ": the worst residual, " : ": the largest residual, ") +
+                   format("%.3g", d.largestResidual),
+         kBadCircle});
   }
   return rows;
 }
@@ -133,20 +135,22 @@ std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d)
                                     format(" = %.6g fs", u.femtoseconds(1.0))});
     rows.push_back({Mark::none, format("masses in mTot = %.6g kg, ", u.kilogram) +
                                     format("speeds in lU/tU = %.6g m/s", u.speed)});
-    rows.push_back({Mark::none, "T = " + energy_text(d, d.kinetic) +
-                                    (d.energyKnown ? ", U = " + energy_text(d, d.potential) +
-                                                         ", E = T + U = " +
-                                                         energy_text(d, d.kinetic + d.potential)
-                                                   : std::string(", U not known"))});
+    rows.push_back({Mark::none,
+                    "T = " + energy_text(d, d.kinetic) +
+                        (d.energyKnown ? ", U = " + energy_text(d, d.potential) + ", E = T + U = " +
+                                             energy_text(d, d.kinetic + d.potential)
+                                       : std::string(", U not known"))});
   } else {
     rows.push_back({Mark::none, format("lengths in lU, times in tU, masses in mTot: the trailer "
-                                       "gives no physical scales (lU = %.6g)", t.lU)});
+                                       "gives no physical scales (lU = %.6g)",
+                                       t.lU)});
     rows.push_back({Mark::none, format("kinetic energy T = %.6g, ", d.kinetic) +
                                     (d.energyKnown ? format("Coulomb energy U = %.6g", d.potential)
                                                    : std::string("Coulomb energy U not known"))});
   }
   if (d.energyKnown && d.potential != 0.0) {
-    rows.push_back({Mark::none, format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial)});
+    rows.push_back(
+        {Mark::none, format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial)});
   }
   if (!d.circles.empty()) {
     const CircleReport& inner = d.circles.front();
@@ -161,11 +165,13 @@ std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d)
                                       period_text(d, outer.period, "%.4g")});
     }
     if (u.known) {
-      rows.push_back({Mark::none, format("energy to remove one charge: %.4g eV", u.electronvolts(inner.removal)) +
-                                      (d.circles.size() == 1
-                                           ? std::string()
-                                           : format(" (circle 1) to %.4g eV", u.electronvolts(outer.removal)) +
-                                                 " (circle " + std::to_string(d.circles.size()) + ")")});
+      rows.push_back(
+          {Mark::none,
+           format("energy to remove one charge: %.4g eV", u.electronvolts(inner.removal)) +
+               (d.circles.size() == 1
+                    ? std::string()
+                    : format(" (circle 1) to %.4g eV", u.electronvolts(outer.removal)) +
+                          " (circle " + std::to_string(d.circles.size()) + ")")});
     }
     if (d.widened()) {
       rows.push_back({Mark::none, format("worst force-balance residual %.2e", d.largestResidual) +
@@ -176,18 +182,19 @@ std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d)
                                       " (circle " + std::to_string(d.worstCircle) + ")"});
     }
     if (!d.central.balanced) {
-      rows.push_back({Mark::none,
-                      format("central body out of balance: residual %.2e against its recoil",
-                             d.central.residual)});
+      rows.push_back(
+          {Mark::none, format("central body out of balance: residual %.2e against its recoil",
+                              d.central.residual)});
     }
     std::size_t unbalanced = 0;
     for (const CircleReport& c : d.circles) unbalanced += c.judged() && !c.balanced() ? 1 : 0;
     std::size_t unjudged = d.circles.size() - d.circlesSummed;
     if (unbalanced > 0 || unjudged > 0) {
-      rows.push_back({Mark::none, std::to_string(unbalanced) + " of " +
-                                      std::to_string(d.circles.size()) + " circles out of balance" +
-                                      (unjudged > 0 ? ", " + std::to_string(unjudged) + " not judged"
-                                                    : std::string())});
+      rows.push_back(
+          {Mark::none,
+           std::to_string(unbalanced) + " of " + std::to_string(d.circles.size()) +
+               " circles out of balance" +
+               (unjudged > 0 ? ", " + std::to_string(unjudged) + " not judged" : std::string())});
     }
     if (unjudged > 0) {
       rows.push_back({Mark::none,

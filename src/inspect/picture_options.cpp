@@ -15,8 +15,11 @@ struct Unit {
   bool pixels;
 };
 
-constexpr Unit kUnits[] = {{"px", 1.0, true}, {"pt", 1.0, false}, {"in", 72.0, false},
-                           {"cm", 72.0 / 2.54, false}, {"mm", 72.0 / 25.4, false}};
+constexpr Unit kUnits[] = {{"px", 1.0, true},
+                           {"pt", 1.0, false},
+                           {"in", 72.0, false},
+                           {"cm", 72.0 / 2.54, false},
+                           {"mm", 72.0 / 25.4, false}};
 
 // A positive finite number that is the whole of `text`.
 std::optional<double> positive(std::string_view text) {
@@ -47,11 +50,13 @@ std::variant<PictureSize, std::string> parse_picture_size(std::string_view text)
   }
   std::size_t times = numbers.find('x');
   std::optional<double> width = positive(numbers.substr(0, times));
-  std::optional<double> height =
-      times == std::string_view::npos ? std::optional<double>(0.0) : positive(numbers.substr(times + 1));
+  std::optional<double> height = times == std::string_view::npos
+                                     ? std::optional<double>(0.0)
+                                     : positive(numbers.substr(times + 1));
   if (!width || !height) {
-    return std::string("give a width, or a width and a height, and a unit: 3.4in, 3.4x2.6in, "
-                       "8.6cm, 1600x900 (pixels), 300pt");
+    return std::string(
+        "give a width, or a width and a height, and a unit: 3.4in, 3.4x2.6in, "
+        "8.6cm, 1600x900 (pixels), 300pt");
   }
   PictureSize size{*width * unit->points, *height * unit->points, unit->pixels};
   double largest = unit->pixels ? kLargestPixels : kLargestPoints;

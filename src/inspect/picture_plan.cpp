@@ -15,10 +15,10 @@ namespace {
 
 // Proportions of the drawing, as fractions of the distance at which the particle farthest out
 // is drawn (218 points in a picture without options).
-constexpr double kInnerShare = 0.156;   // the innermost circle on a logarithmic scale
-constexpr double kArrowShare = 0.147;   // the longest arrow
-constexpr double kDotShare = 0.0275;    // the largest dot
-constexpr double kLabelAngle = -0.9;    // radians: lower right of the face panel
+constexpr double kInnerShare = 0.156;    // the innermost circle on a logarithmic scale
+constexpr double kArrowShare = 0.147;    // the longest arrow
+constexpr double kDotShare = 0.0275;     // the largest dot
+constexpr double kLabelAngle = -0.9;     // radians: lower right of the face panel
 constexpr double kShortestArrow = 0.33;  // in units of the smallest text
 constexpr double kArrowRoom = 1.5;       // along a circle between arrows, likewise
 // Dots as large as this share of the room between them and their neighbours; a circle whose
@@ -62,7 +62,8 @@ View edge_view(Vec3 look, const PlanGeometry& g, const RadialScale& scale) {
 }
 
 // Charges of dotted circles that the edge-on view puts on the central body or next to it.
-std::size_t hidden(const Snapshot& snap, const Diagnostics& d, const PicturePlan& p, const View& v) {
+std::size_t hidden(const Snapshot& snap, const Diagnostics& d, const PicturePlan& p,
+                   const View& v) {
   double room = p.central_radius() + p.dot + 0.5 * p.geometry.font;
   std::size_t count = 0;
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
@@ -117,8 +118,8 @@ void dots_and_bands(const Diagnostics& d, PicturePlan& p) {
     bool dotted = kDotShareOfGap * along >= least && apart;
     p.dotted.push_back(dotted);
     if (dotted) tightest = std::min({tightest, inner, outer, along});
-    p.circleWidth.push_back(std::clamp(0.4 * std::min(inner, outer), 0.25,
-                                       d.circles[i].balanced() ? 1.0 : 1.6));
+    p.circleWidth.push_back(
+        std::clamp(0.4 * std::min(inner, outer), 0.25, d.circles[i].balanced() ? 1.0 : 1.6));
   }
   p.dot = std::isfinite(tightest) ? std::clamp(kDotShareOfGap * tightest, least, largest) : least;
   p.band = 1.6 * least;
@@ -202,7 +203,8 @@ LengthScale length_scale(const Diagnostics& d, const RadialScale& r, paint::Text
 double distance_to_segment(Point q, Point a, Point b) {
   double dx = b.x - a.x, dy = b.y - a.y;
   double length2 = dx * dx + dy * dy;
-  double t = length2 > 0.0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  double t =
+      length2 > 0.0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
   return std::hypot(q.x - (a.x + t * dx), q.y - (a.y + t * dy));
 }
 
@@ -293,7 +295,8 @@ void ring_labels(const Snapshot& snap, const Diagnostics& d, PicturePlan& p,
     if (px < body + font) continue;
     Point at{p.face.centre.x + ray.x * px, p.face.centre.y + ray.y * px + 0.35 * font};
     double width = measure.width(std::to_string(i + 1), font, true);
-    Box box{at.x - width / 2.0 - pad, at.y - 0.75 * font - pad, width + 2.0 * pad, font + 2.0 * pad};
+    Box box{at.x - width / 2.0 - pad, at.y - 0.75 * font - pad, width + 2.0 * pad,
+            font + 2.0 * pad};
     if (box.overlaps(centre)) continue;
     bool clear = std::none_of(p.labels.begin(), p.labels.end(),
                               [&](const RingLabel& l) { return l.box.overlaps(box); });
@@ -326,7 +329,8 @@ void arrows(const Diagnostics& d, PicturePlan& p) {
                    static_cast<double>(d.circles[outermost].charges);
     double needed = std::ceil(kArrowRoom * p.geometry.font / along);
     if (needed > static_cast<double>(p.arrowStride)) {
-      p.arrowStride = static_cast<std::size_t>(std::min(needed, static_cast<double>(d.circles[outermost].charges)));
+      p.arrowStride = static_cast<std::size_t>(
+          std::min(needed, static_cast<double>(d.circles[outermost].charges)));
     }
   }
 

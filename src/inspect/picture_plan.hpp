@@ -48,8 +48,8 @@ struct Box {
 // central body and anything off the circles still has its place).
 struct RadialScale {
   bool logarithmic = false;
-  double inner = 1.0;    // lU drawn at innerPx (the innermost circle, logarithmic scale)
-  double outer = 1.0;    // lU drawn at outerPx (the particle farthest out)
+  double inner = 1.0;  // lU drawn at innerPx (the innermost circle, logarithmic scale)
+  double outer = 1.0;  // lU drawn at outerPx (the particle farthest out)
   double innerPx = 0.0;
   double outerPx = 1.0;
   double px(double lU) const;
@@ -97,22 +97,22 @@ struct RingLabel {
 
 struct PicturePlan {
   PlanGeometry geometry;
-  Vec3 nodes;       // the line in which the charges' plane meets the 1-2 plane of the file
-  Vec3 edgeLook;    // viewing direction of the edge-on panel: `nodes` turned about the axis
+  Vec3 nodes;             // the line in which the charges' plane meets the 1-2 plane of the file
+  Vec3 edgeLook;          // viewing direction of the edge-on panel: `nodes` turned about the axis
   double edgeTurn = 0.0;  // radians: by how much, so that no charge hides behind the body
-  View face;   // along the rotation axis
-  View edge;   // along edgeLook
+  View face;              // along the rotation axis
+  View edge;              // along edgeLook
   LengthScale length;
   double dot = 3.0;
   // Per circle: every charge a dot of its own, or, where the dots would touch each other (or,
   // on a circle of many charges, the next circle's), one band: dots that touch make patterns,
   // such as spiral arms, that the charges do not have.
   std::vector<bool> dotted;
-  double band = 2.0;                  // width of a band
-  std::vector<double> circleWidth;    // per circle: thinner where circles crowd
-  std::vector<bool> withArrows;  // per circle: far enough from the last circle with arrows
-  std::size_t arrowCircles = 0;  // circles with arrows
-  std::size_t arrowStride = 1;   // arrows on every arrowStride-th charge of those
+  double band = 2.0;                // width of a band
+  std::vector<double> circleWidth;  // per circle: thinner where circles crowd
+  std::vector<bool> withArrows;     // per circle: far enough from the last circle with arrows
+  std::size_t arrowCircles = 0;     // circles with arrows
+  std::size_t arrowStride = 1;      // arrows on every arrowStride-th charge of those
   // Per circle, the charge (counted from 0) that carries the first arrow: staggered from circle
   // to circle, so that thinned-out arrows do not line up in spokes.
   std::vector<std::size_t> arrowStart;

@@ -69,16 +69,18 @@ TEST(Export, LammpsKeepsTheDefaultExamplesEnergyForAnOrbit) {
   double energy = doc["totals"]["totalEnergy"].get<double>();
   double period = doc["circles"][0]["period"].get<double>();
 
-  Outcome lmp = dir.run(std::string("-c 'cd run && ") + LAMMPS_EXE + " -in in.ring -log none -var orbits 1'",
-                        "", "/bin/sh");
+  Outcome lmp =
+      dir.run(std::string("-c 'cd run && ") + LAMMPS_EXE + " -in in.ring -log none -var orbits 1'",
+              "", "/bin/sh");
   ASSERT_EQ(lmp.status, 0) << lmp.out << lmp.err;
   std::vector<std::vector<double>> rows = thermo_rows(lmp.out);
   ASSERT_GT(rows.size(), 50u) << lmp.out;
-  EXPECT_EQ(rows.back()[0], 2000.0);                   // steps
+  EXPECT_EQ(rows.back()[0], 2000.0);                    // steps
   EXPECT_NEAR(rows.back()[1], period, 1e-12 * period);  // time: one period of circle 1
   EXPECT_NEAR(rows.front()[4], energy, 1e-12 * std::fabs(energy));
   double drift = 0.0;
-  for (const auto& row : rows) drift = std::max(drift, std::fabs(row[4] - energy) / std::fabs(energy));
+  for (const auto& row : rows)
+    drift = std::max(drift, std::fabs(row[4] - energy) / std::fabs(energy));
   EXPECT_LT(drift, 2e-5);
   EXPECT_TRUE(dir.exists("run/ring.dump"));
 }
@@ -171,7 +173,8 @@ TEST(Export, RefusalsAndWrongUse) {
            Case{"ring2x3.snap --export xyz no/such/folder.xyz", "cannot export xyz"},
            Case{"ring2x3.snap --export pdb out.pdb", "the formats are lammps"},
            Case{"ring2x3.snap --export xyz", "usage: ringinspect"},
-           Case{"ring2x3.snap --export xyz r.xyz --step 0.1", "--step sets the time step of --export lammps"},
+           Case{"ring2x3.snap --export xyz r.xyz --step 0.1",
+                "--step sets the time step of --export lammps"},
            Case{"ring2x3.snap --export lammps out --step -1", "--step needs a positive time step"},
        }) {
     Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
@@ -181,7 +184,8 @@ TEST(Export, RefusalsAndWrongUse) {
   EXPECT_EQ(dir.read("ring2x3.snap"), before);
   EXPECT_FALSE(dir.exists("out"));
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file() ? 1 : 0;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 4u);  // the parameter file, the report, the phase file and the snapshot
 }
 

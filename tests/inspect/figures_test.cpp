@@ -54,8 +54,11 @@ inspect::Snapshot twenty_circles(int circles = 20, double span = 25.0, int charg
   inspect::Snapshot s = fixture::central_body(circles * charges, 0.5);
   for (int i = 0; i < circles; ++i) {
     double r = std::pow(span, static_cast<double>(i) / (circles - 1));
-    fixture::add_ring(s, {.charges = charges, .radius = r, .chargeMass = 0.5 / (circles * charges),
-                          .phase = 0.1 * i},
+    fixture::add_ring(s,
+                      {.charges = charges,
+                       .radius = r,
+                       .chargeMass = 0.5 / (circles * charges),
+                       .phase = 0.1 * i},
                       1.0 / std::sqrt(r));
   }
   fixture::finish(s);
@@ -71,15 +74,16 @@ TEST(Figures, SizedInPointsWithTextOfSevenPointsOrMore) {
   struct Case {
     const char* args;
     const char* file;
-    double width;  // points, or pixels for a PNG
+    double width;   // points, or pixels for a PNG
     double height;  // 0: as high as the picture needs
   };
-  for (const Case& c : {Case{"--plot col.pdf --size 3.4in", "col.pdf", 244.8, 0.0},
-                        Case{"--plot col.svg --size 3.4in", "col.svg", 244.8, 0.0},
-                        Case{"--plot face.svg --size 8.6cm --panels face --no-legend", "face.svg", 243.78, 0.0},
-                        Case{"--plot two.svg --size 7x5in", "two.svg", 504.0, 360.0},
-                        Case{"--plot col.png --size 3.4in --dpi 300", "col.png", 1020.0, 0.0},
-                        Case{"--plot talk.png --size 1920x1080", "talk.png", 1920.0, 1080.0}}) {
+  for (const Case& c :
+       {Case{"--plot col.pdf --size 3.4in", "col.pdf", 244.8, 0.0},
+        Case{"--plot col.svg --size 3.4in", "col.svg", 244.8, 0.0},
+        Case{"--plot face.svg --size 8.6cm --panels face --no-legend", "face.svg", 243.78, 0.0},
+        Case{"--plot two.svg --size 7x5in", "two.svg", 504.0, 360.0},
+        Case{"--plot col.png --size 3.4in --dpi 300", "col.png", 1020.0, 0.0},
+        Case{"--plot talk.png --size 1920x1080", "talk.png", 1920.0, 1080.0}}) {
     SCOPED_TRACE(c.args);
     Outcome o = dir.run(std::string("snap.dat ") + c.args, "", RINGINSPECT_EXE);
     ASSERT_EQ(o.status, 1) << o.err;  // the fixture's speeds are not the balanced ones
@@ -118,15 +122,18 @@ TEST(Figures, SvgLabelsAreText) {
   ASSERT_TRUE(full.wellFormed) << full.error;
   EXPECT_EQ(full.elements["use"], 0);  // no glyph drawn as a shape
   EXPECT_GT(full.elements["text"], 20);
-  for (const char* text : {"Seen along the rotation axis", "Seen edge-on", "consistent and balanced",
-                           "4 particles, 1 circle", "rotation axis, tilt 11.46\u00b0", " a0", " eV"}) {
+  for (const char* text :
+       {"Seen along the rotation axis", "Seen edge-on", "consistent and balanced",
+        "4 particles, 1 circle", "rotation axis, tilt 11.46\u00b0", " a0", " eV"}) {
     EXPECT_TRUE(has(full.text, text)) << text;
   }
 
-  ASSERT_EQ(dir.run("snap.dat --svg bare.svg --panels edge --no-legend", "", RINGINSPECT_EXE).status, 0);
+  ASSERT_EQ(
+      dir.run("snap.dat --svg bare.svg --panels edge --no-legend", "", RINGINSPECT_EXE).status, 0);
   xml_check::Summary bare = xml_check::parse(dir.read("bare.svg"));
   EXPECT_TRUE(has(bare.text, "Seen edge-on"));
-  for (const char* text : {"Seen along the rotation axis", "consistent and balanced", "4 particles"}) {
+  for (const char* text :
+       {"Seen along the rotation axis", "consistent and balanced", "4 particles"}) {
     EXPECT_FALSE(has(bare.text, text)) << text;
   }
 }

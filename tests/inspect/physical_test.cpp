@@ -17,14 +17,15 @@ using test_support::Outcome;
 using test_support::RunFolder;
 
 // CODATA 2018.
-constexpr double kElectronVolt = 1.602176634e-19;        // J
-constexpr double kHartreeEV = 27.211386245988;           // eV
-constexpr double kRydbergEV = 13.605693122994;           // eV, hydrogen's binding energy for a fixed nucleus
-constexpr double kBohrRadius = 5.29177210903e-11;        // m
+constexpr double kElectronVolt = 1.602176634e-19;  // J
+constexpr double kHartreeEV = 27.211386245988;     // eV
+constexpr double kRydbergEV = 13.605693122994;  // eV, hydrogen's binding energy for a fixed nucleus
+constexpr double kBohrRadius = 5.29177210903e-11;  // m
 
 // The constants the models are made with, as ringmodel writes them into the parameter file.
 constexpr double kProton = 1.67262e-27, kElectron = 9.10938e-31, kNeutron = 1.67493e-27;
-constexpr double kCharge = 1.60218e-19, kCoupling = 1.11265e-19, kTimeUnit = 1e-16, kRatio = 1.51983;
+constexpr double kCharge = 1.60218e-19, kCoupling = 1.11265e-19, kTimeUnit = 1e-16,
+                 kRatio = 1.51983;
 const std::string kConstants =
     " --proton-mass 1.67262e-27 --electron-mass 9.10938e-31 --neutron-mass 1.67493e-27"
     " --charge 1.60218e-19 --coupling 1.11265e-19 --time-unit 1e-16 --time-ratio 1.51983";
@@ -34,7 +35,8 @@ const std::string kConstants =
 double coulomb() { return kCharge * kCharge * 1e-9 / kCoupling; }
 double r0() {
   double period = kRatio * kTimeUnit;
-  return std::cbrt(coulomb() * period * period / (4.0 * std::numbers::pi * std::numbers::pi * kElectron));
+  return std::cbrt(coulomb() * period * period /
+                   (4.0 * std::numbers::pi * std::numbers::pi * kElectron));
 }
 
 // One circle of `charges` about a nucleus of as many protons and `nucleons` nucleons, made by
@@ -120,7 +122,8 @@ TEST(PhysicalUnits, EveryValueIsConvertedByTheTrailersScales) {
   EXPECT_NEAR(units["tUFs"].get<double>(), 0.1, 1e-15);
   EXPECT_NEAR(units["speedUnit"].get<double>(), lU / tU, 1e-10);
   EXPECT_NEAR(units["energyUnit"].get<double>(), joule, 1e-12 * joule);
-  EXPECT_NEAR(units["energyUnitEV"].get<double>(), joule / kElectronVolt, 1e-12 * joule / kElectronVolt);
+  EXPECT_NEAR(units["energyUnitEV"].get<double>(), joule / kElectronVolt,
+              1e-12 * joule / kElectronVolt);
 
   // The circle: radius 2, the balanced speed, and the removal energy from the closed form
   // -(m v^2 / 2 - Z / r + the potential of the two others, 2 / (2 r sin 60 deg)).
@@ -137,7 +140,8 @@ TEST(PhysicalUnits, EveryValueIsConvertedByTheTrailersScales) {
                          Row{"speedMPerS", speed * lU / tU}, Row{"periodS", period * tU},
                          Row{"periodFs", period * tU * 1e15}, Row{"removalEnergy", removal},
                          Row{"removalEnergyEV", removal * joule / kElectronVolt}}) {
-    EXPECT_NEAR(c[row.field].get<double>(), row.expected, 1e-12 * std::fabs(row.expected)) << row.field;
+    EXPECT_NEAR(c[row.field].get<double>(), row.expected, 1e-12 * std::fabs(row.expected))
+        << row.field;
   }
   double total = doc["totals"]["totalEnergy"].get<double>();
   EXPECT_DOUBLE_EQ(total, doc["totals"]["kineticEnergy"].get<double>() +
@@ -173,7 +177,8 @@ TEST(PhysicalUnits, ATrailerWithoutScalesGivesNoPhysicalValues) {
   std::string row = csv.substr(csv.find('\n') + 1);
   EXPECT_NE(row.find(",nan,nan,nan,nan,nan,"), std::string::npos) << csv;
   std::string table = dir.run("ring.snap", "", RINGINSPECT_EXE).out;
-  EXPECT_NE(table.find("(not all positive: no physical values can be given)"), std::string::npos) << table;
+  EXPECT_NE(table.find("(not all positive: no physical values can be given)"), std::string::npos)
+      << table;
   EXPECT_EQ(table.find(" eV"), std::string::npos) << table;
 }
 
