@@ -22,8 +22,9 @@ constexpr double kHartreeEV = 27.211386245988;     // eV
 constexpr double kRydbergEV = 13.605693122994;  // eV, hydrogen's binding energy for a fixed nucleus
 constexpr double kBohrRadius = 5.29177210903e-11;  // m
 
-// The constants the models are made with, as ringmodel writes them into the parameter file.
-constexpr double kProton = 1.67262e-27, kElectron = 9.10938e-31, kNeutron = 1.67493e-27;
+// The constants the models are made with, as ringmodel writes them into the parameter file (the
+// neutron mass too, which no expectation here needs: the nucleus that moves is a lone proton).
+constexpr double kProton = 1.67262e-27, kElectron = 9.10938e-31;
 constexpr double kCharge = 1.60218e-19, kCoupling = 1.11265e-19, kTimeUnit = 1e-16,
                  kRatio = 1.51983;
 const std::string kConstants =
