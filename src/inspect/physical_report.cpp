@@ -1,5 +1,6 @@
 #include "inspect/physical_report.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -79,18 +80,25 @@ void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& 
       << " J = " << printed("%#.7g", u.electronvolts(1.0)) << " eV (" << codata::kSource << ")\n";
 }
 
-void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u) {
+void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u,
+                            const std::vector<std::size_t>& rows) {
   if (d.circles.empty() || !u.known) return;
   out << "\n  circle      radius [m]  radius [a0]     speed [m/s]      period [s]  period [fs]"
          "  removal [eV]\n";
-  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+  for (std::size_t i : rows) {
     const CircleReport& c = d.circles[i];
+    // A circle none of whose charges was summed has no removal energy.
+    std::string removal =
+        std::isnan(c.removal) ? std::string("-") : printed("%#.7g", u.electronvolts(c.removal));
     out << padded(std::to_string(i + 1), 8) << padded(printed("%.6e", u.metres(c.radius)), 16)
         << padded(printed("%#.7g", u.bohr(c.radius)), 13)
         << padded(printed("%.6e", u.metres_per_second(c.speed)), 16)
         << padded(printed("%.6e", u.seconds(c.period)), 16)
-        << padded(printed("%#.7g", u.femtoseconds(c.period)), 13)
-        << padded(printed("%#.7g", u.electronvolts(c.removal)), 14) << '\n';
+        << padded(printed("%#.7g", u.femtoseconds(c.period)), 13) << padded(removal, 14) << '\n';
+  }
+  if (rows.size() < d.circles.size()) {
+    out << "  ... and " << d.circles.size() - rows.size()
+        << " more circles, as in the table above; --csv lists every circle\n";
   }
   out << "\n  removal: " << kRemovalRule[0] << "\n           " << kRemovalRule[1] << '\n';
 }

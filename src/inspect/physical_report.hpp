@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "inspect/diagnostics.hpp"
 #include "inspect/physical_units.hpp"
@@ -15,8 +16,10 @@ namespace inspect {
 // The table's lines for the energies T, U and E = T + U and for the units.
 void write_energy_lines(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u);
 void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& u);
-// The per-circle table in physical units, with the sign convention of the removal energy.
-void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u);
+// The per-circle table in physical units, of the circles `rows` (indices into d.circles, the
+// circles the table shows), with the sign convention of the removal energy.
+void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u,
+                            const std::vector<std::size_t>& rows);
 
 // JSON: the units object, the energies object and the physical fields of a circle's row.
 nlohmann::ordered_json units_json(const Trailer& t, const PhysicalUnits& u);

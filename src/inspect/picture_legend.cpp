@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "inspect/picture_scene.hpp"
@@ -164,14 +165,15 @@ std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d)
                                       period_text(d, inner.period, "%.4g") + " to " +
                                       period_text(d, outer.period, "%.4g")});
     }
-    if (u.known) {
-      rows.push_back(
-          {Mark::none,
-           format("energy to remove one charge: %.4g eV", u.electronvolts(inner.removal)) +
-               (d.circles.size() == 1
-                    ? std::string()
-                    : format(" (circle 1) to %.4g eV", u.electronvolts(outer.removal)) +
-                          " (circle " + std::to_string(d.circles.size()) + ")")});
+    // The innermost and outermost circles' removal energies, where their charges were summed.
+    if (u.known && std::isfinite(inner.removal)) {
+      std::string text =
+          format("energy to remove one charge: %.4g eV", u.electronvolts(inner.removal));
+      if (d.circles.size() > 1 && std::isfinite(outer.removal)) {
+        text += format(" (circle 1) to %.4g eV", u.electronvolts(outer.removal)) + " (circle " +
+                std::to_string(d.circles.size()) + ")";
+      }
+      rows.push_back({Mark::none, text});
     }
     if (d.widened()) {
       rows.push_back({Mark::none, format("worst force-balance residual %.2e", d.largestResidual) +

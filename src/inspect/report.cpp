@@ -246,7 +246,7 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     central_lines(out, d);
     write_units_line(out, t, d.units);
     circle_table(out, d);
-    write_physical_circles(out, d, d.units);
+    write_physical_circles(out, d, d.units, worst_circles(d, kRowsShown));
   }
 
   if (!snap.strays.empty()) {
