@@ -92,7 +92,7 @@ fuzz: fuzz-build
 
 # Whole-program timings and peak memory, fast against reference evaluation (not part of
 # `make test`): the benchmark programs join the programs in $(BUILD); the inspector's benchmark
-# makes its snapshots with numpy, one of the tests' packages.
+# makes its snapshots with numpy, the LAMMPS benchmark runs LAMMPS, both tests' packages.
 bench: packages-tests
 	@$(call configure,$(BUILD),-DBUILD_TESTING=OFF -DRINGINIT_BENCH=ON)
 	@grep -q '^RINGINIT_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DRINGINIT_BENCH=ON >/dev/null
@@ -101,6 +101,7 @@ bench: packages-tests
 	python3 bench/radii_bench.py $(BUILD)
 	/usr/bin/python3 bench/inspect_bench.py $(BUILD)
 	python3 bench/forecast_bench.py $(BUILD)
+	/usr/bin/python3 bench/lammps_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch

@@ -32,4 +32,7 @@ void energies(const Snapshot& snap, const ForceField& field, Diagnostics& d);
 void balance(const Snapshot& snap, const Grouping& grouping, const ForceField& field,
              Diagnostics& d);
 
+// Each circle's removal energy (CircleReport::removal), once the circles are found.
+void removal_energies(const Snapshot& snap, const ForceField& field, Diagnostics& d);
+
 }  // namespace inspect

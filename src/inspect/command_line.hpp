@@ -1,12 +1,15 @@
 #pragma once
-// ringinspect's command line: SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv] and the
-// forecast's options (forecast_request.hpp), --help, --version.
+// ringinspect's command line: SNAPFILE [--svg OUT.svg] [--plot FILE] [picture options]
+// [--export lammps DIR] [--export xyz FILE] [--step DT] [--json | --csv], the forecast's options
+// (forecast_request.hpp), --help, --version.
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "inspect/forecast_request.hpp"
 #include "inspect/picture_file.hpp"
+#include "inspect/picture_options.hpp"
 
 namespace inspect {
 
@@ -18,10 +21,20 @@ struct PictureRequest {
 
 enum class Output { table, json, csv };
 
+enum class ExportFormat { lammps, xyz };
+
+struct ExportRequest {
+  ExportFormat format = ExportFormat::lammps;
+  std::string target;  // the folder (lammps) or the file (xyz)
+};
+
 struct Arguments {
   std::string snapFile;
   std::optional<PictureRequest> svg;
   std::optional<PictureRequest> plot;
+  PictureOptions picture;  // for both pictures
+  std::vector<ExportRequest> exports;
+  double step = 0.0;  // the integrator's time step in tU; 0: its own choice
   Output output = Output::table;
   std::optional<ForecastRequest> forecast;
 };

@@ -1,36 +1,35 @@
 #include "inspect/csv_report.hpp"
+#include "inspect/text_form.hpp"
 
 #include <cstdio>
 #include <string>
+
+#include "inspect/physical_report.hpp"
 
 namespace inspect {
 
 namespace {
 
-std::string real(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
-
 }  // namespace
 
 void write_csv(std::ostream& out, const Diagnostics& d) {
   out << "circle,charges,radius_lU,speed_lU_per_tU,period_tU,residual,worst_particle,"
-         "charges_summed,charges_unbalanced,balanced,limit\n";
+         "charges_summed,charges_unbalanced,balanced,limit"
+      << csv_physical_header() << '\n';
   // Row 0, the central body: its distance from and speed about the centre of mass (no period:
   // it follows all its circles at once), and its pull against its recoil.
   if (d.finiteValues && d.particles > 0) {
     const CentralReport& c = d.central;
-    out << "0,1," << real(c.distance) << ',' << real(c.speed) << ",," << real(c.residual)
+    out << "0,1," << exact_real(c.distance) << ',' << exact_real(c.speed) << ",," << exact_real(c.residual)
         << ",1,1," << (c.balanced ? 0 : 1) << ',' << (c.balanced ? "yes" : "no") << ','
-        << real(c.limit) << '\n';
+        << exact_real(c.limit) << csv_physical_central(c, d.units) << '\n';
   }
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
     const CircleReport& c = d.circles[i];
-    out << i + 1 << ',' << c.charges << ',' << real(c.radius) << ',' << real(c.speed) << ','
-        << real(c.period) << ',' << real(c.residual) << ',' << c.worst << ',' << c.checked << ','
-        << c.unbalanced << ',' << (c.balanced() ? "yes" : "no") << ',' << real(c.limit) << '\n';
+    out << i + 1 << ',' << c.charges << ',' << exact_real(c.radius) << ',' << exact_real(c.speed) << ','
+        << exact_real(c.period) << ',' << exact_real(c.residual) << ',' << c.worst << ',' << c.checked << ','
+        << c.unbalanced << ',' << (c.balanced() ? "yes" : "no") << ',' << exact_real(c.limit)
+        << csv_physical_values(c, d.units) << '\n';
   }
 }
 

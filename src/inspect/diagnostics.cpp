@@ -49,6 +49,7 @@ Diagnostics diagnose(const Snapshot& snap, const ForceOptions& options) {
   constexpr double kPi = 3.141592653589793;
   Diagnostics d;
   d.particles = snap.particles.size();
+  d.units = physical_units(snap.trailer);
   d.finiteValues = finite_values(snap, d);
   if (!d.finiteValues || snap.particles.empty()) return d;
   totals(snap, d);
@@ -61,6 +62,7 @@ Diagnostics diagnose(const Snapshot& snap, const ForceOptions& options) {
   ForceField field = coulomb_forces(snap, grouping, options);
   energies(snap, field, d);
   balance(snap, grouping, field, d);
+  removal_energies(snap, field, d);
 
   if (snap.strayCount > 0) {
     d.warnings.push_back(std::to_string(snap.strayCount) +

@@ -8,6 +8,7 @@
 
 #include "inspect/forces.hpp"
 #include "inspect/frame.hpp"
+#include "inspect/physical_units.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
@@ -51,6 +52,11 @@ struct CircleReport {
   // arithmetic, or charges all but on top of each other): each one is out of balance.
   std::size_t notFinite = 0;
   std::size_t firstNotFinite = 0;  // its particle number (from 1)
+  // The energy it takes to move one of its charges to infinity with every other particle held
+  // in place: -(its kinetic energy in the centre-of-mass frame + its charge times the Coulomb
+  // potential of all other particles at its place), positive for a bound charge. The mean over
+  // the charges whose potential was summed; NaN when none was.
+  double removal = 0.0;
   // A circle none of whose charges had its force summed (beyond kCirclesAlwaysSummed circles,
   // see forces.hpp) is not judged: nothing says whether it is balanced.
   bool judged() const { return checked > 0; }
@@ -102,6 +108,7 @@ struct Diagnostics {
   double potential = 0.0;  // Coulomb energy; NaN when not known (energyKnown)
   bool energyKnown = true;  // false when some circle had no charge summed
   double virial = 0.0;     // 2 T / |U|; 0 when there is no Coulomb energy
+  PhysicalUnits units;     // the trailer's scales, for the values in physical units
 
   // How the forces were found (see forces.hpp).
   bool everyCharge = true;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "inspect/physical_report.hpp"
 #include "inspect/report.hpp"
 #include "inspect/text_form.hpp"
 #include "inspect/verdict.hpp"
@@ -40,20 +41,22 @@ json document_start(const std::string& name) {
   return doc;
 }
 
-json circle_row(std::size_t number, const CircleReport& c) {
-  return {{"circle", number},
-          {"charges", c.charges},
-          {"radius", c.radius},
-          {"speed", c.speed},
-          {"period", c.period},
-          {"judged", c.judged()},
-          {"residual", c.residual},
-          {"limit", c.limit},
-          {"worstParticle", c.worst},
-          {"chargesSummed", c.checked},
-          {"chargesUnbalanced", c.unbalanced},
-          {"pullSpread", c.pullSpread},
-          {"balanced", c.balanced()}};
+json circle_row(std::size_t number, const CircleReport& c, const PhysicalUnits& u) {
+  json row = {{"circle", number},
+              {"charges", c.charges},
+              {"radius", c.radius},
+              {"speed", c.speed},
+              {"period", c.period},
+              {"judged", c.judged()},
+              {"residual", c.residual},
+              {"limit", c.limit},
+              {"worstParticle", c.worst},
+              {"chargesSummed", c.checked},
+              {"chargesUnbalanced", c.unbalanced},
+              {"pullSpread", c.pullSpread},
+              {"balanced", c.balanced()}};
+  add_circle_physics(row, c, u);
+  return row;
 }
 
 void finish(std::ostream& out, json& doc, int exitStatus) {
@@ -68,7 +71,7 @@ void finish(std::ostream& out, json& doc, int exitStatus) {
 
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                 const std::vector<PictureOutcome>& pictures, int exitStatus,
-                const nlohmann::ordered_json* forecast) {
+                const std::vector<ExportOutcome>& exports, const nlohmann::ordered_json* forecast) {
   json doc = document_start(snap.name);
   doc["readable"] = true;
   doc["particles"] = d.particles;
@@ -88,6 +91,7 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                      {"netCharge", d.netCharge},
                      {"kineticEnergy", d.kinetic},
                      {"coulombEnergy", d.energyKnown ? json(d.potential) : json(nullptr)},
+                     {"totalEnergy", d.energyKnown ? json(d.kinetic + d.potential) : json(nullptr)},
                      {"virialRatio", d.energyKnown && d.potential != 0.0 ? json(d.virial)
                                                                           : json(nullptr)}};
     doc["frame"] = {{"centre", vec(d.frame.centre)},
@@ -107,7 +111,8 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                           {"distance", c.distance},
                           {"speed", c.speed},
                           {"balanced", c.balanced}};
-    doc["units"] = {{"lU", t.lU}, {"tU", t.vInv * t.lU}, {"mTot", t.mTot}};
+    doc["energies"] = energies_json(d, d.units);
+    doc["units"] = units_json(t, d.units);
     doc["forces"] = {{"everyCharge", d.everyCharge},
                      {"chargesPerCircle", d.everyCharge ? json(nullptr) : json(d.perCircle)},
                      {"circlesSummed", d.circlesSummed},
@@ -118,7 +123,7 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   doc["positionShift"] = kPositionShift;
   json rows = json::array();
   std::vector<std::size_t> listed = worst_circles(d, kJsonCircles);
-  for (std::size_t i : listed) rows.push_back(circle_row(i + 1, d.circles[i]));
+  for (std::size_t i : listed) rows.push_back(circle_row(i + 1, d.circles[i], d.units));
   doc["circles"] = std::move(rows);
   doc["circlesLeftOut"] = d.circles.size() - listed.size();
   doc["largestResidual"] = d.worstCircle == 0 ? json(nullptr) : json(d.largestResidual);
@@ -145,6 +150,17 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
       list.push_back(std::move(p));
     }
     doc["pictures"] = std::move(list);
+  }
+  if (!exports.empty()) {
+    json list = json::array();
+    for (const ExportOutcome& e : exports) {
+      json files = json::array();
+      for (const std::string& f : e.files) files.push_back(valid_utf8(f));
+      json x = {{"format", e.format}, {"files", std::move(files)}, {"written", e.written}};
+      if (!e.written) x["error"] = valid_utf8(e.error);
+      list.push_back(std::move(x));
+    }
+    doc["exports"] = std::move(list);
   }
   finish(out, doc, exitStatus);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inspect/diagnostics.hpp"
+#include "inspect/exports.hpp"
 #include "inspect/record_reader.hpp"
 #include "inspect/snapshot.hpp"
 
@@ -24,6 +25,7 @@ struct PictureOutcome {
 // `forecast`, when given, goes in as the field "forecast", after the verdict.
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                 const std::vector<PictureOutcome>& pictures, int exitStatus,
+                const std::vector<ExportOutcome>& exports = {},
                 const nlohmann::ordered_json* forecast = nullptr);
 
 // The document for a snapshot that could not be read.

@@ -26,6 +26,7 @@
 #include "inspect/forecast/picture.hpp"
 #include "inspect/forecast/request.hpp"
 #include "inspect/forecast/text.hpp"
+#include "inspect/export_run.hpp"
 #include "inspect/json_report.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/report.hpp"
@@ -70,7 +71,7 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
     }
   }
   if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
-  return std::nullopt;
+  return export_clash(args);
 }
 
 std::optional<Snapshot> read_with_progress(const Arguments& args) {
@@ -103,7 +104,8 @@ std::vector<PictureOutcome> draw(const Arguments& args, const Snapshot& snap,
     if (!d.finiteValues) {
       o.error = "the snapshot holds values that are not finite numbers or too large to draw";
       std::cerr << "ringinspect: no picture " << terminal_text(p.file) << ": " << o.error << '\n';
-    } else if (std::optional<std::string> problem = write_picture(p.file, p.format, snap, d)) {
+    } else if (std::optional<std::string> problem =
+                   write_picture(p.file, p.format, snap, d, args.picture)) {
       o.error = *problem;
       std::cerr << "ringinspect: cannot write " << terminal_text(p.file) << ": " << *problem
                 << " (nothing was left in its place)\n";
@@ -154,6 +156,7 @@ int inspect_snapshot(const Arguments& args) {
     forecast = forecast::run_forecast(*snap, d, forecast_options(*args.forecast), sink);
   };
   std::vector<PictureOutcome> pictures;
+  std::vector<ExportOutcome> exports;
   switch (args.output) {
     case Output::table:
       write_report(std::cout, *snap, d);
@@ -164,6 +167,7 @@ int inspect_snapshot(const Arguments& args) {
         std::cout.flush();
       }
       pictures = draw(args, *snap, d, true);
+      exports = export_all(args, *snap, d, true);
       break;
     case Output::csv:
       if (args.forecast) {
@@ -173,10 +177,12 @@ int inspect_snapshot(const Arguments& args) {
         write_csv(std::cout, d);
       }
       pictures = draw(args, *snap, d, false);
+      exports = export_all(args, *snap, d, false);
       break;
     case Output::json:
       if (args.forecast) run_forecast({});
       pictures = draw(args, *snap, d, false);
+      exports = export_all(args, *snap, d, false);
       break;
   }
   if (std::optional<PictureOutcome> p = draw_forecast(args, forecast, args.output == Output::table)) {
@@ -184,6 +190,9 @@ int inspect_snapshot(const Arguments& args) {
   }
   for (const PictureOutcome& p : pictures) {
     if (!p.written) status = kUnreadable;
+  }
+  for (const ExportOutcome& e : exports) {
+    if (!e.written) status = kUnreadable;
   }
   if (!pictures.empty()) release_picture_caches();
   if (forecast && forecast->refused) {
@@ -193,7 +202,7 @@ int inspect_snapshot(const Arguments& args) {
   if (args.output == Output::json) {
     std::optional<nlohmann::ordered_json> forecastDoc;
     if (forecast) forecastDoc = forecast_json(*forecast);
-    write_json(std::cout, *snap, d, pictures, status, forecastDoc ? &*forecastDoc : nullptr);
+    write_json(std::cout, *snap, d, pictures, status, exports, forecastDoc ? &*forecastDoc : nullptr);
   }
   return status;
 }

@@ -1,12 +1,16 @@
 #pragma once
-// Thin wrappers over cairo's drawing calls, in the picture's own terms: colours, dots, lines,
-// arrows and text with an optional white halo.
+// The picture's drawing primitives, in its own terms: colours, dots, lines, arrows, boxes and
+// text with an optional white halo. Two painters draw them: one through cairo (PNG and PDF)
+// and one that writes SVG itself, so that every text of an SVG picture is a <text> element an
+// editor can change (cairo's SVG surface draws the glyphs as outlines).
+//
+// Text is measured apart from either painter, always the same way (DejaVu Sans through cairo,
+// metrics not hinted), so that the layout of a picture is the same in every format.
 #include <cairo.h>
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "inspect/picture_plan.hpp"
 
@@ -35,107 +39,77 @@ const char* const kFont = "DejaVu Sans";
 
 enum class Anchor { start, middle, end };
 
+// Widths of text as the painters draw it.
+class TextMeasure {
+ public:
+  TextMeasure();
+  ~TextMeasure();
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+  double width(const std::string& utf8, double size, bool bold = false);
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
+
+// `text` broken at blanks into lines no wider than `room` (a word wider than that on a line of
+// its own, cut between characters).
+std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, double size, bool bold,
+                              double room);
+
 class Painter {
  public:
-  explicit Painter(cairo_t* cr) : cr_(cr) {}
+  explicit Painter(TextMeasure& measure) : measure_(measure) {}
+  virtual ~Painter() = default;
 
-  void colour(Colour c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
-
-  void fill_circle(Point c, double r, Colour col) {
-    cairo_new_path(cr_);
-    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
-    colour(col);
-    cairo_fill(cr_);
-  }
-
-  void stroke_circle(Point c, double r, Colour col, double width) {
-    cairo_new_path(cr_);
-    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
-    stroke(col, width);
-  }
-
-  void line(Point a, Point b, Colour col, double width, double dash = 0.0) {
-    cairo_new_path(cr_);
-    cairo_move_to(cr_, a.x, a.y);
-    cairo_line_to(cr_, b.x, b.y);
-    if (dash > 0.0) {
-      double pattern[] = {dash, dash * 0.7};
-      cairo_set_dash(cr_, pattern, 2, 0.0);
-    }
-    stroke(col, width);
-    cairo_set_dash(cr_, nullptr, 0, 0.0);
-  }
-
-  // A shaft with a filled head at `to`.
-  void arrow(Point from, Point to, Colour col, double width) {
-    double dx = to.x - from.x, dy = to.y - from.y;
-    double length = std::hypot(dx, dy);
-    if (!(length > 0.0)) return;
-    double ux = dx / length, uy = dy / length;
-    double head = std::min(7.0, 0.45 * length);
-    Point base{to.x - ux * head, to.y - uy * head};
-    line(from, base, col, width);
-    cairo_new_path(cr_);
-    cairo_move_to(cr_, to.x, to.y);
-    cairo_line_to(cr_, base.x - uy * head * 0.45, base.y + ux * head * 0.45);
-    cairo_line_to(cr_, base.x + uy * head * 0.45, base.y - ux * head * 0.45);
-    cairo_close_path(cr_);
-    colour(col);
-    cairo_fill(cr_);
-  }
-
-  void panel(double left, double top, double width, double height) {
-    cairo_new_path(cr_);
-    double r = 8.0;
-    cairo_arc(cr_, left + width - r, top + r, r, -std::numbers::pi / 2, 0.0);
-    cairo_arc(cr_, left + width - r, top + height - r, r, 0.0, std::numbers::pi / 2);
-    cairo_arc(cr_, left + r, top + height - r, r, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(cr_, left + r, top + r, r, std::numbers::pi, 1.5 * std::numbers::pi);
-    cairo_close_path(cr_);
-    colour(hex(0xfbfbfd));
-    cairo_fill_preserve(cr_);
-    stroke(hex(0xc9c9d3), 1.0);
-  }
+  virtual void fill_circle(Point c, double r, Colour col) = 0;
+  virtual void stroke_circle(Point c, double r, Colour col, double width) = 0;
+  virtual void line(Point a, Point b, Colour col, double width, double dash = 0.0) = 0;
+  virtual void fill_triangle(Point a, Point b, Point c, Colour col) = 0;
+  // A box with rounded corners, filled and edged.
+  virtual void box(double left, double top, double width, double height, double radius, Colour fill,
+                   Colour edge, double edgeWidth) = 0;
+  // Parts of the picture that belong together (a circle's dots, the legend): a group in SVG.
+  virtual void begin_group(const std::string& /*id*/) {}
+  virtual void end_group() {}
+  // Ends the picture (the SVG painter writes the end of its document).
+  virtual void finish() {}
 
   double text_width(const std::string& utf8, double size, bool bold = false) {
-    font(size, bold);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr_, utf8.c_str(), &e);
-    return e.x_advance;
+    return measure_.width(utf8, size, bold);
   }
+  TextMeasure& measure() { return measure_; }
 
   // Writes `utf8` with its baseline at `at`; a halo is a white outline that keeps the text
   // readable over lines and dots. Returns the width.
   double text(Point at, const std::string& utf8, double size, Colour col, bool bold = false,
               Anchor anchor = Anchor::start, bool halo = false) {
     double width = text_width(utf8, size, bold);
-    double x = at.x - (anchor == Anchor::middle ? width / 2.0 : anchor == Anchor::end ? width : 0.0);
-    cairo_new_path(cr_);
-    cairo_move_to(cr_, x, at.y);
-    if (halo) {
-      cairo_text_path(cr_, utf8.c_str());
-      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-      stroke(kWhite, 3.5);
-      cairo_move_to(cr_, x, at.y);
-    }
-    colour(col);
-    cairo_show_text(cr_, utf8.c_str());
-    cairo_new_path(cr_);
+    double x = at.x - (anchor == Anchor::middle ? width / 2.0
+                       : anchor == Anchor::end  ? width
+                                                : 0.0);
+    draw_text({x, at.y}, utf8, size, col, bold, halo, width);
     return width;
   }
 
+  // A shaft with a filled head at `to`.
+  void arrow(Point from, Point to, Colour col, double width, double longestHead = 7.0);
+
+ protected:
+  // The text starting at `at` (its left end on the baseline), `width` wide.
+  virtual void draw_text(Point at, const std::string& utf8, double size, Colour col, bool bold,
+                         bool halo, double width) = 0;
+
  private:
-  void font(double size, bool bold) {
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, size);
-  }
-  void stroke(Colour col, double width) {
-    colour(col);
-    cairo_set_line_width(cr_, width);
-    cairo_stroke(cr_);
-  }
-  cairo_t* cr_;
+  TextMeasure& measure_;
 };
+
+// Draws on a cairo context (an image or PDF surface).
+std::unique_ptr<Painter> cairo_painter(cairo_t* cr, TextMeasure& measure);
+
+// Writes an SVG document `width` by `height` points into `out`, its end at finish().
+std::unique_ptr<Painter> svg_painter(std::string& out, TextMeasure& measure, double width,
+                                     double height, const std::string& title);
 
 }  // namespace inspect::paint

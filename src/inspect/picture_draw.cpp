@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "inspect/picture_plan.hpp"
 #include "inspect/picture_scene.hpp"
 #include "inspect/text_form.hpp"
 
@@ -17,71 +15,124 @@ namespace {
 
 using namespace paint;
 
-// A power of ten as a short label: "0.01", "1", "1000", "1e4", "1e-5".
-std::string decade_label(int k) {
-  if (k >= -2 && k <= 3) return format("%g", std::pow(10.0, k));
-  return "1e" + std::to_string(k);
-}
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 // A direction component for a caption: rounding noise and negative zero shown as 0.
 double tidy(double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; }
 
-void panel_frame(Scene& s, double left, const std::string& title, const std::string& caption) {
-  s.paint.panel(left, kPanelTop, kPanelSize, kPanelSize);
-  s.paint.text({left + 14.0, kPanelTop + 24.0}, title, 16.0, kInk, true);
-  s.paint.text({left + 14.0, kPanelTop + 43.0}, caption, 12.0, kGrey);
+// The text, cut at its end and marked with an ellipsis when it is wider than `room`.
+std::string fitted(TextMeasure& measure, std::string text, double size, bool bold, double room) {
+  if (measure.width(text, size, bold) <= room) return text;
+  const std::string ellipsis = "\u2026";
+  if (text.size() > 200) text.resize(200);  // far more than a line holds; the cut below mends it
+  while (!text.empty() && measure.width(text + ellipsis, size, bold) > room) {
+    std::size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text + ellipsis;
+}
+
+std::string edge_caption(const PicturePlan& p) {
+  const Vec3& n = p.edgeLook;
+  std::string look =
+      format("looking along (%.3f, %.3f, ", tidy(n.x), tidy(n.y)) + format("%.3f)", tidy(n.z));
+  if (p.edgeTurn == 0.0) return look + ", where the plane meets the 1-2 plane";
+  return look + format(
+                    ", turned %.0f\u00b0 about the axis so that no charge hides behind the "
+                    "central body",
+                    std::fabs(p.edgeTurn) / kDegree);
+}
+
+PictureTexts texts_of(const Snapshot& snap, const Diagnostics& d, const PicturePlan& plan) {
+  PictureTexts t;
+  t.name = valid_utf8(snap.name);
+  t.heading = std::to_string(d.particles) + " particles, " + std::to_string(d.circles.size()) +
+              (d.circles.size() == 1 ? " circle" : " circles") +
+              format(", tilt %.2f\u00b0", d.tiltDegrees);
+  t.faceTitle = "Seen along the rotation axis";
+  t.faceCaption = "looking down the rotation axis; the charges turn counter-clockwise";
+  t.edgeTitle = "Seen edge-on";
+  t.edgeCaption = edge_caption(plan);
+  t.logarithmic = plan.face.scale.logarithmic;
+  t.keys = legend_keys(snap, d, plan);
+  t.values = legend_values(snap, d);
+  return t;
 }
 
 Colour circle_colour(const CircleReport& c) { return c.balanced() ? kCircle : kBadCircle; }
+Colour band_colour(const CircleReport& c) { return c.balanced() ? hex(0x1f5fbf, 0.8) : kBadCircle; }
 
-void central_body(Scene& s, const View& v, double r) {
+// The panel's box, its title (the short one where the long one has no room) and caption.
+void panel_frame(Scene& s, const PanelBox& p, const std::string& title,
+                 const std::string& shortTitle) {
+  double f = s.layout.font;
+  s.paint.box(p.box.left, p.box.top, p.box.width, p.box.height, 0.67 * f, hex(0xfbfbfd),
+              hex(0xc9c9d3), 1.0);
+  double room = p.box.width - 2.3 * f;
+  const std::string& shown =
+      s.paint.text_width(title, s.layout.title_size(), true) <= room ? title : shortTitle;
+  s.paint.text({p.box.left + 1.15 * f, p.titleBaseline},
+               fitted(s.paint.measure(), shown, s.layout.title_size(), true, room),
+               s.layout.title_size(), kInk, true);
+  double y = p.captionBaseline;
+  for (const std::string& line : p.caption) {
+    s.paint.text({p.box.left + 1.15 * f, y}, line, s.layout.caption_size(), kGrey);
+    y += 1.3 * f;
+  }
+}
+
+void central_body(Scene& s, const View& v) {
   const Particle& body = s.snap.particles.front();
+  double r = s.plan.central_radius();
   s.paint.fill_circle(v.at(body.pos - s.d.frame.body), r + 1.0, kWhite);
   s.paint.fill_circle(v.at(body.pos - s.d.frame.body), r, kCentre);
 }
 
-double central_radius(const PicturePlan& p) { return std::clamp(p.dot * 1.7, 4.5, 9.0); }
-
 // The central body's charge just above it when the innermost circle leaves room for it (with
-// the dots on that circle); otherwise in the panel's upper left corner, clear of every circle,
-// with a thin line to the body.
-void central_label(Scene& s) {
+// the dots on that circle); otherwise in the drawing's upper left corner, clear of every
+// circle, with a thin line to the body.
+void central_label(Scene& s, const PanelBox& panel) {
   const View& v = s.plan.face;
+  double f = s.layout.font;
   const Particle& body = s.snap.particles.front();
   Point at = v.at(body.pos - s.d.frame.body);
-  double r = central_radius(s.plan);
+  double r = s.plan.central_radius();
   std::string charge = format("%+g", body.charge);
-  double width = s.paint.text_width(charge, 12.0);
-  double innermost = s.plan.circlePx.empty() ? kPanelSize : s.plan.circlePx.front();
-  double corner = std::hypot(width / 2.0, r + 3.0 + 10.0);  // the label's top corners
+  double width = s.paint.text_width(charge, f);
+  double innermost = s.plan.circlePx.empty() ? s.layout.reach * 2.0 : s.plan.circlePx.front();
+  double corner = std::hypot(width / 2.0, r + 0.25 * f + 0.85 * f);  // the label's top corners
   if (corner + s.plan.dot + 2.0 < innermost) {
-    s.paint.text({at.x, at.y - r - 3.0}, charge, 12.0, kCentre, false, Anchor::middle, true);
+    s.paint.text({at.x, at.y - r - 0.25 * f}, charge, f, kCentre, false, Anchor::middle, true);
     return;
   }
+  double drawingTop = 2.0 * panel.centre.y - panel.footerTop;
+  Point label{panel.box.left + 1.3 * f, drawingTop + 1.2 * f};
   std::string text = "central body " + charge;
-  Point label{kPanelLeft + 16.0, kPanelTop + 70.0};
-  s.paint.line({label.x + 40.0, label.y + 5.0}, at, hex(0xd0312d, 0.55), 0.8, 3.0);
-  s.paint.text(label, text, 12.0, kCentre, false, Anchor::start, true);
+  s.paint.line({label.x + 3.3 * f, label.y + 0.4 * f}, at, hex(0xd0312d, 0.55), 0.8, 0.25 * f);
+  s.paint.text(label, text, f, kCentre, false, Anchor::start, true);
 }
 
-void charge_dots(Scene& s, const View& v, double alpha) {
+void charge_dots(Scene& s, const View& v, double alpha, const char* panel) {
   Colour c = kCharge;
   c.a = alpha;
   for (std::size_t n = 0; n < s.d.circles.size(); ++n) {
-    const CircleReport& circle = s.d.circles[n];
-    for (std::size_t i = s.plan.dotStart[n]; i < circle.members.size(); i += s.plan.dotStride) {
-      s.paint.fill_circle(v.at(s.snap.particles[circle.members[i]].pos - s.d.frame.body),
-                          s.plan.dot, c);
+    if (!s.plan.dotted[n]) continue;
+    s.paint.begin_group(std::string(panel) + "-charges-" + std::to_string(n + 1));
+    for (std::size_t k : s.d.circles[n].members) {
+      s.paint.fill_circle(v.at(s.snap.particles[k].pos - s.d.frame.body), s.plan.dot, c);
     }
+    s.paint.end_group();
   }
 }
 
 void arrows(Scene& s) {
   const View& v = s.plan.face;
+  double head = 0.58 * s.layout.font;
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
     const CircleReport& circle = s.d.circles[i];
     double base = s.plan.arrowLength[i];
-    if (base < 4.0 || !(circle.speed > 0.0)) continue;  // a head without a shaft says nothing
+    if (!s.plan.withArrows[i] || !(circle.speed > 0.0)) continue;
     for (std::size_t a = s.plan.arrowStart[i]; a < circle.members.size(); a += s.plan.arrowStride) {
       const Particle& q = s.snap.particles[circle.members[a]];
       Vec3 vel = q.vel - s.d.frame.bodyVelocity;
@@ -92,152 +143,197 @@ void arrows(Scene& s) {
       double length = base * std::clamp(norm(vel) / circle.speed, 0.25, 2.5);
       Point c = v.at(q.pos - s.d.frame.body);
       Point from{c.x + dir.x * s.plan.dot, c.y + dir.y * s.plan.dot};
-      s.paint.arrow(from, {from.x + dir.x * length, from.y + dir.y * length}, kArrow, 1.3);
+      s.paint.arrow(from, {from.x + dir.x * length, from.y + dir.y * length}, kArrow, 1.3, head);
     }
   }
 }
 
 void marked_charge(Scene& s) {
   if (s.plan.marked == 0) return;
+  double f = s.layout.font;
   const Particle& q = s.snap.particles[s.plan.marked - 1];
   Point c = s.plan.face.at(q.pos - s.d.frame.body);
-  s.paint.stroke_circle(c, s.plan.dot + 5.0, kBadCircle, 2.0);
-  s.paint.text({c.x + s.plan.dot + 8.0, c.y - s.plan.dot - 6.0},
-               "particle " + std::to_string(s.plan.marked), 12.0, kBadCircle, true,
-               Anchor::start, true);
+  s.paint.stroke_circle(c, s.plan.dot + 0.42 * f, kBadCircle, 2.0);
+  s.paint.text({c.x + s.plan.dot + 0.67 * f, c.y - s.plan.dot - 0.5 * f},
+               "particle " + std::to_string(s.plan.marked), f, kBadCircle, true, Anchor::start,
+               true);
 }
 
 void ring_numbers(Scene& s) {
   for (const RingLabel& l : s.plan.labels) {
     const CircleReport& c = s.d.circles[l.circle];
-    s.paint.text({l.at.x, l.at.y + 4.0}, std::to_string(l.circle + 1), 11.0,
+    s.paint.text(l.at, std::to_string(l.circle + 1), s.layout.font,
                  c.balanced() ? kInk : kBadCircle, true, Anchor::middle, true);
   }
 }
 
-// The length scale: a bar of a round length in the panel's lower left corner, or on a
-// logarithmic scale a ruler under the circles with a tick at each power of ten.
-void scale_marks(Scene& s) {
-  const View& v = s.plan.face;
-  const RadialScale& r = v.scale;
-  double y0 = kPanelTop + kPanelSize - 20.0;
+// The length scale of a panel, under its drawing: a bar of a round length, or on a logarithmic
+// scale a ruler from the centre out with its ticks and a note.
+void length_scale(Scene& s, const PanelBox& panel) {
+  const LengthScale& length = s.plan.length;
+  const RadialScale& r = s.plan.face.scale;
+  double f = s.layout.font;
+  Colour ink = hex(0x333333);
+  s.paint.begin_group("scale");
   if (!r.logarithmic) {
-    double bar = round_length(r.outer);
-    double x0 = kPanelLeft + 20.0;
-    double x1 = x0 + r.px(bar);
-    s.paint.line({x0, y0}, {x1, y0}, hex(0x333333), 2.0);
-    s.paint.line({x0, y0 - 4.0}, {x0, y0 + 4.0}, hex(0x333333), 1.0);
-    s.paint.line({x1, y0 - 4.0}, {x1, y0 + 4.0}, hex(0x333333), 1.0);
-    s.paint.text({x0, y0 - 8.0}, format("%g lU", bar), 12.0, hex(0x333333));
+    double x0 = panel.box.left + 1.3 * f;
+    double x1 = x0 + r.px(length.bar * length.lUPerUnit);
+    double y = panel.footerTop + 1.5 * f;
+    s.paint.line({x0, y}, {x1, y}, ink, 2.0);
+    s.paint.line({x0, y - 0.33 * f}, {x0, y + 0.33 * f}, ink, 1.0);
+    s.paint.line({x1, y - 0.33 * f}, {x1, y + 0.33 * f}, ink, 1.0);
+    s.paint.text({x0, y - 0.6 * f}, format("%g ", length.bar) + length.unit, f, ink);
+    s.paint.end_group();
     return;
   }
-  // The ruler runs right from below the centre, under the circles, at the face panel's scale.
-  double cy = kPanelTop + kPanelSize - 44.0;
-  Colour ink = hex(0x333333);
-  s.paint.line({v.centre.x, cy}, {v.centre.x + r.outerPx, cy}, ink, 1.0);
-  s.paint.line({v.centre.x, cy - 4.0}, {v.centre.x, cy + 4.0}, ink, 1.0);
-  int first = static_cast<int>(std::ceil(std::log10(r.inner)));
-  int last = static_cast<int>(std::floor(std::log10(r.outer)));
-  double perDecade = (r.outerPx - r.innerPx) / std::log10(r.outer / r.inner);
-  int step = std::max(1, static_cast<int>(std::ceil(34.0 / std::max(perDecade, 1e-9))));
-  for (int k = first; k <= last; ++k) {
-    double x = v.centre.x + r.px(std::pow(10.0, k));
-    bool labelled = (last - k) % step == 0;
-    s.paint.line({x, cy - (labelled ? 4.0 : 2.5)}, {x, cy}, ink, 1.0);
-    if (labelled) s.paint.text({x, cy + 13.0}, decade_label(k), 10.0, ink, false, Anchor::middle);
+  double y = panel.footerTop + 0.6 * f;
+  double x0 = panel.centre.x;
+  s.paint.line({x0, y}, {x0 + r.outerPx, y}, ink, 1.0);
+  for (const LengthScale::Tick& t : length.ticks) {
+    bool major = !t.label.empty();
+    s.paint.line({x0 + t.px, y}, {x0 + t.px, y + (major ? 0.45 : 0.25) * f}, ink,
+                 major ? 1.0 : 0.6);
+    if (major) s.paint.text({x0 + t.px, y + 1.4 * f}, t.label, f, ink, false, Anchor::middle);
   }
-  s.paint.text({v.centre.x + r.outerPx + 6.0, cy + 4.0}, "lU", 10.0, ink);
-  s.paint.text({kPanelLeft + 20.0, y0 + 6.0},
-               "logarithmic radius scale (linear inside the innermost circle)", 12.0, ink);
+  s.paint.text({x0 + r.outerPx + 0.4 * f, y + 0.35 * f}, length.unit, f, ink);
+  std::string note = fitted(s.paint.measure(), "logarithmic scale, linear inside circle 1", f,
+                            false, panel.box.width - 2.6 * f);
+  s.paint.text({panel.box.left + 1.3 * f, y + 2.7 * f}, note, f, ink);
+  s.paint.end_group();
 }
 
 void face_panel(Scene& s) {
+  const PanelBox& panel = s.layout.face;
+  if (!panel.shown) return;
+  s.paint.begin_group("face-panel");
   const View& v = s.plan.face;
-  panel_frame(s, kPanelLeft, "Seen along the rotation axis",
-              "looking down the rotation axis; the charges turn counter-clockwise");
+  panel_frame(s, panel, s.texts.faceTitle, "Along the axis");
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
     const CircleReport& c = s.d.circles[i];
-    s.paint.stroke_circle(v.centre, s.plan.circlePx[i], circle_colour(c), s.plan.circleWidth[i]);
+    if (s.plan.dotted[i]) {
+      s.paint.stroke_circle(v.centre, s.plan.circlePx[i], circle_colour(c), s.plan.circleWidth[i]);
+    } else {
+      s.paint.stroke_circle(v.centre, s.plan.circlePx[i], band_colour(c), s.plan.band);
+    }
   }
-  scale_marks(s);
-  charge_dots(s, v, 1.0);
+  length_scale(s, panel);
+  charge_dots(s, v, 1.0, "face");
   arrows(s);
-  central_body(s, v, central_radius(s.plan));
+  central_body(s, v);
   marked_charge(s);
   ring_numbers(s);
-  central_label(s);
+  central_label(s, panel);
+  s.paint.end_group();
 }
 
 void edge_panel(Scene& s) {
+  const PanelBox& panel = s.layout.edge;
+  if (!panel.shown) return;
+  s.paint.begin_group("edge-panel");
   const View& v = s.plan.edge;
-  double left = kPanelLeft + kPanelSize + kPanelGap;
-  const Vec3& n = s.plan.nodes;
-  panel_frame(s, left, "Seen edge-on",
-              format("looking along (%.3f, %.3f, ", tidy(n.x), tidy(n.y)) +
-                  format("%.3f), where the plane meets the 1-2 plane", tidy(n.z)));
+  double f = s.layout.font;
+  panel_frame(s, panel, s.texts.edgeTitle, "Edge-on");
 
-  // Axis 3 of the file, upward, and the rotation axis with the angle between them.
+  // Axis 3 of the file, upward, and the rotation axis with the angle between them; the 1-2
+  // plane where it is seen edge-on too.
   double half = v.scale.outerPx;
   Colour guide = hex(0xb5b5b5);
-  s.paint.line({v.centre.x, v.centre.y + half}, {v.centre.x, v.centre.y - half}, guide, 1.0, 2.0);
-  s.paint.text({v.centre.x + 6.0, v.centre.y - half + 4.0}, "axis 3", 12.0, hex(0x777777));
-  s.paint.line({v.centre.x - half, v.centre.y}, {v.centre.x + half, v.centre.y}, guide, 1.0, 2.0);
-  s.paint.text({v.centre.x + half, v.centre.y + 16.0}, "1-2 plane", 12.0, hex(0x777777), false,
+  Colour note = hex(0x777777);
+  s.paint.line({v.centre.x, v.centre.y + half}, {v.centre.x, v.centre.y - half}, guide, 1.0,
+               0.17 * f);
+  s.paint.text({v.centre.x - 0.5 * f, v.centre.y - half + 0.33 * f}, "axis 3", f, note, false,
                Anchor::end);
+  if (s.plan.edgeTurn == 0.0) {
+    s.paint.line({v.centre.x - half, v.centre.y}, {v.centre.x + half, v.centre.y}, guide, 1.0,
+                 0.17 * f);
+    s.paint.text({v.centre.x + half, v.centre.y + 1.33 * f}, "1-2 plane", f, note, false,
+                 Anchor::end);
+  }
   Point a = v.direction(s.d.frame.axis);
   s.paint.line({v.centre.x - a.x * half, v.centre.y - a.y * half},
-               {v.centre.x + a.x * half, v.centre.y + a.y * half}, kAxis, 1.2, 8.0);
-  s.paint.text({v.centre.x + a.x * half * 0.86 + 8.0, v.centre.y + a.y * half * 0.86},
-               format("rotation axis, tilt %.2f\u00b0", s.d.tiltDegrees), 12.0, kAxis, false,
-               Anchor::start, true);
+               {v.centre.x + a.x * half, v.centre.y + a.y * half}, kAxis, 1.2, 0.67 * f);
+  // Beside the axis near its upper end, kept inside the panel.
+  std::string axisLabel = format("rotation axis, tilt %.2f\u00b0", s.d.tiltDegrees);
+  double labelX =
+      std::min(v.centre.x + a.x * half * 0.86 + 0.67 * f,
+               panel.box.left + panel.box.width - 0.6 * f - s.paint.text_width(axisLabel, f));
+  s.paint.text({labelX, v.centre.y + a.y * half * 0.86}, axisLabel, f, kAxis, false, Anchor::start,
+               true);
 
-  // Each circle is seen as a line through the centre.
-  Vec3 inPlane = cross(s.d.frame.axis, n);
-  for (const CircleReport& c : s.d.circles) {
-    s.paint.line(v.at(-c.radius * inPlane), v.at(c.radius * inPlane), circle_colour(c), 1.0);
+  // Each circle is seen as a line through the centre; a band where its charges crowd.
+  Vec3 inPlane = cross(s.d.frame.axis, s.plan.edgeLook);
+  for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
+    const CircleReport& c = s.d.circles[i];
+    Point from = v.at(-c.radius * inPlane), to = v.at(c.radius * inPlane);
+    if (s.plan.dotted[i]) {
+      s.paint.line(from, to, circle_colour(c), 1.0);
+    } else {
+      s.paint.line(from, to, band_colour(c), s.plan.band);
+    }
   }
+  length_scale(s, panel);
   // The central body first: a charge on the line of sight through it stays visible in front.
-  central_body(s, v, central_radius(s.plan));
-  charge_dots(s, v, 0.6);
+  central_body(s, v);
+  charge_dots(s, v, 0.6, "edge");
+  s.paint.end_group();
 }
 
-// The text, cut at its end and marked with an ellipsis when it is wider than `room`.
-std::string fitted(Painter& paint, std::string text, double size, double room) {
-  if (paint.text_width(text, size, true) <= room) return text;
-  const std::string ellipsis = "\u2026";
-  if (text.size() > 200) text.resize(200);  // far more than a line holds; the cut below mends it
-  while (!text.empty() && paint.text_width(text + ellipsis, size, true) > room) {
-    std::size_t cut = text.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
+void title(Scene& s) {
+  const Layout& l = s.layout;
+  if (!l.title) return;
+  double f = l.font;
+  s.paint.begin_group("title");
+  double room = l.width - 2.0 * l.margin;
+  double headingSize = 1.25 * f;
+  if (l.titleLines.size() == 1) {
+    double heading = s.paint.text({l.width - l.margin, l.titleBaseline}, s.texts.heading,
+                                  headingSize, hex(0x333333), false, Anchor::end);
+    room -= heading + 2.0 * f;
+  } else {
+    s.paint.text({l.margin, l.titleBaseline + 1.3 * 1.67 * f}, s.texts.heading, headingSize,
+                 hex(0x333333));
   }
-  return text + ellipsis;
+  // The name as far as it fits; it is the file system's bytes, made into text that can be drawn.
+  s.paint.text({l.margin, l.titleBaseline},
+               fitted(s.paint.measure(), s.texts.name, 1.67 * f, true, room), 1.67 * f, kInk, true);
+  s.paint.end_group();
 }
 
 }  // namespace
 
-void draw_picture(cairo_t* cr, const Snapshot& snap, const Diagnostics& d) {
-  PicturePlan plan = plan_picture(snap, d);
-  Painter paint(cr);
-  paint.colour(kWhite);
-  cairo_paint(cr);
-  Scene s{paint, snap, d, plan};
+std::variant<Picture, std::string> prepare_picture(const Snapshot& snap, const Diagnostics& d,
+                                                   const PictureOptions& options,
+                                                   TextMeasure& measure) {
+  // The plan needs the panels' sizes, the layout the texts that the plan decides: planned
+  // first on the default panels, then twice more on the layout of the texts planned before.
+  PlanGeometry first;
+  first.font = options.font();
+  PicturePlan plan = plan_picture(snap, d, first, measure);
+  Layout layout;
+  for (int pass = 0; pass < 2; ++pass) {
+    auto laid = lay_out(options, measure, texts_of(snap, d, plan));
+    if (auto* error = std::get_if<std::string>(&laid)) return *error;
+    layout = std::get<Layout>(std::move(laid));
+    plan = plan_picture(snap, d, layout.geometry(), measure);
+  }
+  PictureTexts texts = texts_of(snap, d, plan);
+  return Picture{std::move(layout), std::move(plan), std::move(texts)};
+}
 
-  std::string heading = std::to_string(d.particles) + " particles, " +
-                        std::to_string(d.circles.size()) +
-                        (d.circles.size() == 1 ? " circle" : " circles") +
-                        format(", tilt %.2f\u00b0", d.tiltDegrees);
-  double headingWidth = paint.text_width(heading, 15.0);
-  // The name as far as it fits beside the heading; it is the file system's bytes, made into
-  // text that can be drawn.
-  std::string name = fitted(paint, valid_utf8(snap.name), 20.0,
-                            kCanvasWidth - 2.0 * kPanelLeft - headingWidth - 30.0);
-  paint.text({kPanelLeft, 34.0}, name, 20.0, kInk, true);
-  paint.text({kCanvasWidth - kPanelLeft, 34.0}, heading, 15.0, hex(0x333333), false, Anchor::end);
+PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
+  TextMeasure measure;
+  // A picture without options always has room: its size holds any legend.
+  return std::get<Picture>(prepare_picture(snap, d, PictureOptions{}, measure)).plan;
+}
 
+void draw_picture(Painter& paint, const Snapshot& snap, const Diagnostics& d,
+                  const Picture& picture) {
+  Scene s{paint, snap, d, picture.plan, picture.layout, picture.texts};
+  title(s);
   face_panel(s);
   edge_panel(s);
   legend(s);
+  paint.finish();
 }
 
 }  // namespace inspect

@@ -1,14 +1,31 @@
 #pragma once
-// Draws the picture of a snapshot on a cairo surface of kCanvasWidth by kCanvasHeight: the
-// charges seen along the rotation axis and seen edge-on, the circles with their numbers,
-// velocity arrows, the central body, and a legend with the units and the verdict.
-#include <cairo.h>
+// Draws the picture of a snapshot: the charges seen along the rotation axis and seen edge-on,
+// the circles with their numbers, velocity arrows, the central body, a length scale in each
+// panel, and a legend with the units, the energies and the verdict.
+#include <string>
+#include <variant>
 
 #include "inspect/diagnostics.hpp"
+#include "inspect/painter.hpp"
+#include "inspect/picture_layout.hpp"
+#include "inspect/picture_options.hpp"
+#include "inspect/picture_plan.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
 
-void draw_picture(cairo_t* cr, const Snapshot& snap, const Diagnostics& d);
+struct Picture {
+  Layout layout;
+  PicturePlan plan;
+  PictureTexts texts;
+};
+
+// Plans and lays the picture out; an error when the options leave no room for it.
+std::variant<Picture, std::string> prepare_picture(const Snapshot& snap, const Diagnostics& d,
+                                                   const PictureOptions& options,
+                                                   paint::TextMeasure& measure);
+
+void draw_picture(paint::Painter& paint, const Snapshot& snap, const Diagnostics& d,
+                  const Picture& picture);
 
 }  // namespace inspect

@@ -5,19 +5,21 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
 #include "cli/whole_file.hpp"
+#include "inspect/painter.hpp"
 #include "inspect/picture_draw.hpp"
-#include "inspect/picture_plan.hpp"
 #include "inspect/text_form.hpp"
 
 namespace inspect {
 
 namespace {
 
-// Where cairo's output goes: the file being written, which keeps the first error met.
+// Where the picture goes: the file being written, which keeps the first error met.
 using Sink = cli::WholeFile;
 
 cairo_status_t write_to_sink(void* closure, const unsigned char* data, unsigned int length) {
@@ -40,29 +42,40 @@ std::string failure(cairo_status_t status, const Sink& sink) {
   return cairo_status_to_string(status);
 }
 
-Surface vector_surface(PictureFormat format, Sink& sink, const Drawing& drawing) {
-  if (format == PictureFormat::svg) {
-    return Surface(cairo_svg_surface_create_for_stream(write_to_sink, &sink, drawing.width, drawing.height));
+// A PNG picture of width by height at `scale` pixels a unit, or a vector page of that many
+// points with `title` in a PDF's metadata.
+Surface cairo_surface(PictureFormat format, Sink& sink, const std::string& title, double width,
+                      double height, double scale) {
+  if (format == PictureFormat::png) {
+    return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                              static_cast<int>(std::ceil(width * scale)),
+                                              static_cast<int>(std::ceil(height * scale))));
   }
-  Surface s(cairo_pdf_surface_create_for_stream(write_to_sink, &sink, drawing.width, drawing.height));
-  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_TITLE, drawing.title.c_str());
-  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATOR, "ringinspect " RINGINIT_VERSION);
+  if (format == PictureFormat::svg) {
+    return Surface(cairo_svg_surface_create_for_stream(write_to_sink, &sink, width, height));
+  }
+  Surface s(cairo_pdf_surface_create_for_stream(write_to_sink, &sink, width, height));
+  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATOR,
+                                 "ringinspect " RINGINIT_VERSION);
   return s;
 }
 
-// Draws the picture into `sink`; nothing when it is complete, otherwise why not.
-std::optional<std::string> render(PictureFormat format, Sink& sink, const Drawing& drawing) {
-  Surface surface = format == PictureFormat::png
-                        ? Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                             static_cast<int>(drawing.width),
-                                                             static_cast<int>(drawing.height)))
-                        : vector_surface(format, sink, drawing);
+// Draws with `draw` on a white surface of the format and puts it into `sink`; nothing when it
+// is complete, otherwise why not.
+std::optional<std::string> render_cairo(PictureFormat format, Sink& sink, const std::string& title,
+                                        double width, double height, double scale,
+                                        const std::function<void(cairo_t*)>& draw) {
+  Surface surface = cairo_surface(format, sink, title, width, height, scale);
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     return failure(cairo_surface_status(surface.get()), sink);
   }
   {
     Context cr(cairo_create(surface.get()));
-    drawing.draw(cr.get());
+    cairo_scale(cr.get(), scale, scale);
+    cairo_set_source_rgb(cr.get(), 1.0, 1.0, 1.0);
+    cairo_paint(cr.get());
+    draw(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return failure(cairo_status(cr.get()), sink);
   }
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
@@ -75,6 +88,59 @@ std::optional<std::string> render(PictureFormat format, Sink& sink, const Drawin
   }
   if (status != CAIRO_STATUS_SUCCESS) return failure(status, sink);
   if (sink.error()) return sink.error()->reason;
+  return std::nullopt;
+}
+
+// The snapshot's picture: SVG written by our own painter, so that its text stays text; PNG and
+// PDF through cairo.
+std::optional<std::string> render_snapshot(PictureFormat format, Sink& sink, const Snapshot& snap,
+                                           const Diagnostics& d, const PictureOptions& options) {
+  paint::TextMeasure measure;
+  auto prepared = prepare_picture(snap, d, options, measure);
+  if (auto* error = std::get_if<std::string>(&prepared)) return *error;
+  const Picture& picture = std::get<Picture>(prepared);
+  const std::string title = "ringinspect: " + valid_utf8(snap.name);
+  if (format == PictureFormat::svg) {
+    std::string document;
+    {
+      std::unique_ptr<paint::Painter> painter =
+          paint::svg_painter(document, measure, picture.layout.width, picture.layout.height, title);
+      draw_picture(*painter, snap, d, picture);
+    }
+    if (!sink.write(document)) return sink.error()->reason;
+    return std::nullopt;
+  }
+
+  double scale = format == PictureFormat::png ? options.png_scale() : 1.0;
+  if (format == PictureFormat::png &&
+      std::max(picture.layout.width, picture.layout.height) * scale > kLargestPixels) {
+    auto pixels = [&](double side) {
+      return std::to_string(static_cast<long>(std::ceil(side * scale)));
+    };
+    return "a PNG picture of " + pixels(picture.layout.width) + " by " +
+           pixels(picture.layout.height) +
+           " pixels is larger than 16384 pixels a side: give a smaller size or --dpi";
+  }
+  return render_cairo(format, sink, title, picture.layout.width, picture.layout.height, scale,
+                      [&](cairo_t* cr) {
+                        std::unique_ptr<paint::Painter> painter = paint::cairo_painter(cr, measure);
+                        draw_picture(*painter, snap, d, picture);
+                      });
+}
+
+// Writes `path` whole with what `render` puts into its sink; nothing when it is complete.
+template <class Render>
+std::optional<std::string> write_whole_picture(const std::string& path, Render&& render) {
+  Sink sink(path, cli::Existing::replace);
+  if (sink.error()) return sink.error()->reason;
+  std::optional<std::string> problem;
+  try {
+    problem = render(sink);
+  } catch (const std::bad_alloc&) {
+    problem = "not enough memory to draw the picture";
+  }
+  if (problem) return problem;  // the unfinished file goes with `sink`
+  if (const std::optional<cli::FileError> error = sink.commit()) return error->reason;
   return std::nullopt;
 }
 
@@ -95,25 +161,16 @@ std::optional<PictureFormat> format_from_name(std::string_view path) {
 }
 
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
-                                         const Snapshot& snap, const Diagnostics& d) {
-  return write_drawing(path, format,
-                       {"ringinspect: " + valid_utf8(snap.name), kCanvasWidth, kCanvasHeight,
-                        [&](cairo_t* cr) { draw_picture(cr, snap, d); }});
+                                         const Snapshot& snap, const Diagnostics& d,
+                                         const PictureOptions& options) {
+  return write_whole_picture(path, [&](Sink& sink) { return render_snapshot(format, sink, snap, d, options); });
 }
 
 std::optional<std::string> write_drawing(const std::string& path, PictureFormat format,
                                          const Drawing& drawing) {
-  Sink sink(path, cli::Existing::replace);
-  if (sink.error()) return sink.error()->reason;
-  std::optional<std::string> problem;
-  try {
-    problem = render(format, sink, drawing);
-  } catch (const std::bad_alloc&) {
-    problem = "not enough memory to draw the picture";
-  }
-  if (problem) return problem;  // the unfinished file goes with `sink`
-  if (const std::optional<cli::FileError> error = sink.commit()) return error->reason;
-  return std::nullopt;
+  return write_whole_picture(path, [&](Sink& sink) {
+    return render_cairo(format, sink, drawing.title, drawing.width, drawing.height, 1.0, drawing.draw);
+  });
 }
 
 void release_picture_caches() {

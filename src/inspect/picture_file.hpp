@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "inspect/diagnostics.hpp"
+#include "inspect/picture_options.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
@@ -22,12 +23,13 @@ enum class PictureFormat { svg, png, pdf };
 std::optional<PictureFormat> format_from_name(std::string_view path);
 
 // Nothing when the picture is complete in `path`; otherwise why not ("No space left on
-// device"), after anything written has been removed.
+// device", a size with no room for the panels), after anything written has been removed.
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
-                                         const Snapshot& snap, const Diagnostics& d);
+                                         const Snapshot& snap, const Diagnostics& d,
+                                         const PictureOptions& options = {});
 
 // Any picture, drawn by `draw` on a surface of width by height pixels (PNG) or points; the
-// title goes into a PDF's metadata.
+// title goes into a PDF's metadata. The surface is white when `draw` starts.
 struct Drawing {
   std::string title;
   double width = 0.0;

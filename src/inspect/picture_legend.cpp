@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "inspect/picture_scene.hpp"
@@ -6,140 +7,230 @@ namespace inspect::paint {
 
 namespace {
 
-class Column {
- public:
-  Column(Painter& p, double x, double y) : paint_(p), x_(x), y_(y) {}
-  void row(const std::string& text, Colour c = kInk, double size = 13.0, bool bold = false) {
-    paint_.text({x_, y_}, text, size, c, bold);
-    y_ += size + 8.0;
-  }
-  double x() const { return x_; }
-  double y() const { return y_; }
-  void skip(double dy) { y_ += dy; }
+// A length in physical units where they are known: "1.757 a0".
+std::string radius_text(const Diagnostics& d, double lU, const char* pattern) {
+  if (!d.units.known) return format(pattern, lU) + " lU";
+  return format(pattern, d.units.bohr(lU)) + " a0";
+}
 
- private:
-  Painter& paint_;
-  double x_;
-  double y_;
-};
+std::string period_text(const Diagnostics& d, double tU, const char* pattern) {
+  if (!d.units.known) return format(pattern, tU) + " tU";
+  return format(pattern, d.units.femtoseconds(tU)) + " fs";
+}
 
-void legend_keys(Scene& s) {
+std::string energy_text(const Diagnostics& d, double e) {
+  if (!d.units.known) return format("%.6g", e);
+  return format("%.6g eV", d.units.electronvolts(e));
+}
+
+// The mark before a legend row, beside the middle of its first line (`mid`), in front of `x`.
+void mark(Scene& s, Mark m, double x, double mid) {
   Painter& p = s.paint;
-  const Diagnostics& d = s.d;
-  double x = kPanelLeft + 10.0;
-  double y = kLegendTop + 6.0;
-  const Particle& body = s.snap.particles.front();
-  p.fill_circle({x + 8.0, y}, 6.0, kCentre);
-  p.text({x + 22.0, y + 4.5}, format("central body: charge %+g, ", body.charge) +
-                                  format("mass %.6g mTot", body.mass), 13.0, kInk);
-  y += 23.0;
-  p.fill_circle({x + 8.0, y}, 4.0, kCharge);
-  std::string charges = "charges on circles";
-  if (!d.circles.empty()) {
-    const Particle& q = s.snap.particles[d.circles.front().members.front()];
-    charges += format(": charge %+g, ", q.charge) + format("mass %.6g mTot", q.mass);
-  }
-  if (s.plan.dotStride > 1) charges += " (every " + ordinal(s.plan.dotStride) + " one shown)";
-  p.text({x + 22.0, y + 4.5}, charges, 13.0, kInk);
-  y += 23.0;
-  p.line({x, y}, {x + 16.0, y}, kCircle, 2.0);
-  p.text({x + 22.0, y + 4.5}, "circle in balance", 13.0, kInk);
-  p.line({x + 150.0, y}, {x + 166.0, y}, kBadCircle, 2.0);
-  p.text({x + 172.0, y + 4.5},
-         d.widened() ? std::string("circle out of balance (a residual above its limit)")
-                     : format("circle out of balance (a residual above %.0e)", kResidualLimit),
-         13.0, kInk);
-  y += 23.0;
-  p.arrow({x, y}, {x + 26.0, y}, kArrow, 1.3);
-  std::string arrows = s.plan.arrowStride == 1
-                           ? std::string("direction of motion, on every charge")
-                           : "direction of motion, on every " + ordinal(s.plan.arrowStride) + " charge";
-  if (s.plan.arrowCircles < d.circles.size()) {
-    arrows += " of " + std::to_string(s.plan.arrowCircles) + " of the " +
-              std::to_string(d.circles.size()) + " circles (those with room)";
-  }
-  p.text({x + 34.0, y + 4.5}, arrows, 13.0, kInk);
-  y += 19.0;
-  p.text({x + 34.0, y + 4.0},
-         "longer or shorter as the charge is faster or slower than its circle's mean speed",
-         11.5, kGrey);
-  y += 23.0;
-  if (s.plan.marked != 0) {
-    p.stroke_circle({x + 8.0, y}, 7.0, kBadCircle, 2.0);
-    p.text({x + 22.0, y + 4.5},
-           s.plan.marked == 1
-               ? "particle 1, the central body: its pull against its recoil, residual " +
-                     format("%.3g", d.central.residual)
-               : "particle " + std::to_string(s.plan.marked) +
-                     (d.widened() ? ": the worst residual, " : ": the largest residual, ") +
-                     format("%.3g", d.largestResidual),
-           13.0, kBadCircle);
+  double f = s.layout.font;
+  double left = x - kLegendMarkRoom * f;
+  switch (m) {
+    case Mark::none:
+      return;
+    case Mark::body:
+      p.fill_circle({left + 0.67 * f, mid}, 0.5 * f, kCentre);
+      return;
+    case Mark::charge:
+      p.fill_circle({left + 0.67 * f, mid}, 0.33 * f, kCharge);
+      return;
+    case Mark::band:
+      p.line({left, mid}, {left + 1.9 * f, mid}, hex(0x1f5fbf, 0.8), 0.3 * f);
+      return;
+    case Mark::goodCircle:
+      p.line({left, mid}, {left + 1.9 * f, mid}, kCircle, 2.0);
+      return;
+    case Mark::badCircle:
+      p.line({left, mid}, {left + 1.9 * f, mid}, kBadCircle, 2.0);
+      return;
+    case Mark::arrow:
+      p.arrow({left, mid}, {left + 2.2 * f, mid}, kArrow, 1.3, 0.58 * f);
+      return;
+    case Mark::ring:
+      p.stroke_circle({left + 0.67 * f, mid}, 0.58 * f, kBadCircle, 2.0);
+      return;
   }
 }
 
-void legend_values(Scene& s) {
-  const Diagnostics& d = s.d;
-  const Trailer& t = s.snap.trailer;
-  Column col(s.paint, kPanelLeft + kPanelSize + kPanelGap + 10.0, kLegendTop + 10.0);
-  col.row(format("lengths in lU = %.6g, ", t.lU) + format("times in tU = %.6g", t.vInv * t.lU));
-  col.row(format("masses in mTot = %.6g, speeds in lU/tU (parameter-file units)", t.mTot));
-  col.row(format("kinetic energy T = %.6g, ", d.kinetic) +
-          (d.energyKnown ? format("Coulomb energy U = %.6g", d.potential)
-                         : std::string("Coulomb energy U not known")));
+// The rows one after the other from `top`, each wrapped to the column; returns where they end.
+double draw_rows(Scene& s, const std::vector<LegendRow>& list, const Box& column, double top) {
+  const Layout& l = s.layout;
+  double x = column.left + legend_indent(l, list);
+  double room = std::max(l.font, column.width - legend_indent(l, list));
+  double y = top;
+  for (const LegendRow& row : list) {
+    double size = row.scale * l.font;
+    std::vector<std::string> lines = wrap(s.paint.measure(), row.text, size, row.bold, room);
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      double baseline = y + l.line_height(row.scale) * static_cast<double>(j + 1) - 0.3 * size;
+      if (j == 0) mark(s, row.mark, x, baseline - 0.35 * size);
+      s.paint.text({x, baseline}, lines[j], size, row.colour, row.bold);
+    }
+    y += static_cast<double>(lines.size()) * l.line_height(row.scale) + kLegendRowGap * l.font;
+  }
+  return y;
+}
+
+}  // namespace
+
+std::vector<LegendRow> legend_keys(const Snapshot& snap, const Diagnostics& d,
+                                   const PicturePlan& plan) {
+  std::vector<LegendRow> rows;
+  const Particle& body = snap.particles.front();
+  rows.push_back({Mark::body, format("central body: charge %+g, ", body.charge) +
+                                  format("mass %.6g mTot", body.mass)});
+  std::string charges = "charges on circles";
+  if (!d.circles.empty()) {
+    const Particle& q = snap.particles[d.circles.front().members.front()];
+    charges += format(": charge %+g, ", q.charge) + format("mass %.6g mTot", q.mass);
+  }
+  rows.push_back({Mark::charge, charges});
+  std::size_t bands = 0;
+  for (bool dotted : plan.dotted) bands += dotted ? 0 : 1;
+  if (bands > 0) {
+    rows.push_back({Mark::band, std::to_string(bands) + " of the " +
+                                    std::to_string(d.circles.size()) +
+                                    " circles: a band, their charges too close for a dot each"});
+  }
+  rows.push_back({Mark::goodCircle, "circle in balance"});
+  rows.push_back({Mark::badCircle,
+                  d.widened()
+                      ? std::string("circle out of balance (a residual above its limit)")
+                      : format("circle out of balance (a residual above %.0e)", kResidualLimit)});
+  std::string arrows = plan.arrowStride == 1 ? std::string("direction of motion, on every charge")
+                                             : "direction of motion, on every " +
+                                                   ordinal(plan.arrowStride) + " charge";
+  if (plan.arrowCircles < d.circles.size()) {
+    arrows += " of " + std::to_string(plan.arrowCircles) + " of the " +
+              std::to_string(d.circles.size()) + " circles (those with room)";
+  }
+  rows.push_back({Mark::arrow, arrows});
+  rows.push_back(
+      {Mark::none,
+       "longer or shorter as the charge is faster or slower than its circle's mean speed", kGrey});
+  if (plan.marked != 0) {
+    rows.push_back(
+        {Mark::ring,
+         plan.marked == 1
+             ? "particle 1, the central body: its pull against its recoil, residual " +
+                   format("%.3g", d.central.residual)
+             : "particle " + std::to_string(plan.marked) +
+                   (d.widened() ? ": the worst residual, " : ": the largest residual, ") +
+                   format("%.3g", d.largestResidual),
+         kBadCircle});
+  }
+  return rows;
+}
+
+std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d) {
+  std::vector<LegendRow> rows;
+  const Trailer& t = snap.trailer;
+  const PhysicalUnits& u = d.units;
+  if (u.known) {
+    rows.push_back({Mark::none, format("lengths in lU = %.6g m", u.metre) +
+                                    format(" = %.6g a0, ", u.bohr(1.0)) +
+                                    format("times in tU = %.6g s", u.second) +
+                                    format(" = %.6g fs", u.femtoseconds(1.0))});
+    rows.push_back({Mark::none, format("masses in mTot = %.6g kg, ", u.kilogram) +
+                                    format("speeds in lU/tU = %.6g m/s", u.speed)});
+    rows.push_back({Mark::none,
+                    "T = " + energy_text(d, d.kinetic) +
+                        (d.energyKnown ? ", U = " + energy_text(d, d.potential) + ", E = T + U = " +
+                                             energy_text(d, d.kinetic + d.potential)
+                                       : std::string(", U not known"))});
+  } else {
+    rows.push_back({Mark::none, format("lengths in lU, times in tU, masses in mTot: the trailer "
+                                       "gives no physical scales (lU = %.6g)",
+                                       t.lU)});
+    rows.push_back({Mark::none, format("kinetic energy T = %.6g, ", d.kinetic) +
+                                    (d.energyKnown ? format("Coulomb energy U = %.6g", d.potential)
+                                                   : std::string("Coulomb energy U not known"))});
+  }
   if (d.energyKnown && d.potential != 0.0) {
-    col.row(format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial));
+    rows.push_back(
+        {Mark::none, format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial)});
   }
   if (!d.circles.empty()) {
     const CircleReport& inner = d.circles.front();
     const CircleReport& outer = d.circles.back();
     if (d.circles.size() == 1) {
-      col.row(format("circle radius %.6g lU, ", inner.radius) + format("period %.6g tU", inner.period));
+      rows.push_back({Mark::none, "circle radius " + radius_text(d, inner.radius, "%.6g") +
+                                      ", period " + period_text(d, inner.period, "%.6g")});
     } else {
-      col.row(format("circle radii %.4g to %.4g lU, ", inner.radius, outer.radius) +
-              format("periods %.4g to %.4g tU", inner.period, outer.period));
+      rows.push_back({Mark::none, "circle radii " + radius_text(d, inner.radius, "%.4g") + " to " +
+                                      radius_text(d, outer.radius, "%.4g") + ", periods " +
+                                      period_text(d, inner.period, "%.4g") + " to " +
+                                      period_text(d, outer.period, "%.4g")});
+    }
+    // The innermost and outermost circles' removal energies, where their charges were summed.
+    if (u.known && std::isfinite(inner.removal)) {
+      std::string text =
+          format("energy to remove one charge: %.4g eV", u.electronvolts(inner.removal));
+      if (d.circles.size() > 1 && std::isfinite(outer.removal)) {
+        text += format(" (circle 1) to %.4g eV", u.electronvolts(outer.removal)) + " (circle " +
+                std::to_string(d.circles.size()) + ")";
+      }
+      rows.push_back({Mark::none, text});
     }
     if (d.widened()) {
-      col.row(format("worst force-balance residual %.2e", d.largestResidual) +
-              format(", limit %.2e", d.worstLimit) + " (circle " + std::to_string(d.worstCircle) + ")");
+      rows.push_back({Mark::none, format("worst force-balance residual %.2e", d.largestResidual) +
+                                      format(", limit %.2e", d.worstLimit) + " (circle " +
+                                      std::to_string(d.worstCircle) + ")"});
     } else {
-      col.row(format("largest force-balance residual %.2e", d.largestResidual) +
-              " (circle " + std::to_string(d.worstCircle) + ")");
+      rows.push_back({Mark::none, format("largest force-balance residual %.2e", d.largestResidual) +
+                                      " (circle " + std::to_string(d.worstCircle) + ")"});
     }
     if (!d.central.balanced) {
-      col.row(format("central body out of balance: residual %.2e against its recoil",
-                     d.central.residual));
+      rows.push_back(
+          {Mark::none, format("central body out of balance: residual %.2e against its recoil",
+                              d.central.residual)});
     }
     std::size_t unbalanced = 0;
     for (const CircleReport& c : d.circles) unbalanced += c.judged() && !c.balanced() ? 1 : 0;
     std::size_t unjudged = d.circles.size() - d.circlesSummed;
     if (unbalanced > 0 || unjudged > 0) {
-      col.row(std::to_string(unbalanced) + " of " + std::to_string(d.circles.size()) +
-              " circles out of balance" +
-              (unjudged > 0 ? ", " + std::to_string(unjudged) + " not judged" : std::string()));
+      rows.push_back(
+          {Mark::none,
+           std::to_string(unbalanced) + " of " + std::to_string(d.circles.size()) +
+               " circles out of balance" +
+               (unjudged > 0 ? ", " + std::to_string(unjudged) + " not judged" : std::string())});
     }
     if (unjudged > 0) {
-      col.row("forces summed for the central body and one charge on each of " +
-                  std::to_string(d.circlesSummed) + " circles",
-              kGrey, 12.0);
+      rows.push_back({Mark::none,
+                      "forces summed for the central body and one charge on each of " +
+                          std::to_string(d.circlesSummed) + " circles",
+                      kGrey});
     } else if (!d.everyCharge) {
-      col.row("forces summed for the central body and " +
-                  (d.perCircle == 1 ? std::string("one charge") : std::to_string(d.perCircle) + " charges") +
-                  " of each circle",
-              kGrey, 12.0);
+      rows.push_back({Mark::none,
+                      "forces summed for the central body and " +
+                          (d.perCircle == 1 ? std::string("one charge")
+                                            : std::to_string(d.perCircle) + " charges") +
+                          " of each circle",
+                      kGrey});
     }
   }
-  col.skip(2.0);
-  const char* verdict = d.passes()        ? "consistent and balanced"
-                        : d.consistent()  ? "NOT BALANCED"
-                                          : "NOT CONSISTENT: see the table";
-  col.row(verdict, d.passes() ? kGood : kBadCircle, 15.0, true);
+  const char* verdict = d.passes()       ? "consistent and balanced"
+                        : d.consistent() ? "NOT BALANCED"
+                                         : "NOT CONSISTENT: see the table";
+  rows.push_back({Mark::none, verdict, d.passes() ? kGood : kBadCircle, 1.25, true});
+  return rows;
 }
 
-}  // namespace
-
 void legend(Scene& s) {
-  legend_keys(s);
-  legend_values(s);
+  const Layout& l = s.layout;
+  if (!l.legend || l.legendColumns.empty()) return;
+  s.paint.begin_group("legend");
+  const Box& first = l.legendColumns.front();
+  double end = draw_rows(s, s.texts.keys, first, first.top);
+  if (l.legendColumns.size() == 2) {
+    draw_rows(s, s.texts.values, l.legendColumns[1], l.legendColumns[1].top);
+  } else {
+    draw_rows(s, s.texts.values, first, end + 0.6 * l.font);
+  }
+  s.paint.end_group();
 }
 
 }  // namespace inspect::paint

@@ -2,18 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <numbers>
+
+#include "inspect/painter.hpp"
+#include "inspect/physical_units.hpp"
 
 namespace inspect {
 
 namespace {
 
-constexpr double kMargin = 62.0;        // between the particle farthest out and the panel edge
-constexpr double kInnerPx = 34.0;       // the innermost circle on a logarithmic scale
-constexpr double kLongestArrow = 32.0;  // px
-constexpr double kLabelRoom = 24.0;     // px between ring numbers along their ray: three digits
-constexpr double kArrowCircleRoom = 12.0;  // px between circles that carry arrows
-constexpr double kLabelAngle = -0.9;    // radians: lower right of the face panel
+// Proportions of the drawing, as fractions of the distance at which the particle farthest out
+// is drawn (218 points in a picture without options).
+constexpr double kInnerShare = 0.156;    // the innermost circle on a logarithmic scale
+constexpr double kArrowShare = 0.147;    // the longest arrow
+constexpr double kDotShare = 0.0275;     // the largest dot
+constexpr double kLabelAngle = -0.9;     // radians: lower right of the face panel
+constexpr double kShortestArrow = 0.33;  // in units of the smallest text
+constexpr double kArrowRoom = 1.5;       // along a circle between arrows, likewise
+// Dots as large as this share of the room between them and their neighbours; a circle whose
+// charges stand closer than 1 / kDotShareOfGap smallest dots becomes a band, and so does a
+// circle of more than kFewCharges charges that close to the next circle.
+constexpr double kDotShareOfGap = 0.32;
+constexpr std::size_t kFewCharges = 24;
 
 // The line in which the plane of the circles meets the 1-2 plane of the file: looking along it
 // shows the plane edge-on with its tilt against axis 3.
@@ -23,35 +35,176 @@ Vec3 line_of_nodes(Vec3 axis) {
   return unit(c);
 }
 
-RadialScale radial_scale(const Snapshot& snap, const Diagnostics& d) {
+RadialScale radial_scale(const Snapshot& snap, const Diagnostics& d, const PlanGeometry& g) {
   RadialScale s;
   double reach = 0.0;
   for (const Particle& q : snap.particles) reach = std::max(reach, norm(q.pos - d.frame.body));
   s.outer = reach > 0.0 ? reach : 1.0;
-  s.outerPx = kPanelSize / 2.0 - kMargin;
+  s.outerPx = g.reach;
   if (!d.circles.empty()) {
     double inner = d.circles.front().radius;
     double outer = d.circles.back().radius;
     if (inner > 0.0 && outer / inner > kLogSpan && s.outer > inner) {
       s.logarithmic = true;
       s.inner = inner;
-      s.innerPx = kInnerPx;
+      s.innerPx = kInnerShare * g.reach;
     }
   }
   return s;
 }
 
-// Where the first of every `stride`-th charge of circle i stands: shifted by the golden ratio
-// from circle to circle, so that charges picked alike on every circle do not line up.
-std::size_t staggered(std::size_t i, std::size_t stride) {
-  double golden = 0.6180339887498949 * static_cast<double>(i);
-  return static_cast<std::size_t>((golden - std::floor(golden)) * static_cast<double>(stride));
+// The edge-on view looking along `look` (a direction in the charges' plane): axis 3 of the file,
+// as far as it is seen, points up.
+View edge_view(Vec3 look, const PlanGeometry& g, const RadialScale& scale) {
+  Vec3 up{0.0, 0.0, 1.0};
+  if (std::fabs(dot(up, look)) > 1e-12) up = unit(up - dot(up, look) * look);
+  return View{cross(up, look), up, g.edgeCentre, scale};
+}
+
+// Charges of dotted circles that the edge-on view puts on the central body or next to it.
+std::size_t hidden(const Snapshot& snap, const Diagnostics& d, const PicturePlan& p,
+                   const View& v) {
+  double room = p.central_radius() + p.dot + 0.5 * p.geometry.font;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    if (!p.dotted[i]) continue;
+    for (std::size_t k : d.circles[i].members) {
+      Point at = v.at(snap.particles[k].pos - d.frame.body);
+      if (std::hypot(at.x - v.centre.x, at.y - v.centre.y) < room) ++count;
+    }
+  }
+  return count;
+}
+
+// Looking along the line of nodes shows the tilt as it is, but charges on that line sit behind
+// or in front of the central body (one circle of 2 shows nothing else). The view is turned
+// about the axis by the smallest angle, up to 30 degrees, that hides the fewest charges.
+void choose_edge_view(const Snapshot& snap, const Diagnostics& d, PicturePlan& p) {
+  Vec3 across = cross(d.frame.axis, p.nodes);
+  double bestTurn = 0.0;
+  std::size_t fewest = std::numeric_limits<std::size_t>::max();
+  for (int m = 0; m <= 30 && fewest > 0; ++m) {
+    int step = (m + 1) / 2 * (m % 2 == 0 ? 1 : -1);  // 0, -1, 1, -2, 2, ...
+    double turn = step * 2.0 * std::numbers::pi / 180.0;
+    Vec3 look = std::cos(turn) * p.nodes + std::sin(turn) * across;
+    std::size_t n = hidden(snap, d, p, edge_view(look, p.geometry, p.face.scale));
+    if (n < fewest) {
+      fewest = n;
+      bestTurn = turn;
+    }
+  }
+  p.edgeTurn = bestTurn;
+  p.edgeLook = std::cos(bestTurn) * p.nodes + std::sin(bestTurn) * across;
+  p.edge = edge_view(p.edgeLook, p.geometry, p.face.scale);
+}
+
+// Each circle as dots or as a band, and the size of the dots.
+void dots_and_bands(const Diagnostics& d, PicturePlan& p) {
+  double least = std::max(1.2, 0.1 * p.geometry.font);
+  double largest = std::max(2.0 * least, kDotShare * p.geometry.reach);
+  double tightest = std::numeric_limits<double>::infinity();
+  std::size_t n = d.circles.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    double px = p.circlePx[i];
+    double inner = px - (i > 0 ? p.circlePx[i - 1] : 0.0);
+    double outer = i + 1 < n ? p.circlePx[i + 1] - px : std::numeric_limits<double>::infinity();
+    std::size_t charges = d.circles[i].charges;
+    double along = charges > 1 ? 2.0 * std::numbers::pi * px / static_cast<double>(charges)
+                               : std::numeric_limits<double>::infinity();
+    // Dots that touch along a circle make patterns the charges do not have, and so do many
+    // dots that run into the next circles'; a few dots a circle keep their places, in lines
+    // where the charges stand in lines.
+    bool apart = kDotShareOfGap * std::min(inner, outer) >= least || charges <= kFewCharges;
+    bool dotted = kDotShareOfGap * along >= least && apart;
+    p.dotted.push_back(dotted);
+    if (dotted) tightest = std::min({tightest, inner, outer, along});
+    p.circleWidth.push_back(
+        std::clamp(0.4 * std::min(inner, outer), 0.25, d.circles[i].balanced() ? 1.0 : 1.6));
+  }
+  p.dot = std::isfinite(tightest) ? std::clamp(kDotShareOfGap * tightest, least, largest) : least;
+  p.band = 1.6 * least;
+}
+
+// A length in the scale's unit as a tick label: "0.5", "20", "1000", "2e4", "1e-3".
+std::string tick_label(double v) {
+  char buf[32];
+  if (v >= 1e4 || v < 1e-2) {
+    int exponent = static_cast<int>(std::floor(std::log10(v) + 1e-9));
+    double mantissa = v / std::pow(10.0, exponent);
+    std::snprintf(buf, sizeof buf, "%.0fe%d", mantissa, exponent);
+  } else {
+    std::snprintf(buf, sizeof buf, "%g", v);
+  }
+  return buf;
+}
+
+// The ruler of a logarithmic scale: a tick at every value 1 to 9 times a power of ten (those
+// that would smear together left out), and numbers on as many as keep apart, the powers of ten
+// first, then the fives, twos, threes and the rest.
+void ruler_ticks(const RadialScale& r, paint::TextMeasure& measure, double font, LengthScale& s) {
+  double inner = r.inner / s.lUPerUnit;
+  double outer = r.outer / s.lUPerUnit;
+  int first = static_cast<int>(std::floor(std::log10(inner)));
+  int last = static_cast<int>(std::ceil(std::log10(outer)));
+  auto px = [&](double v) { return r.px(v * s.lUPerUnit); };
+  struct Candidate {
+    double value;
+    int rank;  // 0 for the powers of ten, then 5, 2, 3, the rest
+  };
+  std::vector<Candidate> values;
+  for (int k = first; k <= last; ++k) {
+    for (int m = 1; m <= 9; ++m) {
+      double v = m * std::pow(10.0, k);
+      if (v < inner * (1.0 - 1e-12) || v > outer * (1.0 + 1e-12)) continue;
+      values.push_back({v, m == 1 ? 0 : m == 5 ? 1 : m == 2 ? 2 : m == 3 ? 3 : 4});
+    }
+  }
+  // The numbers' extents along the ruler, the centre's "0" first.
+  std::vector<std::pair<double, double>> taken;
+  double zero = measure.width("0", font) / 2.0;
+  taken.push_back({-zero, zero});
+  std::vector<double> labelled;
+  for (int rank = 0; rank <= 4; ++rank) {
+    for (const Candidate& c : values) {
+      if (c.rank != rank) continue;
+      double half = measure.width(tick_label(c.value), font) / 2.0 + 0.3 * font;
+      double lo = px(c.value) - half, hi = px(c.value) + half;
+      bool clear = std::none_of(taken.begin(), taken.end(),
+                                [&](const auto& t) { return lo < t.second && t.first < hi; });
+      if (!clear) continue;
+      taken.push_back({lo, hi});
+      labelled.push_back(c.value);
+    }
+  }
+  s.ticks.push_back({0.0, "0"});
+  double lastPx = 0.0;
+  for (const Candidate& c : values) {
+    bool isLabelled = std::find(labelled.begin(), labelled.end(), c.value) != labelled.end();
+    if (!isLabelled && px(c.value) - lastPx < 2.0) continue;  // minor ticks that would smear
+    s.ticks.push_back({px(c.value), isLabelled ? tick_label(c.value) : std::string()});
+    lastPx = px(c.value);
+  }
+}
+
+LengthScale length_scale(const Diagnostics& d, const RadialScale& r, paint::TextMeasure& measure,
+                         double font) {
+  LengthScale s;
+  if (d.units.known) {
+    double bohr = codata::kBohrRadius / d.units.metre;  // lU per bohr radius
+    bool large = r.outer / bohr >= 2.0;
+    s.unit = large ? "a0" : "pm";
+    s.lUPerUnit = large ? bohr : codata::kPicometre / d.units.metre;
+  }
+  s.bar = round_length(r.outer / s.lUPerUnit);
+  if (r.logarithmic) ruler_ticks(r, measure, font, s);
+  return s;
 }
 
 double distance_to_segment(Point q, Point a, Point b) {
   double dx = b.x - a.x, dy = b.y - a.y;
   double length2 = dx * dx + dy * dy;
-  double t = length2 > 0.0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  double t =
+      length2 > 0.0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
   return std::hypot(q.x - (a.x + t * dx), q.y - (a.y + t * dy));
 }
 
@@ -60,7 +213,7 @@ double distance_to_segment(Point q, Point a, Point b) {
 double label_angle(const Snapshot& snap, const Diagnostics& d, const PicturePlan& p,
                    const std::vector<std::size_t>& labelled) {
   constexpr int kDirections = 48;
-  constexpr double kEnough = 14.0;  // px: clear enough, no need to look further
+  double enough = 1.2 * p.geometry.font;  // clear enough, no need to look further
   double best = kLabelAngle;
   double bestRoom = -1.0;
   for (int m = 0; m < kDirections; ++m) {
@@ -68,11 +221,12 @@ double label_angle(const Snapshot& snap, const Diagnostics& d, const PicturePlan
     int step = (m + 1) / 2 * (m % 2 == 0 ? 1 : -1);
     double angle = kLabelAngle + 2.0 * std::numbers::pi * step / kDirections;
     Point ray{std::cos(angle), -std::sin(angle)};
-    double room = kEnough;
+    double room = enough;
     for (std::size_t i : labelled) {
+      if (!p.dotted[i]) continue;
       Point at{p.face.centre.x + ray.x * p.circlePx[i], p.face.centre.y + ray.y * p.circlePx[i]};
       const CircleReport& c = d.circles[i];
-      for (std::size_t j = 0; j < c.members.size() && room > 0.0; j += p.dotStride) {
+      for (std::size_t j = 0; j < c.members.size() && room > 0.0; ++j) {
         const Particle& q = snap.particles[c.members[j]];
         Point dot = p.face.at(q.pos - d.frame.body);
         Point dir = p.face.direction(q.vel - d.frame.bodyVelocity);
@@ -85,9 +239,120 @@ double label_angle(const Snapshot& snap, const Diagnostics& d, const PicturePlan
       bestRoom = room;
       best = angle;
     }
-    if (bestRoom >= kEnough) break;
+    if (bestRoom >= enough) break;
   }
   return best;
+}
+
+// How round a circle number is: 1000s first, then 500s, 100s, 50s, 10s, 5s, the rest.
+int roundness(std::size_t number) {
+  int level = 0;
+  for (std::size_t step : {1000, 500, 100, 50, 10, 5}) {
+    if (number % step == 0) return 6 - level;
+    ++level;
+  }
+  return 0;
+}
+
+// Ring numbers on the ray: the outermost circle first, then the innermost, then the roundest
+// numbers from the inside out, each where its text overlaps no number placed before it and
+// stays clear of the central body and its charge; a number with no room is left out.
+void ring_labels(const Snapshot& snap, const Diagnostics& d, PicturePlan& p,
+                 paint::TextMeasure& measure) {
+  std::size_t n = d.circles.size();
+  if (n == 0) return;
+  double font = p.geometry.font;
+  double pad = 0.2 * font;
+  // The body, and its charge just above it.
+  double body = p.central_radius();
+  char charge[32];
+  std::snprintf(charge, sizeof charge, "%+g", snap.particles.front().charge);
+  double half = std::max(body, measure.width(charge, font) / 2.0) + pad;
+  Box centre{p.face.centre.x - half, p.face.centre.y - body - 1.3 * font, 2.0 * half,
+             2.0 * body + 1.3 * font + pad};
+  std::vector<std::size_t> order;
+  order.push_back(n - 1);
+  if (n > 1) order.push_back(0);
+  std::vector<std::size_t> rest;
+  for (std::size_t i = 1; i + 1 < n; ++i) rest.push_back(i);
+  std::stable_sort(rest.begin(), rest.end(), [](std::size_t a, std::size_t b) {
+    return roundness(a + 1) > roundness(b + 1);
+  });
+  order.insert(order.end(), rest.begin(), rest.end());
+
+  // A first ray from the circles that could carry a number, then the numbers along it.
+  std::vector<std::size_t> candidates;
+  double lastPx = -1e9;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p.circlePx[i] < body + font || p.circlePx[i] - lastPx < 2.0 * font) continue;
+    candidates.push_back(i);
+    lastPx = p.circlePx[i];
+  }
+  p.labelAngle = label_angle(snap, d, p, candidates);
+  Point ray{std::cos(p.labelAngle), -std::sin(p.labelAngle)};
+  for (std::size_t i : order) {
+    double px = p.circlePx[i];
+    if (px < body + font) continue;
+    Point at{p.face.centre.x + ray.x * px, p.face.centre.y + ray.y * px + 0.35 * font};
+    double width = measure.width(std::to_string(i + 1), font, true);
+    Box box{at.x - width / 2.0 - pad, at.y - 0.75 * font - pad, width + 2.0 * pad,
+            font + 2.0 * pad};
+    if (box.overlaps(centre)) continue;
+    bool clear = std::none_of(p.labels.begin(), p.labels.end(),
+                              [&](const RingLabel& l) { return l.box.overlaps(box); });
+    if (clear) p.labels.push_back({i, at, box});
+  }
+  std::sort(p.labels.begin(), p.labels.end(),
+            [](const RingLabel& a, const RingLabel& b) { return a.circle < b.circle; });
+}
+
+void arrows(const Diagnostics& d, PicturePlan& p) {
+  // Arrows on the circles far enough apart to keep them apart, from the outermost inward;
+  // on every charge of those up to kMostArrows, beyond on every k-th, and never so many that
+  // they crowd each other.
+  double apart = p.geometry.font;
+  p.withArrows.assign(d.circles.size(), false);
+  std::size_t arrowCharges = 0;
+  double outerPx = std::numeric_limits<double>::infinity();
+  for (std::size_t i = d.circles.size(); i-- > 0;) {
+    if (outerPx - p.circlePx[i] < apart) continue;
+    p.withArrows[i] = true;
+    ++p.arrowCircles;
+    arrowCharges += d.circles[i].charges;
+    outerPx = p.circlePx[i];
+  }
+  p.arrowStride = std::max<std::size_t>(1, (arrowCharges + kMostArrows - 1) / kMostArrows);
+  // And at least kArrowRoom apart along the outermost circle, the one with the most room.
+  if (p.arrowCircles > 0) {
+    std::size_t outermost = d.circles.size() - 1;
+    double along = 2.0 * std::numbers::pi * p.circlePx[outermost] /
+                   static_cast<double>(d.circles[outermost].charges);
+    double needed = std::ceil(kArrowRoom * p.geometry.font / along);
+    if (needed > static_cast<double>(p.arrowStride)) {
+      p.arrowStride = static_cast<std::size_t>(
+          std::min(needed, static_cast<double>(d.circles[outermost].charges)));
+    }
+  }
+
+  // Each circle's arrows as long as the room between the charges that carry one allows; the
+  // first of them staggered from circle to circle by the golden ratio.
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    double golden = 0.6180339887498949 * static_cast<double>(i);
+    p.arrowStart.push_back(static_cast<std::size_t>((golden - std::floor(golden)) *
+                                                    static_cast<double>(p.arrowStride)));
+    std::size_t count = (d.circles[i].charges + p.arrowStride - 1) / p.arrowStride;
+    double room = count > 1 ? 2.0 * std::numbers::pi * p.circlePx[i] / static_cast<double>(count)
+                            : 2.0 * p.circlePx[i];
+    // Small circles, short arrows.
+    double longest = std::min(kArrowShare * p.geometry.reach, 0.6 * p.circlePx[i]);
+    double length = std::min(longest, 0.7 * room - p.dot);
+    // A head without a shaft says nothing: a circle with no room for more has no arrows.
+    if (p.withArrows[i] && length < kShortestArrow * p.geometry.font) {
+      p.withArrows[i] = false;
+      --p.arrowCircles;
+    }
+    p.arrowLength.push_back(p.withArrows[i] ? length : 0.0);
+  }
 }
 
 }  // namespace
@@ -115,6 +380,10 @@ Point View::direction(Vec3 v) const {
   return {a / length, -b / length};
 }
 
+double PicturePlan::central_radius() const {
+  return std::clamp(dot * 1.7, 0.375 * geometry.font, 0.75 * geometry.font);
+}
+
 double round_length(double span) {
   double target = span / 4.0;
   double power = std::pow(10.0, std::floor(std::log10(target)));
@@ -124,91 +393,20 @@ double round_length(double span) {
   return power;
 }
 
-PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
+PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d, const PlanGeometry& g,
+                         paint::TextMeasure& measure) {
   PicturePlan p;
+  p.geometry = g;
   Vec3 axis = d.frame.axis;
   p.nodes = line_of_nodes(axis);
-  RadialScale scale = radial_scale(snap, d);
-  double midY = kPanelTop + kPanelSize / 2.0;
-  p.face = View{p.nodes, cross(axis, p.nodes), {kPanelLeft + kPanelSize / 2.0, midY}, scale};
-  Vec3 up{0.0, 0.0, 1.0};
-  if (std::fabs(dot(up, p.nodes)) > 1e-12) up = unit(up - dot(up, p.nodes) * p.nodes);
-  p.edge = View{cross(up, p.nodes), up,
-                {kPanelLeft + kPanelSize + kPanelGap + kPanelSize / 2.0, midY}, scale};
-
+  RadialScale scale = radial_scale(snap, d, g);
+  p.face = View{p.nodes, cross(axis, p.nodes), g.faceCentre, scale};
   for (const CircleReport& c : d.circles) p.circlePx.push_back(scale.px(c.radius));
-  std::size_t charges = 0;
-  for (const CircleReport& c : d.circles) charges += c.charges;
-  p.dotStride = std::max<std::size_t>(1, (charges + kMostDots - 1) / kMostDots);
-
-  // Dots as large as the gaps between neighbouring circles and charges allow.
-  double gap = kPanelSize;
-  double previous = 0.0;
-  for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    double px = p.circlePx[i];
-    gap = std::min(gap, px - previous);
-    std::size_t shown = (d.circles[i].charges + p.dotStride - 1) / p.dotStride;
-    if (shown > 1) gap = std::min(gap, 2.0 * std::numbers::pi * px / static_cast<double>(shown));
-    previous = px;
-  }
-  p.dot = std::clamp(0.32 * gap, 1.2, 6.0);
-
-  // Circles drawn thinner as they crowd, so that a thousand of them stay lines, not a disc.
-  for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    double inner = p.circlePx[i] - (i > 0 ? p.circlePx[i - 1] : 0.0);
-    double outer = i + 1 < d.circles.size() ? p.circlePx[i + 1] - p.circlePx[i] : inner;
-    double widest = d.circles[i].balanced() ? 1.0 : 1.6;
-    p.circleWidth.push_back(std::clamp(0.4 * std::min(inner, outer), 0.25, widest));
-    p.dotStart.push_back(staggered(i, p.dotStride));
-  }
-
-  // Arrows on the circles far enough apart to keep them apart, from the outermost inward;
-  // on every charge of those up to kMostArrows, beyond on every k-th.
-  p.withArrows.assign(d.circles.size(), false);
-  std::size_t arrowCharges = 0;
-  double outerPx = 2.0 * kPanelSize;
-  for (std::size_t i = d.circles.size(); i-- > 0;) {
-    if (outerPx - p.circlePx[i] < kArrowCircleRoom) continue;
-    p.withArrows[i] = true;
-    ++p.arrowCircles;
-    arrowCharges += d.circles[i].charges;
-    outerPx = p.circlePx[i];
-  }
-  p.arrowStride = std::max<std::size_t>(1, (arrowCharges + kMostArrows - 1) / kMostArrows);
-
-  // Each circle's arrows as long as the room between the charges that carry one allows; the
-  // first of them staggered from circle to circle.
-  for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    p.arrowStart.push_back(staggered(i, p.arrowStride));
-    std::size_t arrows = (d.circles[i].charges + p.arrowStride - 1) / p.arrowStride;
-    double room = arrows > 1 ? 2.0 * std::numbers::pi * p.circlePx[i] / static_cast<double>(arrows)
-                             : 2.0 * p.circlePx[i];
-    double longest = std::min(kLongestArrow, 0.6 * p.circlePx[i]);  // small circles, short arrows
-    p.arrowLength.push_back(p.withArrows[i] ? std::min(longest, 0.7 * room - p.dot) : 0.0);
-  }
-
-  // Ring numbers on a ray, from the inside out wherever there is room since the last one;
-  // the outermost circle always gets its number, if need be in place of its neighbour's.
-  std::vector<std::size_t> labelled;
-  double lastPx = -kLabelRoom;
-  for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    double px = p.circlePx[i];
-    bool last = i + 1 == d.circles.size();
-    if (px < 12.0) continue;  // the central body's place
-    if (px - lastPx < kLabelRoom) {
-      if (!last || labelled.empty()) continue;
-      labelled.pop_back();
-    }
-    labelled.push_back(i);
-    lastPx = px;
-  }
-  p.labelAngle = label_angle(snap, d, p, labelled);
-  Point ray{std::cos(p.labelAngle), -std::sin(p.labelAngle)};
-  for (std::size_t i : labelled) {
-    double px = p.circlePx[i];
-    p.labels.push_back({i, {p.face.centre.x + ray.x * px, p.face.centre.y + ray.y * px}});
-  }
-
+  dots_and_bands(d, p);
+  choose_edge_view(snap, d, p);
+  p.length = length_scale(d, scale, measure, g.font);
+  arrows(d, p);
+  ring_labels(snap, d, p, measure);
   p.marked = d.culprit;
   return p;
 }

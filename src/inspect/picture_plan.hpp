@@ -1,35 +1,46 @@
 #pragma once
-// Where everything of the picture goes, worked out before anything is drawn: the two views,
-// the radius scale (linear, or logarithmic when the radii span more than kLogSpan), the size
-// of the dots, which circles get a number and which charges an arrow.
+// Where everything of the picture goes inside its panels, worked out before anything is drawn:
+// the two views, the radius scale (linear, or logarithmic when the radii span more than
+// kLogSpan) with its scale bar or ruler, how each circle's charges are shown, which circles get
+// a number and which charges an arrow.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "inspect/diagnostics.hpp"
+#include "inspect/picture_options.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
 
-// Canvas and panel geometry, in pixels (points in a PDF).
+namespace paint {
+class TextMeasure;
+}
+
+// The size of a picture drawn without options, in pixels (points in a PDF or SVG).
 inline constexpr double kCanvasWidth = 1200.0;
 inline constexpr double kCanvasHeight = 860.0;
-inline constexpr double kPanelTop = 58.0;
-inline constexpr double kPanelSize = 560.0;
-inline constexpr double kPanelGap = 40.0;
-inline constexpr double kPanelLeft = (kCanvasWidth - 2.0 * kPanelSize - kPanelGap) / 2.0;
-inline constexpr double kLegendTop = kPanelTop + kPanelSize + 22.0;
 
 // Radii spanning more than this factor are drawn on a logarithmic scale.
 inline constexpr double kLogSpan = 20.0;
 // Beyond this many charges on the circles with arrows, arrows go on every k-th charge.
 inline constexpr std::size_t kMostArrows = 600;
-// Beyond this many charges, dots go on every k-th charge.
-inline constexpr std::size_t kMostDots = 20000;
 
 struct Point {
   double x = 0.0;
   double y = 0.0;
+};
+
+// A rectangle: its left and top edges and its size.
+struct Box {
+  double left = 0.0;
+  double top = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+  bool overlaps(const Box& o) const {
+    return left < o.left + o.width && o.left < left + width && top < o.top + o.height &&
+           o.top < top + height;
+  }
 };
 
 // Distances from the centre in lU to distances on the canvas: a straight proportion, or a
@@ -37,8 +48,8 @@ struct Point {
 // central body and anything off the circles still has its place).
 struct RadialScale {
   bool logarithmic = false;
-  double inner = 1.0;    // lU drawn at innerPx (the innermost circle, logarithmic scale)
-  double outer = 1.0;    // lU drawn at outerPx (the particle farthest out)
+  double inner = 1.0;  // lU drawn at innerPx (the innermost circle, logarithmic scale)
+  double outer = 1.0;  // lU drawn at outerPx (the particle farthest out)
   double innerPx = 0.0;
   double outerPx = 1.0;
   double px(double lU) const;
@@ -55,34 +66,73 @@ struct View {
   Point direction(Vec3 v) const;  // a unit vector on the screen, or (0, 0)
 };
 
+// Where the panels' drawings go: their centres, the distance from the centre at which the
+// particle farthest out is drawn, and the size of the picture's smallest text.
+struct PlanGeometry {
+  Point faceCentre{300.0, 338.0};
+  Point edgeCentre{900.0, 338.0};
+  double reach = 218.0;
+  double font = 12.0;
+};
+
+// The length scale of both panels, in bohr radii or picometres when the snapshot's units are
+// known, otherwise in lU: a bar of a round length on a linear scale, a ruler with ticks on a
+// logarithmic one.
+struct LengthScale {
+  std::string unit = "lU";  // "a0", "pm" or "lU"
+  double lUPerUnit = 1.0;
+  double bar = 1.0;  // the bar's length in `unit` (linear scale)
+  struct Tick {
+    double px = 0.0;    // from the centre
+    std::string label;  // empty for a tick without a number
+  };
+  std::vector<Tick> ticks;  // logarithmic scale, from the centre out
+};
+
 struct RingLabel {
   std::size_t circle = 0;  // index into Diagnostics::circles
-  Point at;
+  Point at;                // the middle of its text's baseline
+  Box box;                 // the room its text takes
 };
 
 struct PicturePlan {
-  Vec3 nodes;  // viewing direction of the edge-on panel
-  View face;   // along the rotation axis
-  View edge;   // along the line of nodes
+  PlanGeometry geometry;
+  Vec3 nodes;             // the line in which the charges' plane meets the 1-2 plane of the file
+  Vec3 edgeLook;          // viewing direction of the edge-on panel: `nodes` turned about the axis
+  double edgeTurn = 0.0;  // radians: by how much, so that no charge hides behind the body
+  View face;              // along the rotation axis
+  View edge;              // along edgeLook
+  LengthScale length;
   double dot = 3.0;
-  std::size_t dotStride = 1;    // dots on every dotStride-th charge
-  std::vector<std::size_t> dotStart;  // per circle, the charge with the first dot (staggered)
-  std::vector<double> circleWidth;    // per circle, px: thinner where circles crowd
-  std::vector<bool> withArrows;  // per circle: far enough from the last circle with arrows
-  std::size_t arrowCircles = 0;  // circles with arrows
-  std::size_t arrowStride = 1;   // arrows on every arrowStride-th charge of those
+  // Per circle: every charge a dot of its own, or, where the dots would touch each other (or,
+  // on a circle of many charges, the next circle's), one band: dots that touch make patterns,
+  // such as spiral arms, that the charges do not have.
+  std::vector<bool> dotted;
+  double band = 2.0;                // width of a band
+  std::vector<double> circleWidth;  // per circle: thinner where circles crowd
+  std::vector<bool> withArrows;     // per circle: far enough from the last circle with arrows
+  std::size_t arrowCircles = 0;     // circles with arrows
+  std::size_t arrowStride = 1;      // arrows on every arrowStride-th charge of those
   // Per circle, the charge (counted from 0) that carries the first arrow: staggered from circle
-  // to circle, so that thinned-out arrows (and dots) do not line up in spokes.
+  // to circle, so that thinned-out arrows do not line up in spokes.
   std::vector<std::size_t> arrowStart;
-  std::vector<double> arrowLength;  // per circle, px, for a charge at its circle's mean speed;
+  std::vector<double> arrowLength;  // per circle, for a charge at its circle's mean speed;
                                     // 0 on a circle without arrows
   std::vector<double> circlePx;     // per circle, radius on the face panel
+  // The circles whose numbers have room on their ray, none overlapping another or the
+  // central body; circle numbers with no room are left out.
   std::vector<RingLabel> labels;
   double labelAngle = 0.0;  // radians, the ray the ring numbers sit on
   // The particle to point out: the one furthest out of balance, the central body or a charge.
   std::size_t marked = 0;  // particle number from 1, 0 for none
+
+  double central_radius() const;
 };
 
+PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d, const PlanGeometry& g,
+                         paint::TextMeasure& measure);
+
+// The plan of a picture drawn without options.
 PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d);
 
 // A length of 1, 2 or 5 times a power of ten, near a quarter of `span`.

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "inspect/diagnostics.hpp"
 #include "inspect/painter.hpp"
+#include "inspect/picture_layout.hpp"
 #include "inspect/picture_plan.hpp"
 #include "inspect/snapshot.hpp"
 
@@ -17,10 +19,16 @@ struct Scene {
   const Snapshot& snap;
   const Diagnostics& d;
   const PicturePlan& plan;
+  const Layout& layout;
+  const PictureTexts& texts;
 };
 
-// The legend under the two panels: what the marks mean on the left, the units, energies and
-// the verdict on the right.
+// The rows of the legend: what the marks mean, and the units, energies and the verdict.
+std::vector<LegendRow> legend_keys(const Snapshot& snap, const Diagnostics& d,
+                                   const PicturePlan& plan);
+std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d);
+
+// The legend under the panels, in the columns the layout gave it.
 void legend(Scene& s);
 
 // A number or two in a printf pattern, for the captions.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/physical_report.hpp"
 #include "inspect/text_form.hpp"
 
 namespace inspect {
@@ -33,10 +34,6 @@ std::string fixed(double v, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", digits, v);
   return buf;
-}
-
-std::string padded(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
 // Text broken into lines of at most kTextWidth characters, the first after two blanks, the
@@ -231,13 +228,10 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     line(out, "angular momentum", triple_text(d.angularMomentum));
     line(out, "  header", triple_text(h.L));
     line(out, "net charge", fixed(d.netCharge, 6));
-    line(out, "kinetic energy T", sci(d.kinetic, 15));
+    write_energy_lines(out, d, d.units);
     if (d.energyKnown) {
-      line(out, "Coulomb energy U", sci(d.potential, 15));
       line(out, "virial ratio 2T/|U|",
            d.potential != 0.0 ? fixed(d.virial, 12) : std::string("none (no Coulomb energy)"));
-    } else {
-      line(out, "Coulomb energy U", "not known (some circles had no charge summed)");
     }
     // A unit vector to ten decimals; rounding noise would show as "-0.0000000000".
     auto component = [](double v) { return fixed(std::fabs(v) < 5e-11 ? 0.0 : v, 10); };
@@ -246,9 +240,9 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
                                    component(a.z) + "), " + axis_words(d.frame.source));
     line(out, "tilt", fixed(d.tiltDegrees, 6) + " degrees between the axis and axis 3");
     central_lines(out, d);
-    line(out, "units", "lU = " + sci(t.lU, 6) + ", tU = " + sci(t.vInv * t.lU, 6) +
-                           ", mTot = " + sci(t.mTot, 6) + " (units of the parameter file)");
+    write_units_line(out, t, d.units);
     circle_table(out, d);
+    write_physical_circles(out, d, d.units, worst_circles(d, kRowsShown));
   }
 
   if (!snap.strays.empty()) {

@@ -92,4 +92,14 @@ std::string json_text(std::string_view bytes) { return rewritten(bytes, Form::js
 
 std::string terminal_text(std::string_view bytes) { return rewritten(bytes, Form::terminal); }
 
+std::string exact_real(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
 }  // namespace inspect

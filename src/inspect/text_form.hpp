@@ -2,6 +2,7 @@
 // Text made from bytes that may be anything: a file name is whatever bytes the file system
 // holds, and an item of a damaged snapshot may hold control characters. Each output gets the
 // form it can carry safely.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,11 @@ std::string json_text(std::string_view bytes);
 // of showing) and bytes that are not UTF-8 written as \xNN, a tab as \t; every other
 // character as it is.
 std::string terminal_text(std::string_view bytes);
+
+// A real with the 17 significant digits that give it back exactly, as C's "%.17g" writes it.
+std::string exact_real(double v);
+
+// `text` right-aligned in `width` columns; as it is when longer.
+std::string padded(const std::string& text, std::size_t width);
 
 }  // namespace inspect

@@ -163,20 +163,25 @@ TEST(Cli, JsonAndCsvCarryTheTable) {
     std::vector<std::string> cells;
     std::istringstream cellStream(line);
     for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.emplace_back();  // an empty last cell
     rows.push_back(cells);
   }
   ASSERT_EQ(rows.size(), 4u) << csv.out;
   EXPECT_EQ(rows[0], (std::vector<std::string>{"circle", "charges", "radius_lU", "speed_lU_per_tU",
                                                "period_tU", "residual", "worst_particle",
                                                "charges_summed", "charges_unbalanced", "balanced",
-                                               "limit"}));
-  // Row 0, the central body: particle 1, judged by its pull against its recoil.
+                                               "limit", "radius_m", "radius_a0", "speed_m_per_s",
+                                               "period_s", "period_fs", "removal_energy",
+                                               "removal_energy_eV"}));
+  // Row 0, the central body: particle 1, judged by its pull against its recoil; it has no
+  // period and no removal energy.
   ASSERT_EQ(rows[1].size(), rows[0].size());
   EXPECT_EQ(rows[1][0], "0");
   EXPECT_EQ(rows[1][6], "1");
   EXPECT_EQ(std::strtod(rows[1][2].c_str(), nullptr), doc["centralBody"]["distance"].get<double>());
   EXPECT_EQ(std::strtod(rows[1][5].c_str(), nullptr), doc["centralBody"]["residual"].get<double>());
   EXPECT_EQ(rows[1][9], doc["centralBody"]["balanced"].get<bool>() ? "yes" : "no");
+  EXPECT_EQ(rows[1][17], "");
   for (std::size_t i = 2; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), rows[0].size());
     const nlohmann::json& c = doc["circles"][i - 2];
@@ -187,6 +192,8 @@ TEST(Cli, JsonAndCsvCarryTheTable) {
     EXPECT_EQ(std::strtod(rows[i][5].c_str(), nullptr), c["residual"].get<double>());
     EXPECT_EQ(rows[i][9], "no");
     EXPECT_EQ(std::strtod(rows[i][10].c_str(), nullptr), c["limit"].get<double>());
+    EXPECT_EQ(std::strtod(rows[i][11].c_str(), nullptr), c["radiusM"].get<double>());
+    EXPECT_EQ(std::strtod(rows[i][17].c_str(), nullptr), c["removalEnergyEV"].get<double>());
   }
 }
 

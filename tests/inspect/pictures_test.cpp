@@ -2,8 +2,10 @@
 // is, gives a wide range of radii a logarithmic scale and thins the arrows out beyond a limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 #include "inspect/diagnostics.hpp"
@@ -115,14 +117,28 @@ TEST(Pictures, ArrowsOnEveryChargeUpToALimit) {
     return inspect::plan_picture(s, d);
   };
   EXPECT_EQ(plan_of(10, 60).arrowStride, 1u);   // 600 charges: an arrow on each
-  EXPECT_EQ(plan_of(10, 60).arrowCircles, 10u);
+  // All but the three innermost circles, whose charges stand at most 6.6 px apart: no room for
+  // an arrow's shaft there, and the legend does not count them.
+  EXPECT_EQ(plan_of(10, 60).arrowCircles, 7u);
   EXPECT_EQ(plan_of(10, 61).arrowStride, 2u);   // 610: on every second
   // A hundred circles 2 px apart: arrows on those at least 12 px apart, the outermost first,
   // on every k-th of their charges.
   inspect::PicturePlan crowded = plan_of(100, 100);
-  EXPECT_EQ(crowded.dotStride, 1u);
+  // Dots only where they stand apart, along their circle and from the next circles' (more
+  // than three dots between their centres); the crowded circles are bands, with no dots left
+  // to make patterns.
+  for (std::size_t i = 0; i < crowded.circlePx.size(); ++i) {
+    if (!crowded.dotted[i]) continue;
+    double px = crowded.circlePx[i];
+    EXPECT_GT(2.0 * std::numbers::pi * px / 100.0, 3.0 * crowded.dot) << "circle " << i + 1;
+    EXPECT_GT(px - (i > 0 ? crowded.circlePx[i - 1] : 0.0), 3.0 * crowded.dot) << "circle " << i + 1;
+    if (i + 1 < crowded.circlePx.size()) {
+      EXPECT_GT(crowded.circlePx[i + 1] - px, 3.0 * crowded.dot) << "circle " << i + 1;
+    }
+  }
+  EXPECT_GT(std::count(crowded.dotted.begin(), crowded.dotted.end(), false), 80);
   EXPECT_TRUE(crowded.withArrows.back());
-  EXPECT_GT(crowded.arrowCircles, 10u);
+  EXPECT_GE(crowded.arrowCircles, 10u);
   EXPECT_LT(crowded.arrowCircles, 25u);
   EXPECT_EQ(crowded.arrowStride, (crowded.arrowCircles * 100 + 599) / 600);
   double last = 1e9;

@@ -211,11 +211,15 @@ TEST(Verdict, ATableOfManyCirclesShowsTheWorstAndCountsTheRest) {
   dir.write("many.snap", fixture::snapshot_text(s));
   Outputs o = inspect_all(dir, "many.snap");
   EXPECT_EQ(o.table.status, 1);
-  // Table rows: the circle's number right-aligned in the first eight columns.
+  // Table rows: the circle's number right-aligned in the first eight columns, from the circle
+  // table's heading to the blank line after it (the table in physical units repeats its rows).
   std::size_t rows = 0;
   std::istringstream lines(o.table.out);
+  bool inTable = false;
   for (std::string line; std::getline(lines, line);) {
-    if (line.size() > 8 && line[7] >= '0' && line[7] <= '9' && line[8] == ' ') ++rows;
+    if (line.rfind("  circle  charges", 0) == 0) inTable = true;
+    if (inTable && line.empty()) break;
+    if (inTable && line.size() > 8 && line[7] >= '0' && line[7] <= '9' && line[8] == ' ') ++rows;
   }
   EXPECT_EQ(rows, 40u) << o.table.out;
   EXPECT_TRUE(has(o.table.out, "  ... and 20 more circles (20 out of balance); --csv lists every "

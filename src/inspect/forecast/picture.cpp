@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "inspect/painter.hpp"
@@ -59,7 +60,7 @@ struct Axes {
 };
 
 void frame(Painter& p, const Axes& a, double period1) {
-  p.panel(kLeft - 8.0, kTop - 8.0, kWidth + 16.0, kHeight + 16.0);
+  p.box(kLeft - 8.0, kTop - 8.0, kWidth + 16.0, kHeight + 16.0, 8.0, paint::hex(0xfbfbfd), paint::hex(0xc9c9d3), 1.0);
   const int every = a.highDecade - a.lowDecade > 12.0 ? 2 : 1;
   for (int e = static_cast<int>(a.lowDecade); e <= static_cast<int>(a.highDecade); ++e) {
     Point y = a.at(0.0, std::pow(10.0, e));
@@ -148,9 +149,9 @@ void key(Painter& p, const forecast::Forecast& f) {
 }
 
 void draw(cairo_t* cr, const std::string& name, const forecast::Forecast& f) {
-  Painter p(cr);
-  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-  cairo_paint(cr);
+  paint::TextMeasure measure;
+  std::unique_ptr<Painter> painter = paint::cairo_painter(cr, measure);
+  Painter& p = *painter;
   p.text({24.0, 34.0}, "ringinspect forecast: " + valid_utf8(name), 20.0, paint::kInk, true);
   p.text({24.0, 58.0}, f.verdict(), 14.0, f.firstToDepart[forecast::kVerdictLevel] == 0 ? paint::kGood : paint::kBadCircle);
 

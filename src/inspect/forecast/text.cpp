@@ -1,4 +1,5 @@
 #include "inspect/forecast/text.hpp"
+#include "inspect/text_form.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -14,10 +15,6 @@ std::string sci(double v, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*e", digits, v);
   return buf;
-}
-
-std::string padded(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
 std::string left(const std::string& s, std::size_t width) {

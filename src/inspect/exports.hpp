@@ -1,0 +1,55 @@
+#pragma once
+// The snapshot for other programs: a LAMMPS data file and input script that integrate it as it
+// stands, and an extended XYZ file for ASE, OVITO and other viewers. Every file is written
+// whole (see cli/whole_file.hpp), never over the snapshot.
+//
+// LAMMPS: in its lj units the snapshot's units hold unchanged (lengths in lU, times in tU,
+// masses in mTot, energies in mTot lU^2 / tU^2), and with charges in elementary charges the
+// Coulomb energy of a pair is q_i q_j / r, the coupling 1 of the snapshot. The script keeps
+// every pair at every distance (a cutoff far beyond any distance a run reaches, a neighbour
+// list of all pairs) and shrink-wraps the box round the particles, so none is ever lost.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inspect/diagnostics.hpp"
+#include "inspect/snapshot.hpp"
+
+namespace inspect {
+
+// The default time step of the LAMMPS script: this fraction of the shortest circle period.
+inline constexpr int kStepsPerPeriod = 2000;
+// The names the LAMMPS export writes in its folder, and the dump its script writes there.
+inline constexpr const char* kLammpsData = "ring.data";
+inline constexpr const char* kLammpsInput = "in.ring";
+inline constexpr const char* kLammpsDump = "ring.dump";
+// The pair cutoff, in diameters of the snapshot (twice the distance of the particle farthest
+// from the centre of mass).
+inline constexpr double kCutoffDiameters = 1e6;
+
+// What became of an export that was asked for.
+struct ExportOutcome {
+  std::string format;              // "lammps" or "xyz"
+  std::vector<std::string> files;  // the files it writes
+  bool written = false;
+  std::string error;  // when not written
+};
+
+// The files the export writes: for lammps the data file and the script in the folder `target`,
+// for xyz the file `target` itself.
+std::string lammps_data_path(const std::string& folder);
+std::string lammps_input_path(const std::string& folder);
+
+// Writes the data file and the input script into `folder` (made when missing); `step` in tU,
+// 0 for 1 / kStepsPerPeriod of the shortest circle period. Nothing when written, otherwise why
+// not.
+std::optional<std::string> export_lammps(const std::string& folder, const Snapshot& snap,
+                                         const Diagnostics& d, double step);
+
+// Writes the snapshot as extended XYZ: species, positions, velocities, masses and charges, in
+// angstrom, angstrom per femtosecond, daltons and elementary charges when the trailer gives the
+// physical scales, otherwise in the snapshot's own units (the comment line says which).
+std::optional<std::string> export_xyz(const std::string& file, const Snapshot& snap,
+                                      const Diagnostics& d);
+
+}  // namespace inspect

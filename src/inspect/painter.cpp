@@ -1,0 +1,322 @@
+#include "inspect/painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace inspect::paint {
+
+namespace {
+
+void select_font(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+// The byte length of the UTF-8 sequence that starts with `lead`.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// ----- cairo ---------------------------------------------------------------------------------
+
+class CairoPainter : public Painter {
+ public:
+  CairoPainter(cairo_t* cr, TextMeasure& measure) : Painter(measure), cr_(cr) {
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  }
+
+  void fill_circle(Point c, double r, Colour col) override {
+    cairo_new_path(cr_);
+    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
+    colour(col);
+    cairo_fill(cr_);
+  }
+
+  void stroke_circle(Point c, double r, Colour col, double width) override {
+    cairo_new_path(cr_);
+    cairo_arc(cr_, c.x, c.y, r, 0.0, 2.0 * std::numbers::pi);
+    stroke(col, width);
+  }
+
+  void line(Point a, Point b, Colour col, double width, double dash) override {
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+    if (dash > 0.0) {
+      double pattern[] = {dash, dash * 0.7};
+      cairo_set_dash(cr_, pattern, 2, 0.0);
+    }
+    stroke(col, width);
+    cairo_set_dash(cr_, nullptr, 0, 0.0);
+  }
+
+  void fill_triangle(Point a, Point b, Point c, Colour col) override {
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+    cairo_line_to(cr_, c.x, c.y);
+    cairo_close_path(cr_);
+    colour(col);
+    cairo_fill(cr_);
+  }
+
+  void box(double left, double top, double width, double height, double r, Colour fill, Colour edge,
+           double edgeWidth) override {
+    cairo_new_path(cr_);
+    if (r > 0.0) {
+      constexpr double kPi = std::numbers::pi;
+      cairo_arc(cr_, left + width - r, top + r, r, -kPi / 2, 0.0);
+      cairo_arc(cr_, left + width - r, top + height - r, r, 0.0, kPi / 2);
+      cairo_arc(cr_, left + r, top + height - r, r, kPi / 2, kPi);
+      cairo_arc(cr_, left + r, top + r, r, kPi, 1.5 * kPi);
+      cairo_close_path(cr_);
+    } else {
+      cairo_rectangle(cr_, left, top, width, height);
+    }
+    colour(fill);
+    if (edgeWidth > 0.0) {
+      cairo_fill_preserve(cr_);
+      stroke(edge, edgeWidth);
+    } else {
+      cairo_fill(cr_);
+    }
+  }
+
+ protected:
+  void draw_text(Point at, const std::string& utf8, double size, Colour col, bool bold, bool halo,
+                 double /*width*/) override {
+    select_font(cr_, size, bold);
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, at.x, at.y);
+    if (halo) {
+      cairo_text_path(cr_, utf8.c_str());
+      stroke(kWhite, 0.3 * size);
+      cairo_move_to(cr_, at.x, at.y);
+    }
+    colour(col);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+  }
+
+ private:
+  void colour(Colour c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
+  void stroke(Colour col, double width) {
+    colour(col);
+    cairo_set_line_width(cr_, width);
+    cairo_stroke(cr_);
+  }
+  cairo_t* cr_;
+};
+
+// ----- SVG -----------------------------------------------------------------------------------
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+std::string rgb(Colour c) {
+  char buf[8];
+  auto byte = [](double v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+  };
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string fill(Colour c) {
+  std::string s = " fill=\"" + rgb(c) + "\"";
+  if (c.a < 1.0) s += " fill-opacity=\"" + number(c.a) + "\"";
+  return s;
+}
+
+std::string stroke(Colour c, double width) {
+  std::string s = " fill=\"none\" stroke=\"" + rgb(c) + "\" stroke-width=\"" + number(width) + "\"";
+  if (c.a < 1.0) s += " stroke-opacity=\"" + number(c.a) + "\"";
+  return s;
+}
+
+class SvgPainter : public Painter {
+ public:
+  SvgPainter(std::string& out, TextMeasure& measure, double width, double height,
+             const std::string& title)
+      : Painter(measure), out_(out) {
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + number(width) +
+            "pt\" height=\"" + number(height) + "pt\" viewBox=\"0 0 " + number(width) + " " +
+            number(height) + "\">\n";
+    out_ += "<title>" + escaped(title) + "</title>\n";
+    out_ += "<rect width=\"" + number(width) + "\" height=\"" + number(height) +
+            "\" fill=\"#ffffff\"/>\n";
+  }
+
+  void fill_circle(Point c, double r, Colour col) override {
+    out_ += "<circle cx=\"" + number(c.x) + "\" cy=\"" + number(c.y) + "\" r=\"" + number(r) +
+            "\"" + fill(col) + "/>\n";
+  }
+
+  void stroke_circle(Point c, double r, Colour col, double width) override {
+    out_ += "<circle cx=\"" + number(c.x) + "\" cy=\"" + number(c.y) + "\" r=\"" + number(r) +
+            "\"" + stroke(col, width) + "/>\n";
+  }
+
+  void line(Point a, Point b, Colour col, double width, double dash) override {
+    out_ += "<path d=\"M" + number(a.x) + " " + number(a.y) + "L" + number(b.x) + " " +
+            number(b.y) + "\"" + stroke(col, width);
+    if (dash > 0.0) out_ += " stroke-dasharray=\"" + number(dash) + " " + number(dash * 0.7) + "\"";
+    out_ += "/>\n";
+  }
+
+  void fill_triangle(Point a, Point b, Point c, Colour col) override {
+    out_ += "<path d=\"M" + number(a.x) + " " + number(a.y) + "L" + number(b.x) + " " +
+            number(b.y) + "L" + number(c.x) + " " + number(c.y) + "Z\"" + fill(col) + "/>\n";
+  }
+
+  void box(double left, double top, double width, double height, double r, Colour fillColour,
+           Colour edge, double edgeWidth) override {
+    out_ += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" + number(width) +
+            "\" height=\"" + number(height) + "\"";
+    if (r > 0.0) out_ += " rx=\"" + number(r) + "\"";
+    out_ += fill(fillColour);
+    if (edgeWidth > 0.0) {
+      out_ += " stroke=\"" + rgb(edge) + "\" stroke-width=\"" + number(edgeWidth) + "\"";
+    }
+    out_ += "/>\n";
+  }
+
+  void begin_group(const std::string& id) override { out_ += "<g id=\"" + escaped(id) + "\">\n"; }
+  void end_group() override { out_ += "</g>\n"; }
+  void finish() override { out_ += "</svg>\n"; }
+
+ protected:
+  void draw_text(Point at, const std::string& utf8, double size, Colour col, bool bold, bool halo,
+                 double /*width*/) override {
+    out_ += "<text x=\"" + number(at.x) + "\" y=\"" + number(at.y) +
+            "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"" + number(size) +
+            "\"";
+    if (bold) out_ += " font-weight=\"bold\"";
+    out_ += fill(col);
+    if (halo) {
+      out_ += " stroke=\"#ffffff\" stroke-width=\"" + number(0.3 * size) +
+              "\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+    }
+    out_ += ">" + escaped(utf8) + "</text>\n";
+  }
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace
+
+TextMeasure::TextMeasure()
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)), cr_(cairo_create(surface_)) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr_, options);
+  cairo_font_options_destroy(options);
+}
+
+TextMeasure::~TextMeasure() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+double TextMeasure::width(const std::string& utf8, double size, bool bold) {
+  select_font(cr_, size, bold);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr_, utf8.c_str(), &e);
+  return e.x_advance;
+}
+
+std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, double size, bool bold,
+                              double room) {
+  std::vector<std::string> lines;
+  std::string current;
+  auto fits = [&](const std::string& s) { return measure.width(s, size, bold) <= room; };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    std::string joined = current.empty() ? word : current + " " + word;
+    if (fits(joined)) {
+      current = joined;
+    } else {
+      if (!current.empty()) lines.push_back(current);
+      current.clear();
+      // A word wider than the room goes on lines of its own, cut between characters.
+      std::size_t i = 0;
+      while (i < word.size()) {
+        std::size_t n =
+            std::min(sequence_length(static_cast<unsigned char>(word[i])), word.size() - i);
+        if (!current.empty() && !fits(current + word.substr(i, n))) {
+          lines.push_back(current);
+          current.clear();
+        }
+        current += word.substr(i, n);
+        i += n;
+      }
+    }
+    start = end + 1;
+  }
+  if (!current.empty() || lines.empty()) lines.push_back(current);
+  return lines;
+}
+
+void Painter::arrow(Point from, Point to, Colour col, double width, double longestHead) {
+  double dx = to.x - from.x, dy = to.y - from.y;
+  double length = std::hypot(dx, dy);
+  if (!(length > 0.0)) return;
+  double ux = dx / length, uy = dy / length;
+  double head = std::min(longestHead, 0.45 * length);
+  Point base{to.x - ux * head, to.y - uy * head};
+  line(from, base, col, width);
+  fill_triangle(to, {base.x - uy * head * 0.45, base.y + ux * head * 0.45},
+                {base.x + uy * head * 0.45, base.y - ux * head * 0.45}, col);
+}
+
+std::unique_ptr<Painter> cairo_painter(cairo_t* cr, TextMeasure& measure) {
+  return std::make_unique<CairoPainter>(cr, measure);
+}
+
+std::unique_ptr<Painter> svg_painter(std::string& out, TextMeasure& measure, double width,
+                                     double height, const std::string& title) {
+  return std::make_unique<SvgPainter>(out, measure, width, height, title);
+}
+
+}  // namespace inspect::paint

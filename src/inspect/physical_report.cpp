@@ -1,0 +1,161 @@
+#include "inspect/physical_report.hpp"
+#include "inspect/text_form.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace inspect {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string printed(const char* pattern, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, v);
+  return buf;
+}
+
+// A physical value, or NaN (null in JSON, nan in CSV) when the snapshot's scales are unknown.
+double known(const PhysicalUnits& u, double value) { return u.known ? value : kNaN; }
+
+// The value where the table always had it, then in eV and hartree in columns of their own.
+void energy_line(std::ostream& out, const char* label, double e, const PhysicalUnits& u) {
+  std::string l = label;
+  l.resize(24, ' ');
+  std::string value = printed("%.15e", e);
+  out << "  " << l << value;
+  if (u.known) {
+    out << std::string(value.size() < 22 ? 22 - value.size() : 0, ' ')
+        << padded(printed("%#.7g", u.electronvolts(e)), 14) << " eV"
+        << padded(printed("%#.7g", u.hartrees(e)), 14) << " hartree";
+  }
+  out << '\n';
+}
+
+Json in_units(double e, const PhysicalUnits& u) {
+  return {{"value", e}, {"eV", known(u, u.electronvolts(e))}, {"hartree", known(u, u.hartrees(e))}};
+}
+
+// What the removal energy is, in two lines for the table.
+constexpr const char* kRemovalRule[2] = {
+    "the energy to take one charge of the circle to infinity with every other",
+    "particle held in place, -(T + q phi) of that charge; positive when bound"};
+
+std::string removal_rule() { return std::string(kRemovalRule[0]) + " " + kRemovalRule[1]; }
+
+}  // namespace
+
+void write_energy_lines(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u) {
+  energy_line(out, "kinetic energy T", d.kinetic, u);
+  if (!d.energyKnown) {
+    out << "  Coulomb energy U        not known (some circles had no charge summed)\n";
+    return;
+  }
+  energy_line(out, "Coulomb energy U", d.potential, u);
+  energy_line(out, "total energy E = T + U", d.kinetic + d.potential, u);
+}
+
+void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& u) {
+  std::string lead = "  units                   ";
+  if (!u.known) {
+    out << lead << "lU = " << printed("%.6e", t.lU) << ", tU = " << printed("%.6e", t.vInv * t.lU)
+        << ", mTot = " << printed("%.6e", t.mTot)
+        << " (not all positive: no physical values can be given)\n";
+    return;
+  }
+  std::string more(lead.size(), ' ');
+  out << lead << "lU = " << printed("%.6e", u.metre) << " m = " << printed("%#.7g", u.bohr(1.0))
+      << " a0, tU = " << printed("%.6e", u.second)
+      << " s = " << printed("%#.7g", u.femtoseconds(1.0)) << " fs,\n"
+      << more << "mTot = " << printed("%.6e", u.kilogram)
+      << " kg; speeds in lU/tU = " << printed("%.6e", u.speed) << " m/s,\n"
+      << more << "energies in mTot lU^2/tU^2 = " << printed("%.6e", u.joule)
+      << " J = " << printed("%#.7g", u.electronvolts(1.0)) << " eV (" << codata::kSource << ")\n";
+}
+
+void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u,
+                            const std::vector<std::size_t>& rows) {
+  if (d.circles.empty() || !u.known) return;
+  out << "\n  circle      radius [m]  radius [a0]     speed [m/s]      period [s]  period [fs]"
+         "  removal [eV]\n";
+  for (std::size_t i : rows) {
+    const CircleReport& c = d.circles[i];
+    // A circle none of whose charges was summed has no removal energy.
+    std::string removal =
+        std::isnan(c.removal) ? std::string("-") : printed("%#.7g", u.electronvolts(c.removal));
+    out << padded(std::to_string(i + 1), 8) << padded(printed("%.6e", u.metres(c.radius)), 16)
+        << padded(printed("%#.7g", u.bohr(c.radius)), 13)
+        << padded(printed("%.6e", u.metres_per_second(c.speed)), 16)
+        << padded(printed("%.6e", u.seconds(c.period)), 16)
+        << padded(printed("%#.7g", u.femtoseconds(c.period)), 13) << padded(removal, 14) << '\n';
+  }
+  if (rows.size() < d.circles.size()) {
+    out << "  ... and " << d.circles.size() - rows.size()
+        << " more circles, as in the table above; --csv lists every circle\n";
+  }
+  out << "\n  removal: " << kRemovalRule[0] << "\n           " << kRemovalRule[1] << '\n';
+}
+
+Json units_json(const Trailer& t, const PhysicalUnits& u) {
+  return {{"lU", t.lU},
+          {"tU", t.vInv * t.lU},
+          {"mTot", t.mTot},
+          {"known", u.known},
+          {"lUBohr", known(u, u.bohr(1.0))},
+          {"tUFs", known(u, u.femtoseconds(1.0))},
+          {"speedUnit", known(u, u.speed)},
+          {"energyUnit", known(u, u.joule)},
+          {"energyUnitEV", known(u, u.electronvolts(1.0))},
+          {"constants",
+           {{"source", codata::kSource},
+            {"electronVoltJ", codata::kElectronVolt},
+            {"hartreeJ", codata::kHartree},
+            {"bohrRadiusM", codata::kBohrRadius}}}};
+}
+
+Json energies_json(const Diagnostics& d, const PhysicalUnits& u) {
+  return {{"kinetic", in_units(d.kinetic, u)},
+          {"coulomb", in_units(d.potential, u)},
+          {"total", in_units(d.kinetic + d.potential, u)},
+          {"removalRule", removal_rule()}};
+}
+
+void add_circle_physics(Json& row, const CircleReport& c, const PhysicalUnits& u) {
+  row["radiusM"] = known(u, u.metres(c.radius));
+  row["radiusBohr"] = known(u, u.bohr(c.radius));
+  row["speedMPerS"] = known(u, u.metres_per_second(c.speed));
+  row["periodS"] = known(u, u.seconds(c.period));
+  row["periodFs"] = known(u, u.femtoseconds(c.period));
+  row["removalEnergy"] = c.removal;
+  row["removalEnergyEV"] = known(u, u.electronvolts(c.removal));
+}
+
+std::string csv_physical_header() {
+  return ",radius_m,radius_a0,speed_m_per_s,period_s,period_fs,removal_energy,removal_energy_eV";
+}
+
+std::string csv_physical_values(const CircleReport& c, const PhysicalUnits& u) {
+  std::string line;
+  for (double v :
+       {known(u, u.metres(c.radius)), known(u, u.bohr(c.radius)),
+        known(u, u.metres_per_second(c.speed)), known(u, u.seconds(c.period)),
+        known(u, u.femtoseconds(c.period)), c.removal, known(u, u.electronvolts(c.removal))}) {
+    line += ',' + printed("%.17g", v);
+  }
+  return line;
+}
+
+std::string csv_physical_central(const CentralReport& c, const PhysicalUnits& u) {
+  std::string line;
+  for (double v : {known(u, u.metres(c.distance)), known(u, u.bohr(c.distance)),
+                   known(u, u.metres_per_second(c.speed))}) {
+    line += ',' + printed("%.17g", v);
+  }
+  return line + ",,,,";
+}
+
+}  // namespace inspect

@@ -1,0 +1,36 @@
+#pragma once
+// The results in physical units, for the table, the JSON document and the CSV table: the
+// energies in eV and hartree, the units in m, s and kg, and per circle its radius in m and bohr
+// radii, its speed in m/s, its period in s and fs and its removal energy in eV.
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "inspect/diagnostics.hpp"
+#include "inspect/physical_units.hpp"
+#include "inspect/snapshot.hpp"
+
+namespace inspect {
+
+// The table's lines for the energies T, U and E = T + U and for the units.
+void write_energy_lines(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u);
+void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& u);
+// The per-circle table in physical units, of the circles `rows` (indices into d.circles, the
+// circles the table shows), with the sign convention of the removal energy.
+void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u,
+                            const std::vector<std::size_t>& rows);
+
+// JSON: the units object, the energies object and the physical fields of a circle's row.
+nlohmann::ordered_json units_json(const Trailer& t, const PhysicalUnits& u);
+nlohmann::ordered_json energies_json(const Diagnostics& d, const PhysicalUnits& u);
+void add_circle_physics(nlohmann::ordered_json& row, const CircleReport& c, const PhysicalUnits& u);
+
+// CSV: the names of the physical columns (led by a comma) and one circle's values.
+std::string csv_physical_header();
+std::string csv_physical_values(const CircleReport& c, const PhysicalUnits& u);
+// The central body's row: its distance from the centre of mass and its speed; it has no period
+// and no removal energy.
+std::string csv_physical_central(const CentralReport& c, const PhysicalUnits& u);
+
+}  // namespace inspect

@@ -1,0 +1,81 @@
+#pragma once
+// Where the parts of a picture go on its canvas: the title, the panels (side by side where the
+// width allows, otherwise one above the other) and the legend under them, every text wrapped
+// to its room, all in proportion to the size of the picture's smallest text.
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "inspect/painter.hpp"
+#include "inspect/picture_options.hpp"
+#include "inspect/picture_plan.hpp"
+
+namespace inspect {
+
+// A legend row's text starts this far after the left of its column (its mark goes there), and
+// rows stand this far apart, in units of the picture's smallest text.
+inline constexpr double kLegendMarkRoom = 2.8;
+inline constexpr double kLegendRowGap = 0.35;
+
+// A line of the legend, after the mark it explains (if any).
+enum class Mark { none, body, charge, band, goodCircle, badCircle, arrow, ring };
+
+struct LegendRow {
+  Mark mark = Mark::none;
+  std::string text;
+  paint::Colour colour = paint::kInk;
+  double scale = 1.0;  // of the picture's smallest text
+  bool bold = false;
+};
+
+// Every text of a picture, decided before the layout, which measures them.
+struct PictureTexts {
+  std::string name;     // the snapshot's name, bold, left
+  std::string heading;  // counts and tilt, right
+  std::string faceTitle, faceCaption;
+  std::string edgeTitle, edgeCaption;
+  bool logarithmic = false;       // the scale is a ruler with a line of text under it
+  std::vector<LegendRow> keys;    // what the marks mean
+  std::vector<LegendRow> values;  // units, energies, the verdict
+};
+
+struct PanelBox {
+  bool shown = false;
+  Box box;
+  double titleBaseline = 0.0;
+  std::vector<std::string> caption;  // lines
+  double captionBaseline = 0.0;      // of the first line
+  Point centre;                      // of the drawing
+  double footerTop = 0.0;            // where the length scale goes
+};
+
+struct Layout {
+  double width = 0.0;
+  double height = 0.0;
+  double font = 12.0;  // the smallest text
+  double margin = 0.0;
+  double reach = 0.0;  // distance from a drawing's centre to the particle farthest out
+  bool title = true;
+  std::vector<std::string> titleLines;  // the name, and the heading when it has no room beside it
+  double titleBaseline = 0.0;
+  PanelBox face, edge;
+  bool legend = true;
+  // One column (keys, then values) or two side by side.
+  std::vector<Box> legendColumns;
+
+  double line_height(double scale) const { return 1.3 * scale * font; }
+  double title_size() const { return 1.33 * font; }
+  double caption_size() const { return font; }
+  PlanGeometry geometry() const;
+};
+
+// Where the texts of a list of legend rows start in their column: after the marks, or near
+// the column's left edge when none of them has one.
+double legend_indent(const Layout& layout, const std::vector<LegendRow>& rows);
+
+// The layout of a picture with these options and texts; an error when a height was asked for
+// that leaves no room for the panels.
+std::variant<Layout, std::string> lay_out(const PictureOptions& options,
+                                          paint::TextMeasure& measure, const PictureTexts& texts);
+
+}  // namespace inspect

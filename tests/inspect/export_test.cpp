@@ -1,0 +1,192 @@
+// The exports, read by the programs they are for: LAMMPS integrates the exported default example
+// for one orbit of its innermost circle and keeps its energy, starting from the energy the
+// inspector gives; ASE reads the extended XYZ file back with the snapshot's positions, masses
+// and charges. And no export lands on the snapshot or leaves a partial file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "inspect/snapshot_reader.hpp"
+#include "support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Outcome;
+using test_support::RunFolder;
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The default example run by ringinit in `dir`: its snapshot is ring2x3.snap.
+void default_example(const RunFolder& dir) {
+  fs::copy_file(fs::path(RINGINIT_SOURCE_DIR) / "examples" / "default" / "KoVaLmp2.dat",
+                dir.path() / "KoVaLmp2.dat");
+  Outcome made = dir.run();
+  ASSERT_EQ(made.status, 0) << made.err;
+}
+
+// The rows of LAMMPS's thermo output (step time pe ke etotal) between its header and the loop
+// summary.
+std::vector<std::vector<double>> thermo_rows(const std::string& log) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(log);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Step Time PotEng KinEng TotEng", 0) == 0) {
+      inside = true;
+      continue;
+    }
+    if (line.rfind("Loop time", 0) == 0) inside = false;
+    if (!inside) continue;
+    std::istringstream cells(line);
+    std::vector<double> row;
+    for (double v; cells >> v;) row.push_back(v);
+    if (row.size() == 5) rows.push_back(row);
+  }
+  return rows;
+}
+
+// One orbit of circle 1 at the default step (1/2000 of its period): velocity Verlet keeps the
+// total energy to 2.6e-6 here (1.0e-5 at 1/1000 of the period); the energy at the start is the
+// one the inspector worked out, which shows that the coupling, masses and velocities came over.
+TEST(Export, LammpsKeepsTheDefaultExamplesEnergyForAnOrbit) {
+  RunFolder dir;
+  default_example(dir);
+  Outcome o = dir.run("ring2x3.snap --json --export lammps run", "", RINGINSPECT_EXE);
+  ASSERT_EQ(o.status, 0) << o.err;
+  nlohmann::json doc = nlohmann::json::parse(o.out);
+  EXPECT_EQ(doc["exports"][0]["written"], true);
+  EXPECT_EQ(doc["exports"][0]["files"][0], "run/in.ring");
+  double energy = doc["totals"]["totalEnergy"].get<double>();
+  double period = doc["circles"][0]["period"].get<double>();
+
+  Outcome lmp =
+      dir.run(std::string("-c 'cd run && ") + LAMMPS_EXE + " -in in.ring -log none -var orbits 1'",
+              "", "/bin/sh");
+  ASSERT_EQ(lmp.status, 0) << lmp.out << lmp.err;
+  std::vector<std::vector<double>> rows = thermo_rows(lmp.out);
+  ASSERT_GT(rows.size(), 50u) << lmp.out;
+  EXPECT_EQ(rows.back()[0], 2000.0);                    // steps
+  EXPECT_NEAR(rows.back()[1], period, 1e-12 * period);  // time: one period of circle 1
+  EXPECT_NEAR(rows.front()[4], energy, 1e-12 * std::fabs(energy));
+  double drift = 0.0;
+  for (const auto& row : rows)
+    drift = std::max(drift, std::fabs(row[4] - energy) / std::fabs(energy));
+  EXPECT_LT(drift, 2e-5);
+  EXPECT_TRUE(dir.exists("run/ring.dump"));
+}
+
+// FORECAST (not yet: ringinspect --forecast is not in this branch). With a step ten times
+// smaller than the default (`-var dt` a tenth of the script's, `-var orbits 0.1`), LAMMPS's
+// radii of every circle over the first tenth of an orbit of circle 1 (from ring.dump, each
+// charge's distance from atom 1) are to agree with the forecast's trajectory (`--forecast
+// --csv`, its per-circle time series) to 1e-6. This test goes here once the forecast is in.
+
+// --step sets the script's step; the folder is made when missing and an older export in it is
+// replaced whole.
+TEST(Export, StepAndFolder) {
+  RunFolder dir;
+  default_example(dir);
+  ASSERT_EQ(dir.run("ring2x3.snap --export lammps a/b", "", RINGINSPECT_EXE).status, 2);
+  Outcome o = dir.run("ring2x3.snap --export lammps out --step 0.0005", "", RINGINSPECT_EXE);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(has(o.out, "\nlammps: out/in.ring out/ring.data\n")) << o.out;
+  EXPECT_TRUE(has(dir.read("out/in.ring"), "variable        dt index 0.00050000000000000001\n"));
+  std::string data = dir.read("out/ring.data");
+  EXPECT_TRUE(has(data, "\n7 atoms\n2 atom types\n"));
+  EXPECT_TRUE(has(data, "\nAtoms # charge\n\n1 1 6 "));
+  ASSERT_EQ(dir.run("ring2x3.snap --export lammps out", "", RINGINSPECT_EXE).status, 0);
+  EXPECT_FALSE(has(dir.read("out/in.ring"), "0.00050000000000000001"));
+  std::vector<std::string> names;  // no part file left over
+  for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.ring", "ring.data"}));
+}
+
+// ASE reads positions (angstrom), masses (daltons), charges and velocities (angstrom/fs) back
+// as the snapshot holds them, converted by the trailer's scales and CODATA 2018.
+TEST(Export, AseReadsTheXyzFileBack) {
+  RunFolder dir;
+  default_example(dir);
+  Outcome o = dir.run("ring2x3.snap --export xyz ring.xyz", "", RINGINSPECT_EXE);
+  ASSERT_EQ(o.status, 0) << o.err;
+  dir.write("read.py",
+            "import json, ase.io\n"
+            "a = ase.io.read('ring.xyz')\n"
+            "print(json.dumps({'symbols': a.get_chemical_symbols(),\n"
+            "                  'positions': a.get_positions().tolist(),\n"
+            "                  'masses': a.get_masses().tolist(),\n"
+            "                  'charges': a.get_initial_charges().tolist(),\n"
+            "                  'velo': a.arrays['velo'].tolist(), 'pbc': a.pbc.tolist()}))\n");
+  Outcome py = dir.run("read.py", "", SYSTEM_PYTHON);
+  ASSERT_EQ(py.status, 0) << py.err;
+  nlohmann::json read = nlohmann::json::parse(py.out);
+
+  auto snapshot = inspect::read_snapshot_file((dir.path() / "ring2x3.snap").string());
+  ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(snapshot));
+  const inspect::Snapshot& s = std::get<inspect::Snapshot>(snapshot);
+  double angstrom = s.trailer.lU / 1e-10;
+  double dalton = s.trailer.mTot / 1.66053906660e-27;
+  double perFs = 1.0 / s.trailer.vInv * 1e-15 / 1e-10;
+  ASSERT_EQ(read["masses"].size(), s.particles.size());
+  EXPECT_EQ(read["symbols"][0], "C");  // the central body: 6 protons
+  EXPECT_EQ(read["symbols"][1], "X");
+  EXPECT_EQ(read["pbc"], nlohmann::json::array({false, false, false}));
+  for (std::size_t k = 0; k < s.particles.size(); ++k) {
+    const inspect::Particle& p = s.particles[k];
+    EXPECT_NEAR(read["masses"][k].get<double>(), p.mass * dalton, 1e-14 * p.mass * dalton) << k;
+    EXPECT_EQ(read["charges"][k].get<double>(), p.charge) << k;
+    double pos[] = {p.pos.x, p.pos.y, p.pos.z}, vel[] = {p.vel.x, p.vel.y, p.vel.z};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(read["positions"][k][i].get<double>(), pos[i] * angstrom, 1e-14 * 20.0) << k;
+      EXPECT_NEAR(read["velo"][k][i].get<double>(), vel[i] * perFs, 1e-14 * 100.0) << k;
+    }
+  }
+}
+
+// An export that would land on the snapshot is refused before anything is read, and one that
+// cannot be written leaves nothing behind; the options belong together.
+TEST(Export, RefusalsAndWrongUse) {
+  RunFolder dir;
+  default_example(dir);
+  std::string before = dir.read("ring2x3.snap");
+  fs::create_directory(dir.path() / "same");
+  fs::create_hard_link(dir.path() / "ring2x3.snap", dir.path() / "same" / "ring.data");
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{"ring2x3.snap --export xyz ring2x3.snap", "is the snapshot being read"},
+           Case{"ring2x3.snap --export lammps same", "same/ring.data is the snapshot being read"},
+           Case{"ring2x3.snap --export xyz no/such/folder.xyz", "cannot export xyz"},
+           Case{"ring2x3.snap --export pdb out.pdb", "the formats are lammps"},
+           Case{"ring2x3.snap --export xyz", "usage: ringinspect"},
+           Case{"ring2x3.snap --export xyz r.xyz --step 0.1",
+                "--step sets the time step of --export lammps"},
+           Case{"ring2x3.snap --export lammps out --step -1", "--step needs a positive time step"},
+       }) {
+    Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_TRUE(has(o.err, c.message)) << c.args << "\n" << o.err;
+  }
+  EXPECT_EQ(dir.read("ring2x3.snap"), before);
+  EXPECT_FALSE(dir.exists("out"));
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 4u);  // the parameter file, the report, the phase file and the snapshot
+}
+
+}  // namespace
