@@ -1,4 +1,4 @@
-#include "inspect/forecast/picture.hpp"
+#include "ringinspect/forecast/picture.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "inspect/forecast/request.hpp"
+#include "ringinspect/forecast/request.hpp"
 
 namespace inspect {
 

@@ -1,4 +1,4 @@
-#include "inspect/forecast/csv.hpp"
+#include "ringinspect/forecast/csv.hpp"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "inspect/forecast/text.hpp"
+#include "ringinspect/forecast/text.hpp"
 #include "inspect/text_form.hpp"
 
 #include <cmath>

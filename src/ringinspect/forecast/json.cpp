@@ -1,4 +1,4 @@
-#include "inspect/forecast/json.hpp"
+#include "ringinspect/forecast/json.hpp"
 
 #include <cmath>
 
