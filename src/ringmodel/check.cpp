@@ -67,6 +67,8 @@ void radii_order_warnings(const CircleFile& f, std::vector<Warning>& out) {
 
 }  // namespace
 
+namespace {
+
 // A label that runs on past column 59: its last characters stand in the field, where they are
 // read as the value.
 bool label_in_field(const run::RecordReading& r) {
@@ -77,6 +79,8 @@ bool label_in_field(const run::RecordReading& r) {
   const char before = r.line[first - 1];
   return before != ' ' && before != '\t' && letter(r.line[first]);
 }
+
+}  // namespace
 
 std::string failure_text(const run::RecordReading& r) {
   if (r.status == recio::kEndOfFile) {

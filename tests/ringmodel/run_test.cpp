@@ -126,8 +126,8 @@ TEST(Run, TheCheckComesFirst) {
        "the check above"},
       {"the phase option at column 71, where record 16 does not read it",
        [](ParamFile& f) { f.line(ts::kIPhsFile, companion::at60("           1")); }, "run", 1,
-       "ringmodel run: warning: record 16 (iPhsFile), column 71: \"1\" after the field (columns 60-64) is not read; "
-       "the value read is 0",
+       "ringmodel run: warning: record 16 (iPhsFile), columns 65-71: \"      1\" after the field (columns 60-64) is "
+       "not read; the value read is 0",
        "ringmodel run: ok with warnings: snap.dat written by this run"},
       {"a warning with --strict", [](ParamFile& f) { f.set(ts::kTilt, "30.0"); }, "run --strict", 2,
        "ringmodel run: warning: record 18 (tilt)",
