@@ -124,13 +124,13 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   // The parameter file is checked first, with the names ringinit's command line gives: what
   // would damage the folder's files refuses the run before any of them changes.
   const CheckReport report = check_parameter_file(folder / std::string(model::kParameterFile), args, false);
+  for (const std::string& line : names_lines(report.names)) say(line);
   if (report.reading.ok() && report.names.asked != 0) {
     throw cli::Error(cli::Failure::usage, run::record_name(report.names.asked) +
                                               " is blank and no ringinit argument names the " +
                                               (report.names.asked == record::kRadFile ? "radii file" : "snapshot") +
                                               " (ringinit would ask for it on the console)");
   }
-  for (const std::string& line : names_lines(report.names)) say(line);
   for (const Warning& w : report.warnings) say(std::string(severity(w)) + ": " + describe(w));
   const bool warned = !report.warnings.empty();
   if (report.has_errors()) {

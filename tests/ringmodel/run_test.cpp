@@ -157,6 +157,12 @@ TEST(Run, LongNamesComeFromTheCommandLineRadiiFirst) {
   RunFolder dir;
   ParamFile().set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, "").write(dir.path());
   dir.write("my-long-radii-name.txt", "1 1.0\n2 3.0\n");
+  // The snapshot's name alone goes to the radii file, which is opened first.
+  const Outcome one = companion::ringmodel(dir, "run . my-long-snapshot-name.snap");
+  EXPECT_EQ(one.status, 2);
+  EXPECT_TRUE(has(one.out, "ringmodel run: \"my-long-snapshot-name.snap\" (the 1st argument) names the radii file"))
+      << one.out;
+  EXPECT_TRUE(has(one.err, "record 20 (snapFile) is blank and no ringinit argument names the snapshot")) << one.err;
   const Outcome o = companion::ringmodel(dir, "run . my-long-radii-name.txt my-long-snapshot-name.snap");
   EXPECT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_TRUE(has(o.out, "ringmodel run: \"my-long-radii-name.txt\" (the 1st argument) names the radii file")) << o.out;
