@@ -1,5 +1,6 @@
 #include "cli/option_values.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -32,10 +33,14 @@ double real_value(const std::string& option, const std::string& text) {
     if (c == 'D' || c == 'd') c = 'E';
   }
   char* end = nullptr;
+  errno = 0;
   const double value = std::strtod(plain.c_str(), &end);
   if (plain.empty() || end != plain.c_str() + plain.size() || !std::isfinite(value)) {
     refuse(option, text, "a finite number");
   }
+  // A value too small for a double would be taken as 0, as silently as one too large would be
+  // taken as infinite: both are refused.
+  if (value == 0.0 && errno == ERANGE) refuse(option, text, "a number a double can hold (it is too small, not 0)");
   return value;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -66,11 +67,34 @@ void radii_order_warnings(const CircleFile& f, std::vector<Warning>& out) {
 
 }  // namespace
 
+namespace {
+
+// A label that runs on past column 59: its last characters stand in the field, where they are
+// read as the value.
+bool label_in_field(const run::RecordReading& r) {
+  const run::ParameterRecord& rec = run::parameter_record(r.number);
+  const auto first = static_cast<std::size_t>(rec.first_column - 1);
+  if (r.status <= 0 || first == 0 || r.line.size() <= first || rec.kind == run::ValueKind::Name) return false;
+  const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  const char before = r.line[first - 1];
+  return before != ' ' && before != '\t' && letter(r.line[first]);
+}
+
+}  // namespace
+
 std::string failure_text(const run::RecordReading& r) {
   if (r.status == recio::kEndOfFile) {
     return r.present ? "an end-of-file mark (code 26) in the field" : "the file has no line for this record";
   }
-  return "F" + std::to_string(r.status) + " " + recio::describe(r.status);
+  const std::string read = "F" + std::to_string(r.status) + " " + recio::describe(r.status);
+  if (label_in_field(r)) {
+    const run::ParameterRecord& rec = run::parameter_record(r.number);
+    return "the label runs past column " + std::to_string(rec.first_column - 1) + " into the field (" +
+           columns_text(rec.first_column, rec.last_column) + "), which holds " + in_quotes(r.field) +
+           ": ringinit reads that as the value and fails (" + read + "). Keep the label within columns 1-" +
+           std::to_string(rec.first_column - 1);
+  }
+  return read;
 }
 
 std::string record_heading() {
@@ -87,16 +111,41 @@ std::string record_line(const run::RecordReading& r, const model::Parameters& pa
   std::string field = r.present ? in_quotes(r.field) : "(no line)";
   if (field.size() < 16) field.resize(16, ' ');
   std::string value = r.status == 0 ? value_text(rec, par) : "not read: " + failure_text(r);
-  if (!rec.unit.empty()) {
+  if (!rec.unit.empty() && r.status == 0) {
     value.resize(std::max<std::size_t>(value.size() + 1, 24), ' ');
     value += std::string(rec.unit);
   }
   return std::string(head) + field + "  " + value;
 }
 
-CheckReport check_parameter_file(const std::filesystem::path& file) {
+bool CheckReport::has_errors() const {
+  return std::any_of(warnings.begin(), warnings.end(), [](const Warning& w) { return w.error; });
+}
+
+namespace {
+
+// A blank name record that no argument fills: ringinit would ask for the name on the console.
+void blank_name_warnings(const CheckReport& report, std::vector<Warning>& out) {
+  const auto look = [&](const RunName& n, int record) {
+    if (!n.used || !n.name.empty()) return;
+    out.push_back(field_warning(record, "the name is blank and no argument of ringinit's command line gives it: "
+                                        "ringinit would ask for it on the console. Give the names as ringinit takes "
+                                        "them, after the file: ringmodel check " +
+                                            report.file.string() + " " +
+                                            (report.names.radii.used && report.names.radii.name.empty() ? "RADII " : "") +
+                                            (report.names.snapshot.name.empty() ? "SNAPSHOT" : "")));
+  };
+  look(report.names.radii, run::record::kRadFile);
+  look(report.names.snapshot, run::record::kSnapFile);
+}
+
+}  // namespace
+
+CheckReport check_parameter_file(const std::filesystem::path& file, const std::vector<std::string>& args,
+                                 bool with_outcome) {
   CheckReport report;
   report.file = file;
+  report.args = args;
   try {
     // No console: a name that reaches the record layer blank is an error here, never a prompt.
     recio::Io io(recio::IoOptions{-1, -1, -1, {}});
@@ -113,14 +162,16 @@ CheckReport check_parameter_file(const std::filesystem::path& file) {
 
   std::optional<CircleFile> phases, radii;
   if (report.reading.ok()) {
+    report.names = run_names(report.par, args);
     const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    for (Warning& w : value_warnings(report.par, folder)) report.warnings.push_back(std::move(w));
+    for (Warning& w : value_warnings(report.par, folder, &report.names)) report.warnings.push_back(std::move(w));
+    blank_name_warnings(report, report.warnings);
     if (report.par.iPhsFile == 1) {
       phases = read_circle_file(folder, std::string(model::kPhaseInputFile), report.par.nC);
       circle_file_warnings(*phases, run::record::kIPhsFile, "phase input file", report.par.nC, report.warnings);
     }
-    if (report.par.iRad == 1 && !file_name(report.par.radFile).empty()) {
-      radii = read_circle_file(folder, file_name(report.par.radFile), report.par.nC);
+    if (report.names.radii.used && !report.names.radii.name.empty()) {
+      radii = read_circle_file(folder, report.names.radii.name, report.par.nC);
       circle_file_warnings(*radii, run::record::kRadFile, "radii file", report.par.nC, report.warnings);
       radii_order_warnings(*radii, report.warnings);
     }
@@ -129,16 +180,22 @@ CheckReport check_parameter_file(const std::filesystem::path& file) {
   // Each record's remarks together, in file order.
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.record < b.record; });
+  if (!with_outcome) {
+    report.status = !report.reading.ok() || report.has_errors() ? kErrors
+                    : report.warnings.empty()                 ? kClean
+                                                              : kWarnings;
+    return report;
+  }
   // A large model takes a second or more: a person at a terminal is told what is going on.
   const double terms = static_cast<double>(report.par.nC) * report.par.nC * report.par.nQ;
   if (report.reading.ok() && terms > 1e8 && ::isatty(2)) {
-    std::cerr << "ringmodel check: computing the balance of " << report.par.nC << " circles of " << report.par.nQ
-              << " charges ...\n";
+    std::cerr << "ringmodel check: computing the balance of " << count_of(report.par.nC, "circle", "circles") << " of "
+              << count_of(report.par.nQ, "charge", "charges") << " ...\n";
   }
   report.outcome =
       model_outcome(report.reading, report.par, phases ? &*phases : nullptr, radii ? &*radii : nullptr);
   const Outcome::Kind kind = report.outcome->kind;
-  if (kind != Outcome::Kind::Bound && kind != Outcome::Kind::Unknown) {
+  if ((kind != Outcome::Kind::Bound && kind != Outcome::Kind::Unknown) || report.has_errors()) {
     report.status = kErrors;
   } else {
     report.status = report.warnings.empty() && kind == Outcome::Kind::Bound ? kClean : kWarnings;
@@ -181,12 +238,14 @@ const char* outcome_word(const CheckReport& report) {
 
 std::string outcome_hint(const CheckReport& report) {
   if (!report.outcome || report.outcome->kind != Outcome::Kind::Unbound) return {};
-  std::string name = file_name(report.par.radFile);
+  std::string name = report.names.radii.used ? report.names.radii.name : file_name(report.par.radFile);
   if (name.empty()) name = "ring.radii";
   std::string hint = "radii for which every circle is bound: ringmodel radii --circles " + std::to_string(report.par.nC) +
                      " --charges " + std::to_string(report.par.nQ) + " -o " + name;
   if (report.par.iRad != 1) hint += ", then set " + run::record_name(run::record::kIRad) + " to 1";
-  if (file_name(report.par.radFile).empty()) hint += " and " + run::record_name(run::record::kRadFile) + " to " + name;
+  if (file_name(report.par.radFile).empty() && !report.names.radii.from_command) {
+    hint += " and " + run::record_name(run::record::kRadFile) + " to " + name;
+  }
   return hint;
 }
 

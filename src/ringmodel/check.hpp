@@ -8,6 +8,7 @@
 
 #include "model/state.hpp"
 #include "ringmodel/model_outcome.hpp"
+#include "ringmodel/run_names.hpp"
 #include "ringmodel/warnings.hpp"
 #include "run/parameters.hpp"
 
@@ -18,13 +19,22 @@ struct CheckReport {
   std::optional<std::string> unreadable;  // why the file could not be opened at all
   run::ParameterReading reading;          // every record, also past a failure
   model::Parameters par;                  // the values read
-  std::vector<Warning> warnings;
-  // How the run will end; none when the file cannot be read at all.
+  std::vector<std::string> args;          // ringinit's command line
+  RunNames names;                         // the names the run gives its radii file and snapshot
+  std::vector<Warning> warnings;          // warnings and errors, by record
+  // How the run will end; none when the file cannot be read at all, or when not asked for.
   std::optional<Outcome> outcome;
-  int status = 0;  // the exit status: 0 clean, 1 warnings, 2 the run will not give a snapshot
+  // The exit status: 0 clean, 1 warnings, 2 errors (an output that names an input, a snapshot
+  // ringinit cannot create) or a run that will not give a snapshot.
+  int status = 0;
+  bool has_errors() const;
 };
 
-CheckReport check_parameter_file(const std::filesystem::path& file);
+// `args`: ringinit's command line, the names for blank name records. `with_outcome`: whether
+// to compute how the run will end (the balance of every circle, which takes long for large
+// models); without it the status comes from the records, warnings and errors alone.
+CheckReport check_parameter_file(const std::filesystem::path& file, const std::vector<std::string>& args = {},
+                                 bool with_outcome = true);
 
 // The heading of the record lines.
 std::string record_heading();

@@ -10,6 +10,7 @@
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/field_text.hpp"
 #include "ringmodel/json_output.hpp"
+#include "ringmodel/run_names.hpp"
 
 namespace ringmodel {
 
@@ -30,17 +31,18 @@ void print_text(const CheckReport& r) {
     if (rec.number == r.reading.record) text += ": ringinit stops reading here and ends with *01";
     std::cout << "error: " << describe(field_warning(rec.number, text)) << "\n";
   }
-  for (const Warning& w : r.warnings) std::cout << "warning: " << describe(w) << "\n";
+  for (const std::string& line : names_lines(r.names)) std::cout << "name: " << line << "\n";
+  for (const Warning& w : r.warnings) std::cout << severity(w) << ": " << describe(w) << "\n";
   std::cout << "outcome: " << outcome_text(r) << "\n";
   if (const std::string hint = outcome_hint(r); !hint.empty()) std::cout << "hint: " << hint << "\n";
 }
 
-int check(const CheckOptions& options) {
+int check(const CheckOptions& options, const std::vector<std::string>& args) {
   // A blank name would be asked for on the console by the record layer: the check never asks.
   if (recio::trim_blanks(options.file).empty()) {
     throw cli::Error(cli::Failure::usage, "FILE \"" + options.file + "\" is blank: name the parameter file");
   }
-  const CheckReport report = check_parameter_file(options.file);
+  const CheckReport report = check_parameter_file(options.file, args);
   if (options.json) {
     std::cout << check_json(report) << "\n";
   } else if (report.unreadable) {
@@ -60,19 +62,25 @@ cli::Command check_command() {
   cmd.summary = "read a parameter file exactly as ringinit reads it, warn about slips, and tell how a run will end";
   cmd.options = {
       {.names = "FILE",
-       .help = "the parameter file (default KoVaLmp2.dat); its radii and phase files are looked for beside it",
+       .help = "the parameter file (default KoVaLmp2.dat); its radii and phase files are looked for beside it. "
+               "Every further argument is one of ringinit's command line: a name for a blank name record",
        .text = &o->file,
        .show_default = true},
       {.names = "--json", .help = "print one JSON object: records, warnings, outcome and status", .flag = &o->json},
   };
   cmd.footer =
       "Prints one line per record (number, variable, columns, the field as found, the value read,\n"
-      "unit), then warnings naming the record and the column, then the outcome, computed in memory\n"
-      "by ringinit's own stages and model code; no file is written or created, and nothing is\n"
-      "read from standard input.\n"
-      "Exit status: 0 clean; 1 warnings; 2 the file cannot be read, or the run will not give a\n"
+      "unit), which argument names which file, then warnings and errors naming the record and the\n"
+      "column, then the outcome, computed in memory by ringinit's own stages and model code; no\n"
+      "file is written or created, and nothing is read from standard input.\n"
+      "Names for blank name records are given after FILE as ringinit takes them: the radii file's\n"
+      "first (when the radii are read), then the snapshot's:\n"
+      "  ringmodel check KoVaLmp2.dat my-long-radii-name.txt my-long-snapshot.snap\n"
+      "Exit status: 0 clean; 1 warnings; 2 errors (the file cannot be read, an output of the run\n"
+      "names one of its inputs, a snapshot ringinit cannot create) or the run will not give a\n"
       "snapshot (*01, a circle not bound (*02), a run-time error, refused counts).";
-  cmd.run = [o](const std::vector<std::string>&) { return check(*o); };
+  cmd.takes_rest = true;
+  cmd.run = [o](const std::vector<std::string>& rest) { return check(*o, rest); };
   return cmd;
 }
 

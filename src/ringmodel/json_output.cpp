@@ -38,8 +38,21 @@ std::string check_json(const CheckReport& r) {
   }
   out["warnings"] = json::array();
   for (const Warning& w : r.warnings) {
-    out["warnings"].push_back({{"record", w.record}, {"columns", {w.first_column, w.last_column}}, {"text", w.text}});
+    out["warnings"].push_back({{"record", w.record},
+                               {"columns", {w.first_column, w.last_column}},
+                               {"severity", severity(w)},
+                               {"text", w.text}});
   }
+  // The names the run gives its two named files, and where each comes from.
+  json names = json::object();
+  const auto name = [&](const char* key, const RunName& n) {
+    if (!n.used) return;
+    names[key] = {{"name", n.name.empty() ? json() : json(visible(n.name))},
+                  {"from", n.from_command ? "command line" : "parameter file"}};
+  };
+  name("radii", r.names.radii);
+  name("snapshot", r.names.snapshot);
+  if (r.reading.ok()) out["names"] = names;
   json outcome = {{"result", outcome_word(r)}, {"text", outcome_text(r)}};
   if (r.outcome && (r.outcome->kind == Outcome::Kind::Bound || r.outcome->kind == Outcome::Kind::Unbound) &&
       r.outcome->circle > 0) {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "ringmodel/field_text.hpp"
+#include "ringmodel/parameter_lines.hpp"
+#include "ringmodel/run_names.hpp"
 
 namespace ringmodel {
 
@@ -33,8 +35,11 @@ std::string_view trimmed(std::string_view text) {
 
 int column(std::size_t index) { return static_cast<int>(index) + 1; }
 
-bool name_used(const run::ParameterRecord& rec, const model::Parameters& par) {
-  return rec.name != &model::Parameters::radFile || par.iRad == 1;
+// A long text shown by its first 80 characters.
+std::string clipped(std::string_view text) {
+  constexpr std::size_t kShown = 80;
+  if (text.size() <= kShown) return std::string(text);
+  return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 class RecordCheck {
@@ -47,6 +52,7 @@ class RecordCheck {
   std::vector<Warning> run() {
     if (!r_.present) return {};
     byte_order_mark();
+    carriage_returns();
     tab();
     multi_byte();
     before_field();
@@ -54,6 +60,7 @@ class RecordCheck {
       comma();
       after_field();
       blank_field();
+      decimal_point();
     }
     return std::move(out_);
   }
@@ -74,11 +81,13 @@ class RecordCheck {
     if (t == std::string::npos || t > last_) return;
     if (t < first_) {
       warn(t, t, "a tab counts as one column: the field (" + columns_text(rec_.first_column, rec_.last_column) +
-                     ") is not where an editor shows it, and holds " + in_quotes(r_.field));
+                     ") is not where an editor shows it, and holds " + in_quotes(r_.field) +
+                     ". Replace the tab by blanks");
     } else if (rec_.kind == run::ValueKind::Name) {
-      warn(t, t, "a tab inside the name is part of it");
+      warn(t, t, "a tab inside the name is part of it. Replace the tab by blanks");
     } else {
-      warn(t, t, "a tab inside the field counts as one column: what follows it may be cut off");
+      warn(t, t, "a tab inside the field counts as one column: what follows it may be cut off. Replace the tab by "
+                 "blanks");
     }
   }
 
@@ -93,9 +102,11 @@ class RecordCheck {
     }
     if (bytes == 0 || bytes == characters) return;
     const std::size_t shift = bytes - characters;
-    warn(at, first_ - 1, std::to_string(characters) + " character(s) of several bytes before the field count as " +
-                             std::to_string(bytes) + " columns: the field is read " + std::to_string(shift) +
-                             " column(s) to the left of where an editor shows it, and holds " + in_quotes(r_.field));
+    warn(at, first_ - 1, count_of(static_cast<long long>(characters), "character", "characters") +
+                             " of several bytes before the field count as " + std::to_string(bytes) +
+                             " columns: the field is read " + count_of(static_cast<long long>(shift), "column", "columns") +
+                             " to the left of where an editor shows it, and holds " + in_quotes(r_.field) +
+                             ". Write the label in plain ASCII, or move the value to the right by as much");
   }
 
   // A character of the value in the column just before the field: the value starts early and
@@ -108,9 +119,11 @@ class RecordCheck {
     const bool part_of_value = numeric ? (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')
                                        : (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-');
     if (!part_of_value) return;
-    warn(first_ - 1, first_ - 1, "\"" + std::string(1, c) + "\" right before the field (" +
-                                     columns_text(rec_.first_column, rec_.last_column) +
-                                     ") is not read: a value that starts there loses its first character");
+    std::string text = "\"" + std::string(1, c) + "\" right before the field (" +
+                       columns_text(rec_.first_column, rec_.last_column) +
+                       ") is not read: a value that starts there loses its first character";
+    if (r_.status == 0) text += "; the value read is " + value_text(rec_, par_);
+    warn(first_ - 1, first_ - 1, text + ". Move the value one column to the right");
   }
 
   void comma() {
@@ -135,21 +148,61 @@ class RecordCheck {
       const std::string_view whole = trimmed(std::string_view(line_).substr(first_, word_end - first_));
       warn(last_ + 1, word_end - 1, "the name " + in_quotes(whole) +
                                         " is cut to the " + std::to_string(rec_.width()) + " characters of its field: ringinit uses " +
-                                        in_quotes(trimmed(r_.field)));
+                                        in_quotes(trimmed(r_.field)) + ". Use a name of at most " +
+                                        std::to_string(rec_.width()) + " characters, or leave the field blank and give "
+                                        "the name on ringinit's command line (" + command_for(std::string(whole)) + ")");
       return;
     }
-    warn(last_ + 1, end, in_quotes(rest) + " after the field (" + columns_text(rec_.first_column, rec_.last_column) +
+    warn(last_ + 1, end, in_quotes(clipped(rest)) + " after the field (" + columns_text(rec_.first_column, rec_.last_column) +
                              ") is not read; the value read is " + value_text(rec_, par_));
+  }
+
+  // The command that gives this record's name on ringinit's command line, the other name of
+  // the run as the records hold it.
+  std::string command_for(const std::string& name) const {
+    const RunNames names = run_names(par_, {});
+    if (rec_.number == run::record::kRadFile) return ringinit_command(name, names.snapshot.name.empty() ? "SNAPSHOT" : "");
+    return ringinit_command(names.radii.used && names.radii.name.empty() ? "RADII" : "", name);
+  }
+
+  // A file whose lines end with a carriage return alone is one line to the reader.
+  void carriage_returns() {
+    const std::size_t cr = line_.find('\r');
+    if (cr == std::string::npos) return;
+    warn(cr, cr, "a carriage return inside the line: the file has line ends of a carriage return alone, which "
+                 "ringinit does not take for line ends, so that it reads the whole file as one line, " +
+                     in_quotes(clipped(line_)) + ". Convert the line ends to LF or CR LF");
+  }
+
+  // A real field without a decimal point: its last digits are read as the fraction.
+  void decimal_point() {
+    if (rec_.kind != run::ValueKind::Real || rec_.discarded()) return;
+    std::string text;
+    for (char c : r_.field) {
+      if (!blank(c)) text += c;
+    }
+    if (text.empty() || text.find('.') != std::string::npos) return;
+    // The mantissa ends where an exponent begins: a letter, or a sign after a digit.
+    std::size_t end = 0;
+    while (end < text.size() && !(std::isalpha(static_cast<unsigned char>(text[end])) ||
+                                  (end > 0 && (text[end] == '+' || text[end] == '-')))) {
+      ++end;
+    }
+    const std::string mantissa = text.substr(0, end), exponent = text.substr(end);
+    if (mantissa.find_first_of("0123456789") == std::string::npos) return;
+    std::string meant = mantissa + ".0" + exponent;
+    if (meant.size() > static_cast<std::size_t>(rec_.width())) meant = mantissa + "." + exponent;
+    const std::optional<double> as_written = read_real_field(meant, implied_digits(rec_));
+    const double read = par_.*rec_.real;
+    if (!as_written || *as_written == read) return;
+    warn(first_, last_, in_quotes(text) + " has no decimal point: ringinit takes its last " +
+                            std::to_string(implied_digits(rec_)) + " digits for decimals and reads " + shortest(read) +
+                            ". For " + shortest(*as_written) + " write " + in_quotes(meant));
   }
 
   void blank_field() {
     if (!all_blank(r_.field)) return;
-    if (rec_.kind == run::ValueKind::Name) {
-      if (name_used(rec_, par_)) {
-        warn(first_, last_, "the name is blank: ringinit takes it from its command line, or asks for it on the console");
-      }
-      return;
-    }
+    if (rec_.kind == run::ValueKind::Name) return;  // the names of the run are looked at as a whole
     if (rec_.discarded()) return;
     warn(first_, last_, "the field is blank and reads as 0");
   }

@@ -3,6 +3,9 @@
 // what would be read instead. The file is read back with ringinit's reader before it is kept,
 // and it is written whole or not at all.
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -10,10 +13,13 @@
 
 #include "cli/option_values.hpp"
 #include "cli/whole_file.hpp"
+#include "model/files.hpp"
 #include "recio/status.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
+#include "ringmodel/field_text.hpp"
 #include "ringmodel/parameter_lines.hpp"
+#include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
 #include "run/parameters.hpp"
 
@@ -33,6 +39,9 @@ struct NewOptions {
   std::array<std::string, run::kParameterRecords + 1> text;
   std::string phases = "alternate";
   bool snapshot_given = false;
+  bool radii_given = false;
+  bool nucleons_given = false;
+  bool time_ratio_given = false;
   std::string output = "KoVaLmp2.dat";
   bool force = false;
 };
@@ -51,17 +60,72 @@ std::int64_t least(int number) {
   return std::numeric_limits<std::int32_t>::min();
 }
 
-model::Parameters parameters_of(const NewOptions& o) {
-  model::Parameters p = run::default_parameters();
+// Values that make every run fail: a spacing of computed radii or a reference period of zero
+// or below.
+bool must_be_positive(int number) { return number == record::kDR || number == record::kTR; }
+
+// A name for record 14 or 20: as it stands when it fits its field; a longer one leaves the
+// record blank, for ringinit's command line. Control characters are refused: the parameter file
+// could not hold a line end, and no listing shows the others.
+struct GivenName {
+  model::Name12 field;
+  std::string on_command_line;  // the name ringinit's command line must give; empty when none
+};
+
+GivenName given_name(int number, const std::string& option, const std::string& text) {
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      throw cli::Error(cli::Failure::usage, option + ": the name " + in_quotes(text) +
+                                                " holds a control character; use visible characters only");
+    }
+  }
+  if (text.size() > model::kNameWidth) return {name_value(number, ""), text};
+  return {name_value(number, text), {}};
+}
+
+// The parameters, and the names ringinit's command line must give (radii file, snapshot).
+struct NewModel {
+  model::Parameters par;
+  std::string radii_argument, snapshot_argument;
+  std::vector<std::string> notes;  // what the options changed beyond what they name
+};
+
+NewModel parameters_of(const NewOptions& o) {
+  NewModel m;
+  model::Parameters& p = m.par;
+  p = run::default_parameters();
+  if (o.nucleons_given && o.text[record::kNA].empty()) {
+    throw cli::Error(cli::Failure::usage, "--nucleons: the value is empty; give a whole number, or leave the option "
+                                          "out for 2 x nC x nQ");
+  }
   for (const run::ParameterRecord& rec : run::parameter_records()) {
     const std::string& text = o.text[rec.number];
     if (!plain_option(rec) || (rec.number == record::kNA && text.empty())) continue;
     const std::string option(rec.option);
     if (rec.kind == run::ValueKind::Integer) {
       p.*rec.integer = cli::integer_value(option, text, least(rec.number), kMaxCount);
+    } else if (must_be_positive(rec.number)) {
+      p.*rec.real = cli::positive_value(option, text);
     } else {
       p.*rec.real = cli::real_value(option, text);
     }
+  }
+  // tR counts the reference period in time units: a new unit alone keeps the period.
+  const model::Parameters defaults = run::default_parameters();
+  if (p.tU != defaults.tU && !o.time_ratio_given) {
+    const double period = defaults.tR * defaults.tU;
+    p.tR = period / p.tU;
+    // The ratio as its field holds it: six significant digits keep the period to as many.
+    const run::ParameterRecord& tR = run::parameter_record(record::kTR);
+    if (!exact_real_field(p.tR, tR.width(), implied_digits(tR))) {
+      p.tR = read_real_field(closest_real_field(p.tR, tR.width()), implied_digits(tR)).value_or(p.tR);
+    }
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%.6g", p.tR * p.tU);
+    m.notes.push_back("--time-unit " + o.text[record::kTU] + " without --time-ratio: tR = " + shortest(p.tR) +
+                      " keeps the reference period tR * tU at " + kept + " s, and with it the radii; give "
+                      "--time-ratio to change the period");
   }
   const std::int64_t nZ = static_cast<std::int64_t>(p.nC) * p.nQ;
   if (nZ + 1 > kMaxCount) {
@@ -70,9 +134,16 @@ model::Parameters parameters_of(const NewOptions& o) {
                                               " particles are more than a 32-bit count can number");
   }
   if (o.text[record::kNA].empty()) p.nA = static_cast<std::int32_t>(std::min<std::int64_t>(2 * nZ, kMaxCount));
-  const std::string& radii = o.text[record::kRadFile];
-  p.iRad = radii.empty() ? 0 : 1;
-  if (!radii.empty()) p.radFile = name_value(record::kRadFile, radii);
+  p.iRad = o.radii_given ? 1 : 0;
+  if (o.radii_given) {
+    GivenName radii = given_name(record::kRadFile, "--radii", o.text[record::kRadFile]);
+    p.radFile = radii.field;
+    m.radii_argument = radii.on_command_line;
+    if (o.text[record::kRadFile].empty()) {
+      m.notes.push_back("--radii \"\": the radii are read from a file, whose name record 14 leaves to ringinit's "
+                        "command line");
+    }
+  }
   p.iPhs = o.phases == "zero" ? 1 : 0;
   p.iPhsFile = o.phases == "file" ? 1 : 0;
   std::string snapshot = o.text[record::kSnapFile];
@@ -80,8 +151,10 @@ model::Parameters parameters_of(const NewOptions& o) {
     snapshot = "ring" + std::to_string(p.nC) + "x" + std::to_string(p.nQ) + ".snap";
     if (snapshot.size() > model::kNameWidth) snapshot = "ring.snap";
   }
-  p.snapFile = name_value(record::kSnapFile, snapshot);
-  return p;
+  GivenName snap = given_name(record::kSnapFile, "--snapshot", snapshot);
+  p.snapFile = snap.field;
+  m.snapshot_argument = snap.on_command_line;
+  return m;
 }
 
 // Reads the lines back as ringinit will and names the first record that would not give the
@@ -106,25 +179,59 @@ std::string read_back_difference(const std::vector<std::string>& lines, const mo
 }
 
 std::string summary(const model::Parameters& p) {
-  std::string s = std::to_string(p.nC) + " circles of " + std::to_string(p.nQ) + " charges, nA = " + std::to_string(p.nA);
-  s += p.iRad == 1 ? ", radii from " + file_name(p.radFile) : ", computed radii";
+  std::string s = count_of(p.nC, "circle", "circles") + " of " + count_of(p.nQ, "charge", "charges") +
+                  ", nA = " + std::to_string(p.nA);
+  const std::string radii = file_name(p.radFile);
+  s += p.iRad != 1       ? ", computed radii"
+       : radii.empty() ? ", radii from the file ringinit's command line names"
+                       : ", radii from " + radii;
   s += p.iPhsFile == 1 ? ", start phases from KoVaCfi0.dat" : p.iPhs == 1 ? ", start phases zero" : ", alternating start phases";
   const std::string snap = file_name(p.snapFile);
   s += snap.empty() ? ", snapshot name from ringinit's command line" : ", snapshot " + snap;
   return s;
 }
 
+// The run's names as ringinit's command line gives them for the blank records: those too long
+// for their record, as given, and a placeholder for one left blank on purpose.
+std::string command_names(const NewModel& m) {
+  const bool radii_blank = m.par.iRad == 1 && file_name(m.par.radFile).empty();
+  const bool snapshot_blank = file_name(m.par.snapFile).empty();
+  if (!radii_blank && !snapshot_blank) return {};
+  const std::string radii = !radii_blank ? "" : m.radii_argument.empty() ? "RADII" : m.radii_argument;
+  const std::string snapshot = !snapshot_blank ? "" : m.snapshot_argument.empty() ? "SNAPSHOT" : m.snapshot_argument;
+  return ringinit_command(radii, snapshot);
+}
+
 int make_file(const NewOptions& o) {
-  model::Parameters par;
+  NewModel model;
   std::vector<std::string> lines;
   try {
-    par = parameters_of(o);
-    lines = parameter_lines(par);
+    model = parameters_of(o);
+    lines = parameter_lines(model.par);
   } catch (const FieldProblem& e) {
     throw cli::Error(cli::Failure::usage, std::string(run::parameter_record(e.record).option) + ": " + e.what());
   }
+  const model::Parameters& par = model.par;
   if (const std::string difference = read_back_difference(lines, par); !difference.empty()) {
     throw cli::Error(cli::Failure::output, "internal error: " + difference + "; nothing written");
+  }
+  // The folder the file goes to is where ringinit will run on it.
+  std::filesystem::path folder = std::filesystem::path(o.output).parent_path();
+  if (folder.empty()) folder = ".";
+  RunNames names = run_names(par, {});
+  if (!model.radii_argument.empty()) names.radii = {true, true, model.radii_argument};
+  if (!model.snapshot_argument.empty()) names.snapshot = {true, true, model.snapshot_argument};
+  std::vector<Warning> warnings = value_warnings(par, folder, &names);
+  const std::filesystem::path phases = (folder / std::string(model::kPhaseInputFile)).lexically_normal();
+  if (par.iPhsFile == 1 && !std::filesystem::exists(phases)) {
+    warnings.push_back(field_warning(record::kIPhsFile, "the phase input file " + phases.string() +
+                                                            " does not exist: write it (one record \"I phi(I,1)\" per "
+                                                            "circle) before the run, or ringinit creates it empty and "
+                                                            "ends with run-time error F6501"));
+  }
+  for (const Warning& w : warnings) {
+    if (!w.error) continue;
+    throw cli::Error(cli::Failure::usage, describe(w) + "; nothing written");
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -134,7 +241,15 @@ int make_file(const NewOptions& o) {
     throw cli::Error(cli::Failure::output, "cannot write " + o.output + ": " + error->reason + "; nothing written");
   }
   std::cout << "ringmodel new: wrote " << o.output << ": " << summary(par) << "\n";
-  const std::vector<Warning> warnings = value_warnings(par);
+  for (const std::string& note : model.notes) std::cout << "note: " << note << "\n";
+  if (const std::string command = command_names(model); !command.empty()) {
+    std::cout << "note: a record of at most 12 characters cannot hold ";
+    std::cout << (model.radii_argument.empty() && model.snapshot_argument.empty() ? "a name left blank"
+                                                                                  : "a longer name");
+    std::cout << ": the record is blank, and ringinit takes the name from its command line, the radii file's "
+                 "first: "
+              << command << " (or: ringmodel run " << folder.string() << command.substr(8) << ")\n";
+  }
   for (const Warning& w : warnings) std::cout << "warning: " << describe(w) << "\n";
   return warnings.empty() ? kClean : kWarnings;
 }
@@ -151,16 +266,24 @@ cli::Command new_command() {
     if (plain_option(rec)) {
       std::string help(rec.label);
       if (rec.number == record::kNA) help += " (default 2 x nC x nQ)";
+      if (rec.number == record::kTU) help += "; without --time-ratio, tR follows so that the period tR * tU stays";
+      if (must_be_positive(rec.number)) help += "; above 0";
+      std::function<void()> given;
+      if (rec.number == record::kNA) given = [o] { o->nucleons_given = true; };
+      if (rec.number == record::kTR) given = [o] { o->time_ratio_given = true; };
       cmd.options.push_back({.names = option,
                              .help = help,
                              .placeholder = placeholder,
                              .text = &o->text[rec.number],
-                             .show_default = !rec.default_text.empty()});
+                             .show_default = !rec.default_text.empty(),
+                             .given = given});
     } else if (rec.number == record::kRadFile) {
       cmd.options.push_back({.names = option,
-                             .help = "read the radii from FILE (at most 12 characters) instead of computing them",
+                             .help = "read the radii from FILE instead of computing them; a name longer than 12 "
+                                     "characters, or \"\", leaves the record blank for ringinit's command line",
                              .placeholder = placeholder,
-                             .text = &o->text[rec.number]});
+                             .text = &o->text[rec.number],
+                             .given = [o] { o->radii_given = true; }});
     } else if (rec.number == record::kIPhs) {
       cmd.options.push_back({.names = option,
                              .help = "start phases: alternate, zero, or file (read KoVaCfi0.dat)",
@@ -169,9 +292,9 @@ cli::Command new_command() {
                              .show_default = true});
     } else if (rec.number == record::kSnapFile) {
       cmd.options.push_back({.names = option,
-                             .help = "snapshot file name, at most 12 characters; \"\" leaves the record blank for "
-                                     "ringinit's command-line argument (default ring<nC>x<nQ>.snap, or ring.snap when "
-                                     "that is longer)",
+                             .help = "snapshot file name; a name longer than 12 characters, or \"\", leaves the "
+                                     "record blank for ringinit's command line (default ring<nC>x<nQ>.snap, or "
+                                     "ring.snap when that is longer)",
                              .placeholder = placeholder,
                              .text = &o->text[rec.number],
                              .given = [o] { o->snapshot_given = true; }});
@@ -185,11 +308,13 @@ cli::Command new_command() {
   cmd.options.push_back({.names = "--force", .help = "replace the file if it exists", .flag = &o->force});
   cmd.footer =
       "Without options the file is the bundled default example. A value its field cannot hold\n"
-      "unchanged (more significant digits than the field has room for, a name longer than 12\n"
-      "characters) is refused with what ringinit would read instead. The file is written whole\n"
+      "unchanged (more significant digits than the field has room for) is refused with what\n"
+      "ringinit would read instead; a name longer than 12 characters leaves its record blank, and\n"
+      "the command that gives it on ringinit's command line is printed. The file is written whole\n"
       "or not at all: a write that fails leaves no file, or the old one as it was.\n"
       "Exit status: 0 written; 1 written, with warnings about its values; 2 not written (a bad\n"
-      "option or value, the file exists, it cannot be written).";
+      "option or value, an output of the run that names an input, a snapshot ringinit cannot\n"
+      "create, the file exists, it cannot be written).";
   cmd.run = [o](const std::vector<std::string>&) { return make_file(*o); };
   return cmd;
 }

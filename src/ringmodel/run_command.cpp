@@ -18,10 +18,10 @@
 #include "cli/child.hpp"
 #include "cli/program.hpp"
 #include "model/files.hpp"
-#include "recio/status.hpp"
-#include "recio/units.hpp"
+#include "ringmodel/check.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
+#include "ringmodel/run_names.hpp"
 #include "ringmodel/snapshot_identity.hpp"
 #include "ringmodel/value_warnings.hpp"
 #include "run/parameters.hpp"
@@ -37,60 +37,26 @@ namespace record = run::record;
 struct RunOptions {
   std::string folder = ".";
   std::string ringinit, ringinspect;
+  bool strict = false;
 };
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// The snapshot's name as ringinit will take it, from the check of the parameter file: from
+// record 20, or, when that is blank, from ringinit's command line. When the file cannot be read
+// in full (ringinit ends with *01 before any snapshot), a name that could be read still tells
+// which older snapshot must not pass for the result.
+std::optional<std::string> snapshot_name(const CheckReport& report) {
+  if (report.unreadable) return std::nullopt;  // ringinit will say so itself
+  if (report.reading.ok()) {
+    if (report.names.snapshot.name.empty()) return std::nullopt;
+    return report.names.snapshot.name;
+  }
+  const run::RecordReading* snap_record = report.reading.find(record::kSnapFile);
+  const std::string snap = file_name(report.par.snapFile);
+  if (snap_record != nullptr && snap_record->status == 0 && !snap.empty()) return snap;
+  return std::nullopt;
 }
 
-// The snapshot's name as ringinit will take it: from record 20, or, when that is blank, from
-// the command-line argument that ringinit's blank names take in the order it opens files (the
-// radii file first). None when the parameter file cannot be read that far.
-struct SnapshotName {
-  std::optional<std::string> name;
-  std::string problem;  // why the run cannot be watched
-};
-
-SnapshotName snapshot_name(const fs::path& folder, const std::vector<std::string>& args) {
-  model::Parameters par;
-  run::ParameterReading reading;
-  {
-    recio::Io io(recio::IoOptions{-1, -1, -1, {}});
-    try {
-      reading = run::read_parameter_file(io, par, (folder / std::string(model::kParameterFile)).string(), true);
-    } catch (const recio::RunError&) {
-      return {};  // ringinit will say so itself
-    }
-  }
-  if (!reading.ok()) {
-    // ringinit ends with *01 before any snapshot; a name that could be read still tells which
-    // older snapshot must not pass for the result.
-    const run::RecordReading* snap_record = reading.find(record::kSnapFile);
-    const std::string snap = file_name(par.snapFile);
-    if (snap_record != nullptr && snap_record->status == 0 && !snap.empty()) return {snap, {}};
-    return {};
-  }
-  std::size_t next = 0;
-  const auto blank_name = [&]() -> std::optional<std::string> {
-    if (next < args.size()) {
-      std::string name = trimmed(args[next++]);
-      if (!name.empty()) return name;
-    }
-    return std::nullopt;
-  };
-  if (par.iRad == 1 && file_name(par.radFile).empty() && !blank_name()) {
-    return {std::nullopt, run::record_name(record::kRadFile) + " is blank and no ringinit argument names the radii file"};
-  }
-  std::string snap = file_name(par.snapFile);
-  if (snap.empty()) {
-    const std::optional<std::string> given = blank_name();
-    if (!given) return {std::nullopt, run::record_name(record::kSnapFile) + " is blank and no ringinit argument names the snapshot"};
-    snap = *given;
-  }
-  return {snap, {}};
-}
+void say(const std::string& text) { std::cout << "ringmodel run: " << text << std::endl; }
 
 // The program `name`: as given by its option, or found beside ringmodel or on PATH, as an
 // absolute path (the child starts in the model's folder). Throws when there is none to run.
@@ -155,12 +121,30 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   // would replace the folder's files for nothing.
   const fs::path ringinit = program(o.ringinit, "ringinit");
   const fs::path ringinspect = program(o.ringinspect, "ringinspect");
-  const SnapshotName named = snapshot_name(folder, args);
-  if (!named.problem.empty()) {
-    throw cli::Error(cli::Failure::usage, named.problem + " (ringinit would ask for it on the console)");
+  // The parameter file is checked first, with the names ringinit's command line gives: what
+  // would damage the folder's files refuses the run before any of them changes.
+  const CheckReport report = check_parameter_file(folder / std::string(model::kParameterFile), args, false);
+  for (const std::string& line : names_lines(report.names)) say(line);
+  if (report.reading.ok() && report.names.asked != 0) {
+    throw cli::Error(cli::Failure::usage, run::record_name(report.names.asked) +
+                                              " is blank and no ringinit argument names the " +
+                                              (report.names.asked == record::kRadFile ? "radii file" : "snapshot") +
+                                              " (ringinit would ask for it on the console)");
   }
+  for (const Warning& w : report.warnings) say(std::string(severity(w)) + ": " + describe(w));
+  const bool warned = !report.warnings.empty();
+  if (report.has_errors()) {
+    return finish("refused", "the check of " + (folder / std::string(model::kParameterFile)).lexically_normal().string() +
+                                 " found errors (above); ringinit was not run and no file changed",
+                  kErrors);
+  }
+  if (warned && o.strict) {
+    return finish("refused", "--strict and the check found warnings (above); ringinit was not run and no file changed",
+                  kErrors);
+  }
+  const std::optional<std::string> named = snapshot_name(report);
   const std::optional<fs::path> snapshot =
-      named.name ? std::optional<fs::path>((folder / *named.name).lexically_normal()) : std::nullopt;
+      named ? std::optional<fs::path>((folder / *named).lexically_normal()) : std::nullopt;
   const FileIdentity before = snapshot ? identity_of(*snapshot) : FileIdentity{};
   wait_past_stamps(before);
 
@@ -169,7 +153,16 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const cli::ChildEnd end = started(ringinit, args, folder);
   const std::string took = seconds_since(start);
   end_if_interrupted("ringinit", took);
-  const std::string stale = snapshot && before.exists ? "; " + snapshot->string() + " is from an earlier run" : "";
+  // What is there now under the snapshot's name: this run's cut-short work, or an older file.
+  std::string stale;
+  if (snapshot) {
+    const FileIdentity after = identity_of(*snapshot);
+    if (after.exists && written_since(before, after)) {
+      stale = "; " + snapshot->string() + " was cut short by this run";
+    } else if (before.exists) {
+      stale = "; " + snapshot->string() + " is from an earlier run";
+    }
+  }
   if (end.signal != 0) {
     return finish("run-time-error", "ringinit was ended by signal " + std::to_string(end.signal) + " after " + took + stale,
                   kRunTimeError);
@@ -203,10 +196,15 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   std::cout << "ringmodel run: ringinit wrote " << snapshot->string() << " in " << took << std::endl;
 
   // A name that starts with a dash is given as a path, so that it cannot pass for an option.
-  const std::string inspected_name = named.name->starts_with("-") ? "./" + *named.name : *named.name;
+  const std::string inspected_name = named->starts_with("-") ? "./" + *named : *named;
   const cli::ChildEnd inspected = started(ringinspect, {inspected_name}, folder);
   end_if_interrupted("ringinspect", seconds_since(start));
   if (inspected.signal == 0 && inspected.exit_status == 0) {
+    if (warned) {
+      return finish("ok with warnings", snapshot->string() + " written by this run, consistent and balanced; see the "
+                                        "warnings of the check above",
+                    kWarnings);
+    }
     return finish("ok", snapshot->string() + " written by this run, consistent and balanced", kClean);
   }
   if (inspected.signal == 0 && inspected.exit_status == 1) {
@@ -234,6 +232,9 @@ cli::Command run_command() {
        .help = "the ringinspect to run (default: beside ringmodel, else on PATH)",
        .placeholder = "PATH",
        .text = &o->ringinspect},
+      {.names = "--strict",
+       .help = "refuse to run when the check of the parameter file finds warnings, not only errors",
+       .flag = &o->strict},
       {.names = "DIR",
        .help = "the folder with KoVaLmp2.dat (default: the current folder); every further argument goes to "
                "ringinit as a name for a blank file name",
@@ -244,16 +245,24 @@ cli::Command run_command() {
   // The status tells how the run ended; a reader of the output that goes away does not change it.
   cmd.output_is_product = false;
   cmd.footer =
-      "ringinit runs with its standard input from the null device: it never waits for an answer.\n"
-      "Both programs are looked for before either runs. Ctrl-C or SIGTERM is passed on to the\n"
-      "program running, which is waited for; the run then ends as interrupted (130 or 143).\n"
+      "The parameter file is checked first (as `ringmodel check` does, with the names given here):\n"
+      "errors, such as an output of the run that names one of its inputs or a snapshot ringinit\n"
+      "cannot create, refuse the run before any file changes; warnings are printed, and the run\n"
+      "ends \"ok with warnings\" (status 1), or is refused with --strict. Names for blank name\n"
+      "records follow DIR as ringinit takes them: the radii file's first (when the radii are\n"
+      "read), then the snapshot's. ringinit runs with its standard input from the null device: it\n"
+      "never waits for an answer. Both programs are looked for before either runs. Ctrl-C or\n"
+      "SIGTERM is passed on to the program running, which is waited for; the run then ends as\n"
+      "interrupted (130 or 143).\n"
       "Exit status: 0 this run wrote the snapshot and ringinspect finds it consistent and\n"
-      "balanced; 2 the run could not be started (no such folder, no ringinit or ringinspect, a\n"
-      "blank name without an argument); 3 *01 (a parameter record cannot be read); 4 *02 (a\n"
-      "circle is not bound); 5 ringinit ended with a run-time error (or a signal); 6 the\n"
-      "snapshot is inconsistent or out of balance; 7 no snapshot written by this run, or one\n"
-      "ringinspect cannot read. The last line says the same in words: ok, parameter-failure,\n"
-      "unbound-circle, run-time-error, unbalanced, no-snapshot or interrupted.";
+      "balanced; 1 the same, with warnings from the check; 2 the run was refused or could not be\n"
+      "started (errors in the check, warnings with --strict, no such folder, no ringinit or\n"
+      "ringinspect, a blank name without an argument); 3 *01 (a parameter record cannot be\n"
+      "read); 4 *02 (a circle is not bound); 5 ringinit ended with a run-time error (or a\n"
+      "signal); 6 the snapshot is inconsistent or out of balance; 7 no snapshot written by this\n"
+      "run, or one ringinspect cannot read. The last line says the same in words: ok, ok with\n"
+      "warnings, refused, parameter-failure, unbound-circle, run-time-error, unbalanced,\n"
+      "no-snapshot or interrupted.";
   cmd.run = [o](const std::vector<std::string>& rest) { return run_model(*o, rest); };
   return cmd;
 }

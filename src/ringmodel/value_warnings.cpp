@@ -3,14 +3,20 @@
 // exponent left outside its field turns 1.672621923D-27 into 1.672621923.
 #include "ringmodel/value_warnings.hpp"
 
+#include <sys/stat.h>
+#include <sys/statfs.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <system_error>
 
 #include "model/constants.hpp"
 #include "model/files.hpp"
+#include "model/radii.hpp"
+#include "model/tables.hpp"
 #include "ringmodel/field_text.hpp"
 #include "run/parameters.hpp"
 
@@ -68,9 +74,16 @@ bool same_file(const std::string& a, const std::string& b, const std::filesystem
   return std::filesystem::equivalent(folder / a, folder / b, ec) && !ec;
 }
 
-void name_conflicts(const model::Parameters& par, const std::filesystem::path& folder, std::vector<Warning>& out) {
-  const std::string snap = file_name(par.snapFile), radii = file_name(par.radFile);
-  const bool radii_read = par.iRad == 1, phases_read = par.iPhsFile == 1;
+// How a message names a file of the run whose name came from ringinit's command line.
+std::string named(const RunName& n, const char* what) {
+  return std::string(what) + " \"" + visible(n.name) + "\"" + (n.from_command ? " (from ringinit's command line)" : "");
+}
+
+void name_conflicts(const RunNames& names, const model::Parameters& par, const std::filesystem::path& folder,
+                    std::vector<Warning>& out) {
+  const std::string& snap = names.snapshot.name;
+  const std::string radii = names.radii.used ? names.radii.name : std::string();
+  const bool phases_read = par.iPhsFile == 1;
   std::vector<RunFile> before_snapshot = {{std::string(model::kParameterFile), "the parameter file"},
                                           {std::string(model::kReportFile), "the report file"}};
   if (phases_read) {
@@ -78,23 +91,105 @@ void name_conflicts(const model::Parameters& par, const std::filesystem::path& f
   } else {
     before_snapshot.push_back({std::string(model::kPhaseOutputFile), "the phase output file"});
   }
-  if (radii_read) before_snapshot.push_back({radii, "the radii file"});
+  if (!radii.empty()) before_snapshot.push_back({radii, "the radii file"});
   if (!snap.empty()) {
     for (const RunFile& f : before_snapshot) {
       if (f.name.empty() || !same_file(snap, f.name, folder)) continue;
-      out.push_back(field_warning(run::record::kSnapFile, "the snapshot file \"" + snap + "\" is " + f.role +
-                                          ": the snapshot replaces it at the end of the run"));
+      out.push_back(field_error(run::record::kSnapFile, named(names.snapshot, "the snapshot file") + " is " + f.role +
+                                                            ": the snapshot would replace it at the end of the run. "
+                                                            "Give the snapshot a name of its own"));
     }
   }
-  if (radii_read && !radii.empty()) {
+  if (!radii.empty()) {
     if (same_file(radii, std::string(model::kReportFile), folder)) {
-      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + radii +
-                                          "\" is the report file: the run replaces the radii, and the next run cannot read them"));
+      out.push_back(field_error(run::record::kRadFile, named(names.radii, "the radii file") +
+                                                           " is the report file: the run replaces the radii, and the "
+                                                           "next run cannot read them. Give the radii file another name"));
     }
     if (!phases_read && same_file(radii, std::string(model::kPhaseOutputFile), folder)) {
-      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + radii +
-                                          "\" is the phase output file: the run writes the start phases into it before it reads the radii"));
+      out.push_back(field_error(run::record::kRadFile, named(names.radii, "the radii file") +
+                                                           " is the phase output file: the run writes the start phases "
+                                                           "into it before it reads the radii. Give the radii file "
+                                                           "another name"));
     }
+  }
+}
+
+// File systems that show the kernel's state and hold no files of a program's own.
+bool holds_no_new_files(const std::filesystem::path& folder) {
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return false;
+  constexpr long kProc = 0x9fa0, kSys = 0x62656572;
+  return fs.f_type == kProc || fs.f_type == kSys;
+}
+
+// A snapshot name that ringinit cannot create as a file: a folder, a file in a folder that does
+// not exist or cannot hold files; a device or a pipe takes the snapshot where no file keeps it.
+void snapshot_place(const RunName& snap, const std::filesystem::path& folder, std::vector<Warning>& out) {
+  if (snap.name.empty()) return;
+  const std::filesystem::path path =
+      ((folder.empty() ? std::filesystem::path(".") : folder) / snap.name).lexically_normal();
+  const std::string what = named(snap, "the snapshot file");
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      out.push_back(field_error(run::record::kSnapFile, what + " is a folder: ringinit cannot write the snapshot "
+                                                             "there and ends with a run-time error. Name a file"));
+    } else if (!S_ISREG(st.st_mode)) {
+      out.push_back(field_warning(run::record::kSnapFile, what + " is a device or a pipe, not a file: no file keeps "
+                                                               "the snapshot, and a device that refuses it ends the "
+                                                               "run with a run-time error. Name a file to keep it"));
+    }
+    return;
+  }
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(parent, ec)) {
+    out.push_back(field_error(run::record::kSnapFile, what + ": the folder " + in_quotes(parent.string()) +
+                                                          " does not exist, and ringinit creates no folder. Create it, "
+                                                          "or name a file in a folder that exists"));
+  } else if (holds_no_new_files(parent)) {
+    out.push_back(field_error(run::record::kSnapFile, what + ": the folder " + in_quotes(parent.string()) +
+                                                          " shows the system's state and cannot hold a new file. "
+                                                          "Name a file in another folder"));
+  }
+}
+
+bool control_character(const std::string& name) {
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t') || b == 0x7F) return true;
+  }
+  return false;
+}
+
+void control_characters(const RunNames& names, std::vector<Warning>& out) {
+  const auto look = [&](const RunName& n, int record, const char* what) {
+    if (!n.used || !control_character(n.name)) return;
+    out.push_back(field_warning(record, named(n, what) + " holds a control character: ringinit opens a file of that "
+                                                         "very name, which a listing shows garbled. Use visible "
+                                                         "characters only"));
+  };
+  look(names.radii, run::record::kRadFile, "the radii file");
+  look(names.snapshot, run::record::kSnapFile, "the snapshot file");
+}
+
+// Computed radii R(I) = I * dR * R(1) grow outward only for dR above 1/2: circles that coincide
+// or lie inside an earlier one make no model of rings.
+void radii_order(const model::Parameters& par, std::vector<Warning>& out) {
+  if (par.iRad == 1 || par.nC < 2) return;
+  const std::vector<double> R = computed_radii(par);
+  if (R.empty() || !(R[0] > 0.0) || !std::isfinite(R[0])) return;  // the outcome tells of a first radius that fails
+  for (std::size_t i = 1; i < R.size(); ++i) {
+    if (R[i] > R[i - 1]) continue;
+    const std::string J = std::to_string(i + 1), I = std::to_string(i);
+    const std::string where = R[i] == R[i - 1] ? "circles " + I + " and " + J + " coincide (R = " + shortest(R[i]) + " R0)"
+                                               : "circle " + J + " (R = " + shortest(R[i]) + " R0) lies inside circle " +
+                                                     I + " (R = " + shortest(R[i - 1]) + " R0)";
+    out.push_back(field_warning(run::record::kDR, "with dR = " + shortest(par.dR) + " the computed radii do not grow: " +
+                                                      where + ". Give dR above 0.5 (dR = 1 puts circle I at I times "
+                                                      "R(1)), or radii from a file (`ringmodel radii`)"));
+    return;
   }
 }
 
@@ -107,13 +202,34 @@ std::string file_name(const model::Name12& name) {
   return std::string(text);
 }
 
-std::vector<Warning> value_warnings(const model::Parameters& par, const std::filesystem::path& folder) {
+std::vector<Warning> value_warnings(const model::Parameters& par, const std::filesystem::path& folder,
+                                    const RunNames* given) {
+  const RunNames names = given != nullptr ? *given : run_names(par, {});
   std::vector<Warning> out;
   nucleons(par, out);
   physical_scale(par, out);
+  radii_order(par, out);
   tilt(par, out);
-  name_conflicts(par, folder, out);
+  control_characters(names, out);
+  name_conflicts(names, par, folder, out);
+  snapshot_place(names.snapshot, folder, out);
   return out;
+}
+
+std::vector<double> computed_radii(const model::Parameters& par) {
+  if (par.nC < 1 || par.nC > 1000 || par.nQ < 1 || par.nQ > 1000) return {};
+  model::ModelState s;
+  s.par = par;
+  try {
+    model::size_circle_tables(s);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  model::constants(s);
+  model::computed_radii(s);
+  std::vector<double> R;
+  for (std::int64_t I = 1; I <= par.nC; ++I) R.push_back(s.R(I));
+  return R;
 }
 
 }  // namespace ringmodel

@@ -18,4 +18,16 @@ Warning field_warning(int record, std::string text) {
   return {record, rec.first_column, rec.last_column, std::move(text)};
 }
 
+Warning field_error(int record, std::string text) {
+  Warning w = field_warning(record, std::move(text));
+  w.error = true;
+  return w;
+}
+
+const char* severity(const Warning& w) { return w.error ? "error" : "warning"; }
+
+std::string count_of(long long n, const std::string& singular, const std::string& plural) {
+  return std::to_string(n) + " " + (n == 1 ? singular : plural);
+}
+
 }  // namespace ringmodel

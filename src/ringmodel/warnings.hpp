@@ -11,6 +11,9 @@ struct Warning {
   int first_column = 0;  // the columns the remark is about, from 1
   int last_column = 0;
   std::string text;
+  // A finding that a run must not go on with: an output of the run that names one of its
+  // inputs, or a snapshot that ringinit cannot create. Otherwise a warning.
+  bool error = false;
 };
 
 // "record 5 (mP), columns 71-74: " followed by the text.
@@ -21,5 +24,14 @@ std::string columns_text(int first, int last);
 
 // The warning for the field of `record` (all of its columns).
 Warning field_warning(int record, std::string text);
+
+// The same, as an error.
+Warning field_error(int record, std::string text);
+
+// "error" or "warning".
+const char* severity(const Warning& w);
+
+// "1 circle", "3 circles".
+std::string count_of(long long n, const std::string& singular, const std::string& plural);
 
 }  // namespace ringmodel

@@ -38,13 +38,19 @@ TEST(OptionValues, RealsAsTheParameterFileWritesThem) {
     double value;
   };
   for (const Case c : {Case{"1.5", 1.5}, Case{"1.5D-3", 1.5e-3}, Case{"2.5d2", 250.0}, Case{"-0.123456", -0.123456},
-                       Case{"1e308", 1e308}}) {
+                       Case{"1e308", 1e308}, Case{"0e-400", 0.0}, Case{"4.9e-324", 4.9e-324}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(cli::real_value("--x", c.text), c.value);
   }
   for (const char* text : {"", "1x", "inf", "nan", "1e309", "1.0.0"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(refusal([&] { cli::real_value("--x", text); }), std::string("--x: value '") + text + "' is not a finite number");
+  }
+  // Too small for a double: it would be taken as 0, as silently as 1e309 would be infinite.
+  for (const char* text : {"1e-400", "-1D-400"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(refusal([&] { cli::real_value("--x", text); }),
+              std::string("--x: value '") + text + "' is not a number a double can hold (it is too small, not 0)");
   }
 }
 

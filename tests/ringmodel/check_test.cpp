@@ -49,7 +49,7 @@ std::vector<Slip> slips() {
        {},
        2,
        {"warning: record 1 (nC), column 3: a tab counts as one column: the field (columns 60-71) is not where an "
-        "editor shows it",
+        "editor shows it, and holds \"\". Replace the tab by blanks",
         "warning: record 1 (nC), columns 60-71: the field is blank and reads as 0",
         "outcome: the run will end with run-time error M6101: floating-point error: invalid (in the radius of "
         "circle 1"}},
@@ -57,7 +57,9 @@ std::vector<Slip> slips() {
        [](ParamFile& f) { f.line(ts::kME, at60("9.10938D-31", "label").substr(1) + " "); },
        {},
        1,
-       {"warning: record 6 (mE), column 59: \"9\" right before the field (columns 60-70) is not read"}},
+       {"warning: record 6 (mE), column 59: \"9\" right before the field (columns 60-70) is not read: a value that "
+        "starts there loses its first character; the value read is 1.0938e-32. Move the value one column to the "
+        "right"}},
       {"an integer one column late",
        [](ParamFile& f) { f.line(ts::kTrlValue, at60("          100")); },
        {},
@@ -73,8 +75,8 @@ std::vector<Slip> slips() {
        [](ParamFile& f) { f.line(ts::kQE, at60("1.60218D-19", "charge in \xC2\xB5" "C").insert(59, " ")); },
        {},
        1,
-       {"warning: record 8 (qE), columns 11-59: 1 character(s) of several bytes before the field count as 2 "
-        "columns: the field is read 1 column(s) to the left of where an editor shows it, and holds \" 1.60218D-1\"",
+       {"warning: record 8 (qE), columns 11-59: 1 character of several bytes before the field count as 2 "
+        "columns: the field is read 1 column to the left of where an editor shows it, and holds \" 1.60218D-1\"",
         "warning: record 8 (qE), columns 60-70: 0.160218 C is 1e+18 times the elementary charge"}},
       {"a comma in a field",
        [](ParamFile& f) { f.set(ts::kTilt, "0,5"); },
@@ -92,25 +94,64 @@ std::vector<Slip> slips() {
        {{"ring3x4.radii", "1 1.0\n2 3.0\n"}},
        2,
        {"warning: record 14 (radFile), column 72: the name \"ring3x4.radii\" is cut to the 12 characters of its "
-        "field: ringinit uses \"ring3x4.radi\"",
+        "field: ringinit uses \"ring3x4.radi\". Use a name of at most 12 characters, or leave the field blank and "
+        "give the name on ringinit's command line (ringinit ring3x4.radii)",
         "warning: record 14 (radFile), columns 60-71: the radii file \"ring3x4.radi\" does not exist: ringinit "
         "creates it empty and ends with run-time error F6501",
         "outcome: the run will end with run-time error F6501: READ(ring3x4.radi) - end of file"}},
       {"the snapshot named as the parameter file",
        [](ParamFile& f) { f.set(ts::kSnapFile, "KoVaLmp2.dat"); },
        {},
-       1,
-       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"KoVaLmp2.dat\" is the parameter file"}},
+       2,
+       {"error: record 20 (snapFile), columns 60-71: the snapshot file \"KoVaLmp2.dat\" is the parameter file: the "
+        "snapshot would replace it at the end of the run. Give the snapshot a name of its own"}},
       {"the snapshot named as the report and as the radii file",
        [](ParamFile& f) { f.set(ts::kSnapFile, "ErKoLmVa.dat"); },
        {},
-       1,
-       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"ErKoLmVa.dat\" is the report file"}},
+       2,
+       {"error: record 20 (snapFile), columns 60-71: the snapshot file \"ErKoLmVa.dat\" is the report file"}},
       {"the snapshot named as the radii file",
        [](ParamFile& f) { f.set(ts::kIRad, 1).set(ts::kSnapFile, kRadii); },
        {{kRadii, "1 1.0\n2 3.0\n"}},
+       2,
+       {"error: record 20 (snapFile), columns 60-71: the snapshot file \"radii.dat\" is the radii file"}},
+      {"a real without a decimal point",
+       [](ParamFile& f) { f.set(ts::kDR, "2"); },
+       {},
        1,
-       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"radii.dat\" is the radii file"}},
+       {"warning: record 12 (dR), columns 60-70: \"2\" has no decimal point: ringinit takes its last 5 digits for "
+        "decimals and reads 2e-05. For 2 write \"2.0\"",
+        "warning: record 12 (dR), columns 60-70: with dR = 2e-05 the computed radii do not grow: circle 2"}},
+      {"a real with an exponent and without a decimal point",
+       [](ParamFile& f) { f.set(ts::kTU, "1D-16"); },
+       {},
+       1,
+       {"warning: record 10 (tU), columns 60-70: \"1D-16\" has no decimal point: ringinit takes its last 5 digits "
+        "for decimals and reads 1e-21. For 1e-16 write \"1.0D-16\""}},
+      {"computed radii that coincide",
+       [](ParamFile& f) { f.set(ts::kDR, "0.5"); },
+       {},
+       1,
+       {"warning: record 12 (dR), columns 60-70: with dR = 0.5 the computed radii do not grow: circles 1 and 2 "
+        "coincide"}},
+      {"a label running past column 59",
+       [](ParamFile& f) { f.line(ts::kNC, std::string(58, '-') + "nC: 2"); },
+       {},
+       2,
+       {"error: record 1 (nC), columns 60-71: the label runs past column 59 into the field (columns 60-71), which "
+        "holds \"C: 2\": ringinit reads that as the value and fails (F6101 "}},
+      {"a control character in the snapshot's name",
+       [](ParamFile& f) { f.set(ts::kSnapFile, "a\x01.snap"); },
+       {},
+       1,
+       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"a\\x01.snap\" holds a control "
+        "character"}},
+      {"a device as the snapshot",
+       [](ParamFile& f) { f.set(ts::kSnapFile, "/dev/full"); },
+       {},
+       1,
+       {"warning: record 20 (snapFile), columns 60-71: the snapshot file \"/dev/full\" is a device or a pipe, not a "
+        "file"}},
       {"fewer nucleons than protons",
        [](ParamFile& f) { f.set(ts::kNA, 5); },
        {},
@@ -181,6 +222,85 @@ TEST(Check, EverySlipIsNamedWithItsRecordAndColumns) {
     for (const std::string& line : slip.lines) EXPECT_TRUE(has(out.out, line)) << line << "\n---\n" << out.out;
     EXPECT_EQ(companion::listing(dir), before) << "the check changed the folder";
   }
+}
+
+// Snapshot names that ringinit cannot create as a file are errors of the check.
+TEST(Check, ASnapshotRingInitCannotCreateIsAnError) {
+  struct Place {
+    const char* name;
+    const char* says;
+  };
+  const Place places[] = {
+      {".", "is a folder"},
+      {"..", "is a folder"},
+      {"/", "is a folder"},
+      {"/usr", "is a folder"},
+      {"nodir/x.snap", "the folder \"nodir\" does not exist"},
+      {"/proc/x", "the folder \"/proc\" shows the system's state and cannot hold a new file"},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    RunFolder dir;
+    ParamFile().set(ts::kSnapFile, p.name).write(dir.path());
+    const test_support::Outcome out = companion::ringmodel(dir, "check");
+    EXPECT_EQ(out.status, 2) << out.out;
+    EXPECT_TRUE(has(out.out, "error: record 20 (snapFile), columns 60-71: the snapshot file \"" + std::string(p.name) +
+                                 "\"")) << out.out;
+    EXPECT_TRUE(has(out.out, p.says)) << out.out;
+  }
+}
+
+// Names longer than a record holds come from ringinit's command line, the radii file's first:
+// the check takes them as ringinit does and says which goes where.
+TEST(Check, NamesFromRingInitsCommandLineAreTakenRadiiFirst) {
+  RunFolder dir;
+  ParamFile().set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, "").write(dir.path());
+  dir.write("my-long-radii-name.txt", "1 1.0\n2 4.0\n");
+  const test_support::Outcome blank = companion::ringmodel(dir, "check");
+  EXPECT_EQ(blank.status, 1) << blank.out;
+  EXPECT_TRUE(has(blank.out, "the name is blank and no argument of ringinit's command line gives it")) << blank.out;
+  EXPECT_TRUE(has(blank.out, "outcome: not known")) << blank.out;
+
+  const test_support::Outcome named =
+      companion::ringmodel(dir, "check KoVaLmp2.dat my-long-radii-name.txt my-long-snapshot-name.snap");
+  EXPECT_EQ(named.status, 0) << named.out;
+  EXPECT_TRUE(has(named.out, "name: \"my-long-radii-name.txt\" (the 1st argument) names the radii file: record 14 "
+                             "(radFile) is blank\n"
+                             "name: \"my-long-snapshot-name.snap\" (the 2nd argument) names the snapshot file: "
+                             "record 20 (snapFile) is blank\n")) << named.out;
+  EXPECT_TRUE(has(named.out, "outcome: every circle bound")) << named.out;
+
+  // The snapshot's name from the command line is judged as the record's would be.
+  const test_support::Outcome over =
+      companion::ringmodel(dir, "check KoVaLmp2.dat my-long-radii-name.txt my-long-radii-name.txt");
+  EXPECT_EQ(over.status, 2) << over.out;
+  EXPECT_TRUE(has(over.out, "error: record 20 (snapFile), columns 60-71: the snapshot file \"my-long-radii-name.txt\" "
+                            "(from ringinit's command line) is the radii file")) << over.out;
+}
+
+// A file whose lines end with a carriage return alone is one line to ringinit: the check says
+// so and shows the line by its start, not whole.
+TEST(Check, CarriageReturnLineEndsAreNamedAndTheLineShownByItsStart) {
+  RunFolder dir;
+  std::string text = ParamFile().text();
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  dir.write("KoVaLmp2.dat", text);
+  const test_support::Outcome out = companion::ringmodel(dir, "check");
+  EXPECT_TRUE(has(out.out, "the file has line ends of a carriage return alone")) << out.out;
+  EXPECT_TRUE(has(out.out, "Convert the line ends to LF or CR LF")) << out.out;
+  std::istringstream lines(out.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 400u) << line;
+}
+
+// A record the file has no line for has no value, and so no unit.
+TEST(Check, ARecordNotReadShowsNoUnit) {
+  RunFolder dir;
+  ParamFile().write(dir.path(), 5);
+  const test_support::Outcome out = companion::ringmodel(dir, "check");
+  EXPECT_TRUE(has(out.out, "   6  mE        60-70  (no line)         not read: the file has no line for this record\n"))
+      << out.out;
 }
 
 TEST(Check, EveryRecordIsShownWithItsColumnsFieldValueAndUnit) {

@@ -31,6 +31,8 @@ TEST(New, WithoutOptionsTheFieldsAreThoseOfTheBundledDefaultExample) {
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, "ringmodel new: wrote KoVaLmp2.dat: 2 circles of 3 charges, nA = 12, computed radii, "
                      "alternating start phases, snapshot ring2x3.snap\n");
+  const test_support::Outcome one = companion::ringmodel(dir, "new --circles 1 --charges 1 -o one.dat");
+  EXPECT_TRUE(has(one.out, ": 1 circle of 1 charge, nA = 2,")) << one.out;
   std::ifstream example(companion::example("default") / "KoVaLmp2.dat", std::ios::binary);
   const std::vector<std::string> written = lines_of(dir.read("KoVaLmp2.dat"));
   const std::vector<std::string> bundled =
@@ -97,10 +99,20 @@ TEST(New, AValueItsFieldCannotHoldIsRefusedWithWhatWouldBeRead) {
       {"--proton-mass 1.672621923e-27",
        "ringmodel new: --proton-mass: record 5 (mP) holds 11 columns (60-70): the closest text that fits, "
        "1.67262D-27, reads as 1.67262e-27, not 1.672621923e-27. Give a value of at most 6 significant digits\n"},
-      {"--snapshot ring100x100.snap",
-       "ringmodel new: --snapshot: record 20 (snapFile) holds 12 characters (columns 60-71): ringinit would read "
-       "\"ring100x100.\" instead. Use a name of at most 12 characters, or leave the record blank (an empty name) and "
-       "give the name as ringinit's command-line argument\n"},
+      // Values that make every run fail, and values a double cannot hold.
+      {"--radius-step 0", "ringmodel new: --radius-step: value '0' is not a positive finite number\n"},
+      {"--radius-step -1", "ringmodel new: --radius-step: value '-1' is not a positive finite number\n"},
+      {"--time-ratio 0", "ringmodel new: --time-ratio: value '0' is not a positive finite number\n"},
+      {"--radius-step 1e-400", "--radius-step: value '1e-400' is not a number a double can hold (it is too small"},
+      {"--radius-step 1e309", "--radius-step: value '1e309' is not a finite number\n"},
+      {"--nucleons ''", "ringmodel new: --nucleons: the value is empty"},
+      // A line end in a name would split its record.
+      {"--snapshot \"$(printf 'nl\\n.snap')\"",
+       "ringmodel new: --snapshot: the name \"nl\\x0A.snap\" holds a control character"},
+      // Outputs of the run that name an input, and snapshots ringinit cannot create.
+      {"--snapshot KoVaLmp2.dat", "the snapshot file \"KoVaLmp2.dat\" is the parameter file"},
+      {"--radii ErKoLmVa.dat", "the radii file \"ErKoLmVa.dat\" is the report file"},
+      {"--snapshot .", "the snapshot file \".\" is a folder"},
       {"--circles 100 --charges 100", "ringmodel new: --snapshot"},  // never: the default name gets shorter
       {"--circles two", "--circles: value 'two' is not a whole number from 1 to 2147483647\n"},
       {"--tilt 1x", "--tilt: value '1x' is not a finite number\n"},
@@ -121,6 +133,70 @@ TEST(New, AValueItsFieldCannotHoldIsRefusedWithWhatWouldBeRead) {
     EXPECT_TRUE(has(out.err, r.message)) << out.err;
     EXPECT_FALSE(dir.exists("KoVaLmp2.dat"));
   }
+}
+
+// A name longer than its record leaves the record blank and the command that supplies it is
+// printed; ringinit run that way reads the radii and writes the snapshot under the long names.
+TEST(New, ALongNameLeavesItsRecordBlankForRingInitsCommandLine) {
+  RunFolder dir;
+  const test_support::Outcome made =
+      companion::ringmodel(dir, "new --radii my-long-radii-name.txt --snapshot my-long-snapshot-name.snap");
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(has(made.out, "ringinit my-long-radii-name.txt my-long-snapshot-name.snap")) << made.out;
+  const std::vector<std::string> lines = lines_of(dir.read("KoVaLmp2.dat"));
+  EXPECT_EQ(lines[12].substr(59), "           1");
+  EXPECT_EQ(lines[13].substr(59), std::string(12, ' '));
+  EXPECT_EQ(lines[19].substr(59), std::string(12, ' '));
+  ASSERT_EQ(companion::ringmodel(dir, "radii --circles 2 --charges 3 -o my-long-radii-name.txt").status, 0);
+  const std::string radii = dir.read("my-long-radii-name.txt");
+  const test_support::Outcome ran = companion::ringinit(dir, "my-long-radii-name.txt my-long-snapshot-name.snap");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(dir.exists("my-long-snapshot-name.snap"));
+  EXPECT_EQ(dir.read("my-long-radii-name.txt"), radii);
+
+  // An empty name keeps the radii read from a file, and says where its name comes from.
+  const test_support::Outcome empty = companion::ringmodel(dir, "new --radii '' -o empty.dat");
+  ASSERT_EQ(empty.status, 0) << empty.err;
+  EXPECT_TRUE(has(empty.out, "radii from the file ringinit's command line names")) << empty.out;
+  EXPECT_TRUE(has(empty.out, "ringinit RADII")) << empty.out;
+  EXPECT_EQ(lines_of(dir.read("empty.dat"))[12].substr(59), "           1");
+}
+
+// tR counts the period in time units: a new time unit alone keeps the period, and so the ring.
+// One circle of 2 charges about nZ = 2 turning once in tRef = 1.51983e-16 s has the radius
+// r^3 = (nZ - 1/4) e^2 / (4 pi eps0) tRef^2 / (4 pi^2 mE): 6.377e-11 m = 1.205 a0.
+TEST(New, ANewTimeUnitKeepsThePeriodAndTheRadius) {
+  const auto radius_in_bohr = [](const std::string& options) {
+    RunFolder dir;
+    const test_support::Outcome made = companion::ringmodel(dir, "new --circles 1 --charges 2 " + options);
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(companion::ringinit(dir).status, 0);
+    const test_support::Outcome inspected = companion::ringinspect(dir, "ring1x2.snap");
+    // The row of circle 1 in the table of physical values: radius [m], then radius [a0].
+    const std::size_t table = inspected.out.find("radius [a0]");
+    EXPECT_NE(table, std::string::npos) << inspected.out;
+    std::istringstream row(inspected.out.substr(inspected.out.find('\n', table) + 1));
+    int circle = 0;
+    double metres = 0, bohr = 0;
+    row >> circle >> metres >> bohr;
+    EXPECT_EQ(circle, 1);
+    return std::pair{bohr, made.out};
+  };
+  const auto [standard, ignored] = radius_in_bohr("");
+  const auto [femto, said] = radius_in_bohr("--time-unit 1e-15");
+  EXPECT_NEAR(standard, 1.205, 0.001);
+  EXPECT_NEAR(femto, 1.205, 0.001);
+  EXPECT_TRUE(has(said, "tR = 0.151983 keeps the reference period tR * tU at 1.51983e-16 s")) << said;
+}
+
+TEST(New, PhasesFromAFileThatIsNotThereAreWrittenWithAWarning) {
+  RunFolder dir;
+  const test_support::Outcome out = companion::ringmodel(dir, "new --phases file");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(has(out.out, "warning: record 16 (iPhsFile), columns 60-64: the phase input file KoVaCfi0.dat does not "
+                           "exist")) << out.out;
+  dir.write("KoVaCfi0.dat", "1 0.0\n2 0.5\n");
+  EXPECT_EQ(companion::ringmodel(dir, "new --phases file --force").status, 0);
 }
 
 TEST(New, AnExistingFileIsReplacedOnlyWithForce) {

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include "support/address_limits.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
+#include "support/spawned.hpp"
 
 namespace {
 
@@ -135,6 +139,32 @@ TEST(RadiiCommand, OutputGoesWhereItIsAskedAndNothingIsOverwrittenUnasked) {
   const Outcome jsonToTerminal = ringmodel(dir, "--circles 5 --charges 3 --json");
   EXPECT_EQ(jsonToTerminal.status, 2);
   EXPECT_NE(jsonToTerminal.err.find("-o"), std::string::npos) << jsonToTerminal.err;
+}
+
+// Under an address-space limit the design either fits or ends with a message and status 2:
+// never an abort on std::bad_alloc, whether the lack comes in the main thread or in one of the
+// threads that share the sums.
+TEST(RadiiCommand, TooLittleMemoryIsAMessageAndStatus2) {
+  SKIP_WHERE_ADDRESS_LIMITS_FAIL();
+  for (const rlim_t kilobytes : {12000, 20000, 26000, 33000}) {
+    SCOPED_TRACE(testing::Message() << kilobytes << " KB");
+    RunFolder dir;
+    test_support::Spawned run(dir.path(), {.args = {"radii", "--circles", "1000", "--charges", "472", "-o", "m.rad"},
+                                           .in_child =
+                                               [kilobytes] {
+                                                 const rlimit limit{kilobytes << 10, kilobytes << 10};
+                                                 ::setrlimit(RLIMIT_AS, &limit);
+                                               },
+                                           .program = RINGMODEL_EXE});
+    const Outcome out = run.finish();
+    ASSERT_EQ(run.ended_by_signal(), 0) << out.err;
+    if (out.status == 2) {
+      EXPECT_EQ(out.err, "ringmodel radii: not enough memory\n");
+      EXPECT_FALSE(dir.exists("m.rad"));
+    } else {
+      EXPECT_EQ(out.status, 0) << out.err;
+    }
+  }
 }
 
 }  // namespace

@@ -100,6 +100,101 @@ TEST(Run, EachFailureHasItsOwnStatusAndAnOlderSnapshotNeverPasses) {
   }
 }
 
+// The check comes first: an output of the run that names one of its inputs refuses the run
+// before any file changes; warnings make the result "ok with warnings", or refuse with --strict.
+TEST(Run, TheCheckComesFirst) {
+  struct Case {
+    const char* what;
+    std::function<void(ParamFile&)> edit;
+    const char* args;
+    int status;
+    std::string said, result;
+  };
+  const Case cases[] = {
+      {"the snapshot named as the parameter file", [](ParamFile& f) { f.set(ts::kSnapFile, "KoVaLmp2.dat"); }, "run", 2,
+       "ringmodel run: error: record 20 (snapFile), columns 60-71: the snapshot file \"KoVaLmp2.dat\" is the "
+       "parameter file",
+       "ringmodel run: refused: the check of KoVaLmp2.dat found errors (above); ringinit was not run and no file "
+       "changed"},
+      {"the snapshot named as the radii file on the command line",
+       [](ParamFile& f) { f.set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, ""); }, "run . radii.dat radii.dat",
+       2, "the snapshot file \"radii.dat\" (from ringinit's command line) is the radii file",
+       "ringmodel run: refused: the check of KoVaLmp2.dat found errors"},
+      {"a warning", [](ParamFile& f) { f.set(ts::kTilt, "30.0"); }, "run", 1,
+       "ringmodel run: warning: record 18 (tilt), columns 60-70: the tilt 30 rad is beyond pi",
+       "ringmodel run: ok with warnings: snap.dat written by this run, consistent and balanced; see the warnings of "
+       "the check above"},
+      {"the phase option at column 71, where record 16 does not read it",
+       [](ParamFile& f) { f.line(ts::kIPhsFile, companion::at60("           1")); }, "run", 1,
+       "ringmodel run: warning: record 16 (iPhsFile), columns 65-71: \"      1\" after the field (columns 60-64) is "
+       "not read; the value read is 0",
+       "ringmodel run: ok with warnings: snap.dat written by this run"},
+      {"a warning with --strict", [](ParamFile& f) { f.set(ts::kTilt, "30.0"); }, "run --strict", 2,
+       "ringmodel run: warning: record 18 (tilt)",
+       "ringmodel run: refused: --strict and the check found warnings (above); ringinit was not run and no file "
+       "changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    ParamFile file;
+    c.edit(file);
+    file.write(dir.path());
+    dir.write("radii.dat", "1 1.0\n2 3.0\n");
+    const test_support::FolderState before = test_support::folder_state(dir.path());
+    const Outcome o = companion::ringmodel(dir, c.args);
+    EXPECT_EQ(o.status, c.status) << o.out << o.err;
+    EXPECT_TRUE(has(o.out, c.said)) << o.out;
+    EXPECT_TRUE(result_line(o).starts_with(c.result)) << result_line(o);
+    if (c.status == 2) {
+      EXPECT_EQ(test_support::folder_state(dir.path()), before);
+    }
+  }
+}
+
+// Names longer than a record holds are given as ringinit takes them, the radii file's first.
+TEST(Run, LongNamesComeFromTheCommandLineRadiiFirst) {
+  RunFolder dir;
+  ParamFile().set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, "").write(dir.path());
+  dir.write("my-long-radii-name.txt", "1 1.0\n2 3.0\n");
+  // The snapshot's name alone goes to the radii file, which is opened first.
+  const Outcome one = companion::ringmodel(dir, "run . my-long-snapshot-name.snap");
+  EXPECT_EQ(one.status, 2);
+  EXPECT_TRUE(has(one.out, "ringmodel run: \"my-long-snapshot-name.snap\" (the 1st argument) names the radii file"))
+      << one.out;
+  EXPECT_TRUE(has(one.err, "record 20 (snapFile) is blank and no ringinit argument names the snapshot")) << one.err;
+  const Outcome o = companion::ringmodel(dir, "run . my-long-radii-name.txt my-long-snapshot-name.snap");
+  EXPECT_EQ(o.status, 0) << o.out << o.err;
+  EXPECT_TRUE(has(o.out, "ringmodel run: \"my-long-radii-name.txt\" (the 1st argument) names the radii file")) << o.out;
+  EXPECT_TRUE(has(o.out, "ringmodel run: \"my-long-snapshot-name.snap\" (the 2nd argument) names the snapshot file"))
+      << o.out;
+  EXPECT_EQ(result_line(o),
+            "ringmodel run: ok: my-long-snapshot-name.snap written by this run, consistent and balanced");
+  EXPECT_EQ(dir.read("my-long-radii-name.txt"), "1 1.0\n2 3.0\n");
+}
+
+// A snapshot that this run changed and left damaged is this run's, not an earlier one's.
+TEST(Run, ASnapshotThisRunCutShortIsSaidToBe) {
+  struct Case {
+    const char* what;
+    const char* body;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"cut by a failing ringinit", "printf 'cut' > snap.dat; exit 1", "; snap.dat was cut short by this run"},
+      {"left alone by a failing ringinit", "exit 1", "; snap.dat is from an earlier run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    ParamFile().write(dir.path());
+    dir.write("snap.dat", kOlder);
+    const Outcome o = companion::ringmodel(dir, "run --ringinit " + fake_ringinit(dir, c.body));
+    EXPECT_EQ(o.status, 5) << o.out << o.err;
+    EXPECT_TRUE(result_line(o).ends_with(c.said)) << result_line(o);
+  }
+}
+
 TEST(Run, ASnapshotTheProgramDidNotWriteIsNotTheResult) {
   RunFolder dir;
   companion::copy_example(dir, "default");

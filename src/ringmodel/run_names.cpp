@@ -1,0 +1,70 @@
+#include "ringmodel/run_names.hpp"
+
+#include "recio/file_names.hpp"
+#include "ringmodel/field_text.hpp"
+#include "ringmodel/value_warnings.hpp"
+#include "run/parameters.hpp"
+
+namespace ringmodel {
+
+RunNames run_names(const model::Parameters& par, const std::vector<std::string>& args) {
+  RunNames names;
+  std::size_t next = 0;
+  // A blank name takes the next argument; one that is blank itself leaves ringinit asking.
+  const auto take = [&](RunName& n, const model::Name12& record, int number) {
+    n.used = true;
+    n.name = file_name(record);
+    if (!n.name.empty()) return;
+    if (next < args.size()) {
+      n.from_command = true;
+      n.name = std::string(recio::trim_blanks(args[next++]));
+    }
+    if (n.name.empty() && names.asked == 0) names.asked = number;
+  };
+  if (par.iRad == 1) take(names.radii, par.radFile, run::record::kRadFile);
+  take(names.snapshot, par.snapFile, run::record::kSnapFile);
+  for (std::size_t i = next; i < args.size(); ++i) names.unused.push_back(args[i]);
+  return names;
+}
+
+namespace {
+
+std::string ordinal(std::size_t n) {
+  const char* suffix = n % 10 == 1 && n % 100 != 11   ? "st"
+                       : n % 10 == 2 && n % 100 != 12 ? "nd"
+                       : n % 10 == 3 && n % 100 != 13 ? "rd"
+                                                      : "th";
+  return std::to_string(n) + suffix;
+}
+
+}  // namespace
+
+std::vector<std::string> names_lines(const RunNames& names) {
+  std::vector<std::string> lines;
+  std::size_t argument = 0;
+  const auto said = [&](const RunName& n, const char* what, int record) {
+    if (!n.from_command) return;
+    ++argument;
+    lines.push_back(in_quotes(n.name) + " (the " + ordinal(argument) + " argument) names the " + what + ": " +
+                    run::record_name(record) + " is blank");
+  };
+  said(names.radii, "radii file", run::record::kRadFile);
+  said(names.snapshot, "snapshot file", run::record::kSnapFile);
+  for (const std::string& a : names.unused) {
+    lines.push_back(in_quotes(a) + " (the " + ordinal(++argument) + " argument) is not used: no blank name takes it");
+  }
+  return lines;
+}
+
+std::string ringinit_command(const std::string& radii, const std::string& snapshot) {
+  std::string command = "ringinit";
+  for (const std::string* name : {&radii, &snapshot}) {
+    if (name->empty()) continue;
+    const bool plain = name->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-") ==
+                       std::string::npos;
+    command += plain ? " " + *name : " '" + *name + "'";
+  }
+  return command;
+}
+
+}  // namespace ringmodel
