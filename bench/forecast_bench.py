@@ -13,7 +13,8 @@ scratch folder, radii designed so that every circle is bound:
                     time for 10 orbits is extrapolated.
 Each run is `ringinspect SNAP --forecast N --json`; the pair terms and the integration's own
 time come from the JSON document. For comparison: a general molecular dynamics code sums some
-1e8 Coulomb pair terms per second on one core.
+1e8 Coulomb pair terms per second on one core (bench/lammps_bench.py times LAMMPS beside the
+forecast on the same snapshot and cores).
 """
 import argparse
 import json

@@ -1,17 +1,24 @@
 #!/usr/bin/python3
-"""LAMMPS on a ringinit snapshot: the time of 1,000 steps (one force evaluation each, every pair
-summed) of 1,001 particles, on one core and on two MPI ranks.
+"""The forecast against LAMMPS on one ringinit snapshot: the same force evaluations (every pair
+summed), the same cores, side by side, with the ratio.
 
-    bench/lammps_bench.py BUILD_DIR [--steps N] [--repeat N] [--keep DIR]
+    bench/lammps_bench.py BUILD_DIR [--evaluations N] [--repeat N] [--keep DIR]
 
-The snapshot is 10 circles of 100 charges with radii from `ringmodel radii`, made by ringinit
-and exported by `ringinspect --export lammps`. Each run is `lmp -in in.ring` with the number of
-orbits set so that it makes exactly N steps at the default step; the time is LAMMPS's own loop
-time (the integration without reading and setting up), the median of the repeats, and the rate
-is the pair terms (N (N - 1) / 2 per step) per second.
+The snapshot is 10 circles of 100 charges (1,001 particles) with radii from `ringmodel radii`,
+made by ringinit and exported by `ringinspect --export lammps`. On each set of cores (one, then
+two, each program held to them with taskset):
 
-The forecast of ringinspect is to be timed beside it, on the same snapshot, with the same number
-of force evaluations and the same cores: see FORECAST below.
+  forecast  `ringinspect ring.snap --until T --every T --json`, T chosen for about N force
+            evaluations (default 1000): each of its steps takes three, each check of its energy
+            one more (with the potential as well); it reports how many it made;
+  LAMMPS    `lmp -in in.ring` (one rank on one core, two MPI ranks on two) for exactly as many
+            steps as the forecast made force evaluations: velocity Verlet takes one a step.
+
+Each time is the program's own account of its integration loop, without reading and setting
+up: the forecast's `seconds`, LAMMPS's "Loop time". The runs take turns (LAMMPS, forecast, on
+one core, then on two) and each figure is the median of the repeats, so that a machine shared
+with other work slows both alike; the ratio is LAMMPS's median over the forecast's, with the
+range of the ratios of the runs taken side by side. The aim: the forecast at least 5 times faster.
 """
 import argparse
 import json
@@ -23,12 +30,20 @@ import subprocess
 import sys
 import tempfile
 
+AIM = 5.0  # the forecast's force evaluations at least this many times faster than LAMMPS's
 
-def run(cmd, cwd, env=None):
-    done = subprocess.run(cmd, cwd=cwd, env=env, capture_output=True, text=True)
-    if done.returncode != 0:
-        sys.exit("%s failed (%d):\n%s%s" % (" ".join(cmd), done.returncode, done.stdout, done.stderr))
-    return done.stdout
+
+def run(cmd, cwd, env=None, statuses=(0,)):
+    """Standard output and the processor time (user and system, every process the command
+    started) of a command that must end with one of `statuses`."""
+    before = os.times()
+    proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    out, err = proc.communicate()
+    after = os.times()
+    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    if proc.returncode not in statuses:
+        sys.exit("%s failed (%d):\n%s%s" % (" ".join(cmd), proc.returncode, out, err))
+    return out, cpu
 
 
 def make_snapshot(build, folder, circles, charges):
@@ -37,62 +52,123 @@ def make_snapshot(build, folder, circles, charges):
     run([os.path.join(build, "ringmodel"), "new", "--circles", str(circles), "--charges", str(charges),
          "--radii", "ring.radii", "--snapshot", "ring.snap"], folder)
     run([os.path.join(build, "ringinit")], folder)
-    doc = json.loads(run([os.path.join(build, "ringinspect"), "ring.snap", "--json", "--export", "lammps",
-                          "lammps"], folder))
-    return doc
+    return json.loads(run([os.path.join(build, "ringinspect"), "ring.snap", "--json", "--export", "lammps",
+                           "lammps"], folder)[0])
 
 
-def loop_time(output):
+def lammps_loop(output):
+    """LAMMPS's loop time, steps and atoms, and the share of the loop in the pair forces."""
     m = re.search(r"Loop time of ([0-9.eE+-]+) on (\d+) procs for (\d+) steps with (\d+) atoms", output)
     if not m:
         sys.exit("no loop time in LAMMPS's output:\n" + output)
-    return float(m.group(1)), int(m.group(3)), int(m.group(4))
+    pair = re.search(r"^Pair\s*\|.*\|\s*([0-9.]+)\s*$", output, re.M)
+    return float(m.group(1)), int(m.group(3)), int(m.group(4)), float(pair.group(1)) if pair else None
+
+
+def cpu_list(cpus):
+    return ",".join(str(c) for c in cpus)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build")
-    parser.add_argument("--steps", type=int, default=1000)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--evaluations", type=int, default=1000, help="about this many force evaluations")
+    parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--keep", help="make the snapshot in this folder and keep it")
     args = parser.parse_args()
     lmp = shutil.which("lmp")
+    taskset = shutil.which("taskset")
     if not lmp:
         sys.exit("lmp is not installed (Debian package lammps: scripts/install-deps programs tests)")
+    if not taskset:
+        sys.exit("taskset is not installed (Debian package util-linux)")
     build = os.path.abspath(args.build)
-    folder = args.keep or tempfile.mkdtemp(prefix="lammps-bench-")
+    exe = os.path.join(build, "ringinspect")
+    for program in ("ringinspect", "ringmodel", "ringinit"):
+        if not os.path.exists(os.path.join(build, program)):
+            sys.exit("no %s in %s: build the programs first" % (program, build))
+    folder = os.path.abspath(args.keep or tempfile.mkdtemp(prefix="lammps-bench-"))
     os.makedirs(folder, exist_ok=True)
+    below = False
     try:
         doc = make_snapshot(build, folder, 10, 100)
-        period = min(c["period"] for c in doc["circles"])
+        particles = doc["particles"]
+        pairs = particles * (particles - 1) // 2
+        shortest = min(c["period"] for c in doc["circles"])
         with open(os.path.join(folder, "lammps", "in.ring")) as f:
-            dt = float(re.search(r"variable\s+dt index (\S+)", f.read()).group(1))
-        orbits = args.steps * dt / period
+            script = f.read()
+        dt = float(re.search(r"variable\s+dt index (\S+)", script).group(1))
+        period = float(re.search(r"variable\s+period equal (\S+)", script).group(1))
+
+        # The forecast's steps: about 3.5 evaluations each, with its energy checks. The run is a
+        # little shorter than that many of its longest steps, so that it takes exactly as many.
+        steps = max(1, round(args.evaluations / 3.5))
+        until = (steps - 0.5) * shortest / 1000.0
+        forecast_cmd = [exe, "ring.snap", "--until", repr(until), "--every", repr(until), "--json"]
         env = dict(os.environ, OMP_NUM_THREADS="1")
-        print("LAMMPS, %d particles, %d steps of %.6g tU (all pairs, one force evaluation a step):"
-              % (doc["particles"], args.steps, dt))
-        for ranks in (1, 2):
-            cmd = [lmp, "-in", "in.ring", "-log", "none", "-var", "orbits", repr(orbits), "-var", "frames", "1"]
-            if ranks > 1:
-                mpirun = shutil.which("mpirun")
-                if not mpirun:
-                    print("  %d ranks: no mpirun" % ranks)
-                    continue
-                extra = ["--allow-run-as-root"] if os.geteuid() == 0 else []
-                cmd = [mpirun] + extra + ["-np", str(ranks)] + cmd
-            times = []
+        mpirun = shutil.which("mpirun")
+        root = ["--allow-run-as-root"] if os.geteuid() == 0 else []
+        usable = sorted(os.sched_getaffinity(0))
+        sets = [usable[:k] for k in (1, 2) if k <= len(usable)]
+        if len(usable) >= 2 and not mpirun:
+            print("no mpirun: two cores left out")
+            sets = sets[:1]
+        with open("/proc/loadavg") as f:
+            load = f.read().split()[0]
+
+        # Per set of cores: each program's loop times and processor times, run by run.
+        results = []
+        for cpus in sets:
+            pin = [taskset, "-c", cpu_list(cpus)]
+            r = {"cpus": cpus, "lammps": [], "forecast": [], "lammps cpu": [], "forecast cpu": [], "share": []}
             for _ in range(args.repeat):
-                seconds, steps, atoms = loop_time(run(cmd, os.path.join(folder, "lammps"), env))
-                times.append(seconds)
-            median = statistics.median(times)
-            pairs = atoms * (atoms - 1) / 2 * steps
-            print("  %d rank%s: %.3f s for %d steps (median of %d), %.3g pair terms/s"
-                  % (ranks, "" if ranks == 1 else "s", median, steps, len(times), pairs / median))
-        # FORECAST: ringinspect --forecast is not in this build yet. Once it is, time it here on
-        # the same snapshot (folder/ring.snap) for the same number of force evaluations on the
-        # same cores (one thread, then two), and print its time and pair terms per second beside
-        # LAMMPS's; the aim is at least 5 times LAMMPS's rate.
-        print("  forecast: not timed (ringinspect --forecast is not in this build)")
+                out, cpu = run(pin + forecast_cmd, folder, env, (0, 1))
+                f = json.loads(out)["forecast"]
+                if not f["ran"] or f["threads"] != len(cpus) or f["steps"] != steps:
+                    sys.exit("the forecast did not run as asked: %s" % json.dumps(f)[:400])
+                r["evaluations"], r["lanes"] = f["evaluations"], f["lanes"]
+                r["forecast"].append(f["seconds"])
+                r["forecast cpu"].append(cpu)
+                lammps_cmd = [lmp, "-in", "in.ring", "-log", "none", "-var", "orbits",
+                              repr(f["evaluations"] * dt / period), "-var", "frames", "1"]
+                if len(cpus) > 1:
+                    lammps_cmd = [mpirun] + root + ["-np", str(len(cpus))] + lammps_cmd
+                out, cpu = run(pin + lammps_cmd, os.path.join(folder, "lammps"), env)
+                seconds, made, atoms, share = lammps_loop(out)
+                if made != f["evaluations"] or atoms != particles:
+                    sys.exit("LAMMPS made %d steps of %d atoms, not %d of %d" % (made, atoms, f["evaluations"],
+                                                                                  particles))
+                r["lammps"].append(seconds)
+                r["lammps cpu"].append(cpu)
+                if share is not None:
+                    r["share"].append(share)
+            results.append(r)
+
+        print("The forecast against LAMMPS: %d particles (10 circles of 100), every pair summed at every force"
+              " evaluation (%d pair terms)" % (particles, pairs))
+        print("medians of %d runs taken in turn, on a machine shared with other work (load average %s on %d"
+              " cores at the start);" % (args.repeat, load, os.cpu_count()))
+        print("loop: each program's own time for its integration loop; processor: the whole run's (setting up,"
+              " reading and writing included)")
+        for r in results:
+            median = {k: statistics.median(r[k]) for k in ("lammps", "forecast", "lammps cpu", "forecast cpu")}
+            terms = r["evaluations"] * pairs
+            loop = median["lammps"] / median["forecast"]
+            cpu = median["lammps cpu"] / median["forecast cpu"]
+            paired = [a / b for a, b in zip(r["lammps"], r["forecast"])]
+            print("%d core%s (cpu %s), %d force evaluations each:" % (
+                len(r["cpus"]), "" if len(r["cpus"]) == 1 else "s", cpu_list(r["cpus"]), r["evaluations"]))
+            print("  LAMMPS   loop %7.3f s  %9.3g pair terms/s   processor %7.2f s   %s %% of its loop in the pair"
+                  " forces" % (median["lammps"], terms / median["lammps"], median["lammps cpu"],
+                               "%.0f" % statistics.median(r["share"]) if r["share"] else "-"))
+            print("  forecast loop %7.3f s  %9.3g pair terms/s   processor %7.2f s   %s lanes, %d thread%s" % (
+                median["forecast"], terms / median["forecast"], median["forecast cpu"], r["lanes"],
+                len(r["cpus"]), "" if len(r["cpus"]) == 1 else "s"))
+            print("  the forecast %.1fx faster in loop time (runs side by side: %.1fx to %.1fx), %.1fx in processor"
+                  " time" % (loop, min(paired), max(paired), cpu))
+            below = below or loop < AIM
+        print("aim: the forecast's force evaluations at least %gx faster than LAMMPS's on the same cores: %s" % (
+            AIM, "below it on a set of cores" if below else "met"))
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)

@@ -38,7 +38,7 @@ struct Options {
   double every = 0.0;              // a sample every this long [tU]; 0: `samples` over the run
   std::size_t samples = kDefaultSamples;
   double stepsPerPeriod = kMinStepsPerPeriod;  // steps per shortest circle period, at least
-  unsigned threads = 0;                        // 0: one per core
+  unsigned threads = 0;                        // 0: one per core the process may run on
   Lanes lanes = widest_lanes();
   double costCap = kCostCapSeconds;
   bool beyondCap = false;  // run however long the estimate

@@ -2,6 +2,10 @@
 
 #include <system_error>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace forecast {
 
 namespace {
@@ -31,10 +35,25 @@ T wait_for_change(const std::atomic<T>& value, T from) {
   }
 }
 
+// The cores this process may run on: those of its affinity mask where the system keeps one (so
+// that `taskset -c 0` or a batch system's allotment holds the team to its cores), else every
+// core of the machine.
+unsigned usable_cores() {
+#if defined(__linux__)
+  cpu_set_t mask;
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
+    const int count = CPU_COUNT(&mask);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+#endif
+  const unsigned all = std::thread::hardware_concurrency();
+  return all > 0 ? all : 1;
+}
+
 }  // namespace
 
 Team::Team(unsigned threads) {
-  unsigned wanted = threads != 0 ? threads : std::thread::hardware_concurrency();
+  unsigned wanted = threads != 0 ? threads : usable_cores();
   for (unsigned member = 1; member < wanted; ++member) {
     try {
       helpers_.emplace_back([this] { serve(); });

@@ -18,8 +18,9 @@ namespace forecast {
 
 class Team {
  public:
-  // `threads` members, the caller of run() among them (0: one per core). When the system cannot
-  // start as many threads, the team is smaller: the work gets done all the same.
+  // `threads` members, the caller of run() among them (0: one per core this process may run on,
+  // as its affinity mask allows). When the system cannot start as many threads, the team is
+  // smaller: the work gets done all the same.
   explicit Team(unsigned threads);
   ~Team();
   Team(const Team&) = delete;

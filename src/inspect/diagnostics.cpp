@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 #include <utility>
 
@@ -46,7 +47,6 @@ std::vector<std::size_t> worst_circles(const Diagnostics& d, std::size_t count) 
 }
 
 Diagnostics diagnose(const Snapshot& snap, const ForceOptions& options) {
-  constexpr double kPi = 3.141592653589793;
   Diagnostics d;
   d.particles = snap.particles.size();
   d.units = physical_units(snap.trailer);
@@ -54,7 +54,7 @@ Diagnostics diagnose(const Snapshot& snap, const ForceOptions& options) {
   if (!d.finiteValues || snap.particles.empty()) return d;
   totals(snap, d);
   d.frame = find_frame(snap);
-  d.tiltDegrees = std::acos(std::clamp(d.frame.axis.z, -1.0, 1.0)) * 180.0 / kPi;
+  d.tiltDegrees = std::acos(std::clamp(d.frame.axis.z, -1.0, 1.0)) * 180.0 / std::numbers::pi;
   frame_checks(snap, d);
   same_places(snap, d);
 

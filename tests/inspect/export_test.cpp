@@ -1,12 +1,16 @@
 // The exports, read by the programs they are for: LAMMPS integrates the exported default example
 // for one orbit of its innermost circle and keeps its energy, starting from the energy the
-// inspector gives; ASE reads the extended XYZ file back with the snapshot's positions, masses
-// and charges. And no export lands on the snapshot or leaves a partial file.
+// inspector gives, and at a tenth of the step follows the radii the forecast finds; ASE reads
+// the extended XYZ file back with the snapshot's positions, masses and charges. And no export
+// lands on the snapshot or leaves a partial file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -85,11 +89,135 @@ TEST(Export, LammpsKeepsTheDefaultExamplesEnergyForAnOrbit) {
   EXPECT_TRUE(dir.exists("run/ring.dump"));
 }
 
-// FORECAST (not yet: ringinspect --forecast is not in this branch). With a step ten times
-// smaller than the default (`-var dt` a tenth of the script's, `-var orbits 0.1`), LAMMPS's
-// radii of every circle over the first tenth of an orbit of circle 1 (from ring.dump, each
-// charge's distance from atom 1) are to agree with the forecast's trajectory (`--forecast
-// --csv`, its per-circle time series) to 1e-6. This test goes here once the forecast is in.
+// A number as a command-line argument, with all its digits.
+std::string arg(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+// The frames of a LAMMPS text dump sorted by atom id: each frame's step and every atom's x y z
+// (the first three columns after id and type).
+struct DumpFrame {
+  long step = 0;
+  std::vector<std::array<double, 3>> positions;  // by atom id from 1
+};
+std::vector<DumpFrame> dump_frames(const std::string& dump) {
+  std::vector<DumpFrame> frames;
+  std::istringstream in(dump);
+  std::size_t atoms = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ITEM: TIMESTEP", 0) == 0) {
+      frames.emplace_back();
+      in >> frames.back().step;
+    } else if (line.rfind("ITEM: NUMBER OF ATOMS", 0) == 0) {
+      in >> atoms;
+    } else if (line.rfind("ITEM: ATOMS id type x y z", 0) == 0 && !frames.empty()) {
+      for (std::size_t k = 0; k < atoms; ++k) {
+        long id = 0, type = 0;
+        std::array<double, 3> x{};
+        in >> id >> type >> x[0] >> x[1] >> x[2];
+        std::getline(in, line);  // the velocities
+        EXPECT_EQ(id, static_cast<long>(k) + 1);
+        frames.back().positions.push_back(x);
+      }
+    }
+  }
+  return frames;
+}
+
+// A CSV table as rows of named cells.
+std::vector<std::map<std::string, double>> csv_rows(const std::string& text) {
+  std::istringstream in(text);
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream s(line);
+    for (std::string cell; std::getline(s, cell, ',');) out.push_back(cell);
+    return out;
+  };
+  std::string line;
+  std::getline(in, line);
+  const std::vector<std::string> names = cells(line);
+  std::vector<std::map<std::string, double>> rows;
+  while (std::getline(in, line)) {
+    std::vector<std::string> values = cells(line);
+    EXPECT_EQ(values.size(), names.size()) << line;
+    std::map<std::string, double> row;
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) row[names[i]] = std::stod(values[i]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Two integrators, one trajectory: LAMMPS (velocity Verlet) at a tenth of the export's default
+// step, 1/20000 of circle 1's period, and the forecast (a fourth-order symplectic method) over
+// the first tenth of an orbit of circle 1, sampled ten times. At every sample the distances of
+// each circle's charges from the central body in LAMMPS's dump agree with the smallest and
+// largest radius of that circle in the forecast's time series to 1e-6 of the radius (the forecast
+// measures distances from the axis through the body; the charges stay in their plane, so that is
+// their distance from it). Circle 1 moves inward by some 3e-3 in that time: the radii compared
+// are a trajectory, not the start.
+TEST(Export, LammpsAndTheForecastFollowTheSameRadiiForATenthOfAnOrbit) {
+  RunFolder dir;
+  default_example(dir);
+  Outcome check = dir.run("ring2x3.snap --json", "", RINGINSPECT_EXE);
+  ASSERT_EQ(check.status, 0) << check.err;
+  nlohmann::json doc = nlohmann::json::parse(check.out);
+  const double period = doc["circles"][0]["period"].get<double>();
+  std::vector<double> radius;  // of each circle at the start
+  for (const auto& c : doc["circles"]) radius.push_back(c["radius"].get<double>());
+  ASSERT_EQ(radius.size(), 2u);
+
+  const double dt = period / 20000.0;  // the default is 1/2000 of the period
+  Outcome exported = dir.run("ring2x3.snap --export lammps run --step " + arg(dt), "", RINGINSPECT_EXE);
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  Outcome lmp = dir.run(
+      std::string("-c 'cd run && ") + LAMMPS_EXE + " -in in.ring -log none -var orbits 0.1 -var frames 10'",
+      "", "/bin/sh");
+  ASSERT_EQ(lmp.status, 0) << lmp.out << lmp.err;
+  std::vector<DumpFrame> frames = dump_frames(dir.read("run/ring.dump"));
+  ASSERT_EQ(frames.size(), 11u) << lmp.out;
+
+  Outcome forecast =
+      dir.run("ring2x3.snap --until " + arg(period / 10.0) + " --every " + arg(period / 100.0) + " --csv", "",
+              RINGINSPECT_EXE);
+  ASSERT_EQ(forecast.status, 0) << forecast.err;
+  std::vector<std::map<std::string, double>> rows = csv_rows(forecast.out);
+  ASSERT_EQ(rows.size(), 11u * radius.size()) << forecast.out;
+
+  // The circle of each charge (atom 2 on), by its distance from the central body at the start.
+  auto distance = [](const DumpFrame& f, std::size_t atom) {
+    double d2 = 0.0;
+    for (int i = 0; i < 3; ++i)
+      d2 += (f.positions[atom][i] - f.positions[0][i]) * (f.positions[atom][i] - f.positions[0][i]);
+    return std::sqrt(d2);
+  };
+  std::vector<std::size_t> circle_of(frames[0].positions.size(), 0);
+  for (std::size_t atom = 1; atom < circle_of.size(); ++atom) {
+    for (std::size_t c = 0; c < radius.size(); ++c) {
+      if (std::fabs(distance(frames[0], atom) - radius[c]) < 1e-9 * radius[c]) circle_of[atom] = c + 1;
+    }
+    ASSERT_NE(circle_of[atom], 0u) << "atom " << atom + 1;
+  }
+
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_EQ(frames[k].step, static_cast<long>(200 * k));
+    for (std::size_t c = 1; c <= radius.size(); ++c) {
+      const std::map<std::string, double>& row = rows[k * radius.size() + c - 1];
+      ASSERT_EQ(row.at("circle"), static_cast<double>(c));
+      EXPECT_NEAR(row.at("time_tU"), static_cast<double>(frames[k].step) * dt, 1e-12 * period) << k;
+      for (std::size_t atom = 1; atom < circle_of.size(); ++atom) {
+        if (circle_of[atom] != c) continue;
+        const double r = distance(frames[k], atom);
+        EXPECT_NEAR(r, row.at("radius_min_lU"), 1e-6 * radius[c - 1])
+            << "sample " << k << ", atom " << atom + 1;
+        EXPECT_NEAR(r, row.at("radius_max_lU"), 1e-6 * radius[c - 1])
+            << "sample " << k << ", atom " << atom + 1;
+      }
+    }
+  }
+  EXPECT_GT(std::fabs(distance(frames.back(), 1) - radius[0]), 1e-3 * radius[0]);
+}
 
 // --step sets the script's step; the folder is made when missing and an older export in it is
 // replaced whole.
