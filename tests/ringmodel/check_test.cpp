@@ -15,7 +15,8 @@
 #include "e2e/records.hpp"
 #include "ringmodel/companion.hpp"
 #include "support/address_limits.hpp"
-#include "support/spawned.hpp"
+#include "support/model_folder.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST(Check, EverySlipIsNamedWithItsRecordAndColumns) {
     file.write(dir.path());
     for (const auto& [name, content] : slip.files) dir.write(name, content);
     const std::string before = companion::listing(dir);
-    const test_support::Outcome out = companion::ringmodel(dir, "check");
+    const test_support::Outcome out = companion::ringmodel(dir, {"check"});
     EXPECT_EQ(out.status, slip.status) << out.out << out.err;
     for (const std::string& line : slip.lines) EXPECT_TRUE(has(out.out, line)) << line << "\n---\n" << out.out;
     EXPECT_EQ(companion::listing(dir), before) << "the check changed the folder";
@@ -186,7 +187,7 @@ TEST(Check, EverySlipIsNamedWithItsRecordAndColumns) {
 TEST(Check, EveryRecordIsShownWithItsColumnsFieldValueAndUnit) {
   RunFolder dir;
   ParamFile().set(ts::kTU, "1.0D-16").write(dir.path());
-  const test_support::Outcome out = companion::ringmodel(dir, "check");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check"});
   EXPECT_EQ(out.status, 0) << out.out;
   EXPECT_TRUE(has(out.out, "\n   1  nC        60-71  \"           2\"    2\n")) << out.out;
   EXPECT_TRUE(has(out.out, "\n  10  tU        60-70  \"    1.0D-16\"     1e-16                   s\n")) << out.out;
@@ -211,15 +212,8 @@ TEST(Check, TheOutcomeIsTheEndOfRingInitsRun) {
   };
   for (const Model& m : models) {
     SCOPED_TRACE(m.what);
-    RunFolder dir;
-    ParamFile file;
-    file.set(ts::kNC, m.circles).set(ts::kNQ, m.charges).set(ts::kNA, 2 * m.circles * m.charges);
-    if (!m.radii.empty()) {
-      file.set(ts::kIRad, 1);
-      dir.write(kRadii, m.radii);
-    }
-    file.write(dir.path());
-    const test_support::Outcome checked = companion::ringmodel(dir, "check --json");
+    const ts::ModelFolder dir(m.circles, m.charges, m.radii);
+    const test_support::Outcome checked = companion::ringmodel(dir, {"check", "--json"});
     const nlohmann::json report = nlohmann::json::parse(checked.out);
     const test_support::Outcome ran = companion::ringinit(dir);
     ASSERT_EQ(ran.status, 0) << ran.err;
@@ -251,7 +245,7 @@ TEST(Check, TheOutcomeIsTheEndOfRingInitsRun) {
 
 TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
   RunFolder dir;
-  const test_support::Outcome out = companion::ringmodel(dir, "check other.dat");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check", "other.dat"});
   EXPECT_EQ(out.status, 2);
   EXPECT_EQ(out.err, "ringmodel check: other.dat: file not found (F6416)\n");
   EXPECT_FALSE(dir.exists("other.dat"));
@@ -264,7 +258,7 @@ TEST(Check, ABlankNameIsAnErrorAndNothingIsAskedFor) {
   ParamFile().write(dir.path());
   for (const char* name : {"''", "'   '"}) {
     SCOPED_TRACE(name);
-    const test_support::Outcome out = dir.run(std::string("check ") + name, "KoVaLmp2.dat\nKoVaLmp2.dat\n", RINGMODEL_EXE);
+    const test_support::Outcome out = dir.run({.program = RINGMODEL_EXE, .args = {"check", name}, .input = "KoVaLmp2.dat\nKoVaLmp2.dat\n"});
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.out, "");
     EXPECT_TRUE(has(out.err, "is blank: name the parameter file")) << out.err;
@@ -279,17 +273,12 @@ TEST(Check, UnderAMemoryLimitTheOutcomeIsRingInitsEnding) {
   ParamFile().set(ts::kNC, 1000).set(ts::kNQ, 1000).set(ts::kNA, 2000000).write(dir.path());
   for (const rlim_t megabytes : {100, 200, 240, 400}) {
     SCOPED_TRACE(testing::Message() << megabytes << " MB");
-    const rlim_t bytes = megabytes << 20;
-    const auto limited = [bytes] {
-      const rlimit limit{bytes, bytes};
-      ::setrlimit(RLIMIT_AS, &limit);
-    };
-    test_support::Spawned check(dir.path(), {.args = {"check", "--json"}, .in_child = limited, .program = RINGMODEL_EXE});
-    const test_support::Outcome checked = check.finish();
+    const test_support::Limits limited{.address_space = megabytes << 20};
+    const test_support::Outcome checked =
+        dir.run({.program = RINGMODEL_EXE, .args = {"check", "--json"}, .limits = limited});
     const nlohmann::json outcome = nlohmann::json::parse(checked.out)["outcome"];
-    test_support::Spawned run(dir.path(), {.in_child = limited});
-    const test_support::Outcome ran = run.finish();
-    ASSERT_EQ(run.ended_by_signal(), 0);
+    const test_support::Outcome ran = dir.run({.limits = limited});
+    ASSERT_EQ(ran.signal, 0);
     if (has(ran.err, "not enough memory")) {
       EXPECT_EQ(outcome["result"], "refused") << checked.out;
     } else {
@@ -305,7 +294,7 @@ TEST(Check, AFileElsewhereHasItsRadiiLookedForBesideIt) {
   std::filesystem::create_directory(dir.path() / "model");
   ParamFile().set(ts::kIRad, 1).write(dir.path() / "model");
   dir.write("model/" + kRadii, "1 1.0\n2 4.0\n");
-  const test_support::Outcome out = companion::ringmodel(dir, "check model/KoVaLmp2.dat");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check", "model/KoVaLmp2.dat"});
   EXPECT_EQ(out.status, 0) << out.out;
   EXPECT_TRUE(has(out.out, "outcome: every circle bound")) << out.out;
 }

@@ -27,14 +27,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(New, WithoutOptionsTheFieldsAreThoseOfTheBundledDefaultExample) {
   RunFolder dir;
-  const test_support::Outcome out = companion::ringmodel(dir, "new");
+  const test_support::Outcome out = companion::ringmodel(dir, {"new"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, "ringmodel new: wrote KoVaLmp2.dat: 2 circles of 3 charges, nA = 12, computed radii, "
                      "alternating start phases, snapshot ring2x3.snap\n");
-  std::ifstream example(companion::example("default") / "KoVaLmp2.dat", std::ios::binary);
   const std::vector<std::string> written = lines_of(dir.read("KoVaLmp2.dat"));
-  const std::vector<std::string> bundled =
-      lines_of(std::string(std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()));
+  const std::vector<std::string> bundled = lines_of(test_support::read_file(companion::example("default") / "KoVaLmp2.dat"));
   ASSERT_EQ(written.size(), 21u);
   ASSERT_EQ(bundled.size(), 21u);
   for (std::size_t i = 0; i < 21; ++i) {
@@ -65,26 +63,26 @@ TEST(New, ThenRingInitGivesABalancedSnapshot) {
     SCOPED_TRACE(m.options);
     RunFolder dir;
     if (m.radii != nullptr) dir.write("ring3x4.rad", m.radii);
-    const test_support::Outcome made = companion::ringmodel(dir, std::string("new ") + m.options);
+    const test_support::Outcome made = companion::ringmodel(dir, test_support::words(std::string("new ") + m.options));
     ASSERT_EQ(made.status, 0) << made.out << made.err;
-    const test_support::Outcome checked = companion::ringmodel(dir, "check");
+    const test_support::Outcome checked = companion::ringmodel(dir, {"check"});
     EXPECT_EQ(checked.status, 0) << checked.out;
     const test_support::Outcome ran = companion::ringinit(dir);
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out, "");
-    const test_support::Outcome inspected = companion::ringinspect(dir, m.snapshot);
+    const test_support::Outcome inspected = companion::ringinspect(dir, {m.snapshot});
     EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
   }
 }
 
 TEST(New, ValuesReadBackExactlyAsGiven) {
   RunFolder dir;
-  ASSERT_EQ(companion::ringmodel(dir, "new --tilt -0.123456 --time-unit 2.5D-17 --coupling 1.1126500e-19").status, 0);
+  ASSERT_EQ(companion::ringmodel(dir, {"new", "--tilt", "-0.123456", "--time-unit", "2.5D-17", "--coupling", "1.1126500e-19"}).status, 0);
   const std::vector<std::string> lines = lines_of(dir.read("KoVaLmp2.dat"));
   EXPECT_EQ(lines[17].substr(59), "  -0.123456");  // six digits and a sign: only the plain form fits
   EXPECT_EQ(lines[9].substr(59), "2.50000D-17");
   EXPECT_EQ(lines[8].substr(59), "1.11265D-19");
-  const test_support::Outcome checked = companion::ringmodel(dir, "check");
+  const test_support::Outcome checked = companion::ringmodel(dir, {"check"});
   EXPECT_TRUE(has(checked.out, "  18  tilt      60-70  \"  -0.123456\"     -0.123456")) << checked.out;
 }
 
@@ -111,7 +109,7 @@ TEST(New, AValueItsFieldCannotHoldIsRefusedWithWhatWouldBeRead) {
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.options);
     RunFolder dir;
-    const test_support::Outcome out = companion::ringmodel(dir, std::string("new ") + r.options);
+    const test_support::Outcome out = companion::ringmodel(dir, test_support::words(std::string("new ") + r.options));
     if (std::string(r.options) == "--circles 100 --charges 100") {
       EXPECT_EQ(out.status, 0) << out.err;
       EXPECT_TRUE(has(dir.read("KoVaLmp2.dat"), "ring.snap   \r\n"));
@@ -126,19 +124,19 @@ TEST(New, AValueItsFieldCannotHoldIsRefusedWithWhatWouldBeRead) {
 TEST(New, AnExistingFileIsReplacedOnlyWithForce) {
   RunFolder dir;
   dir.write("KoVaLmp2.dat", "mine");
-  const test_support::Outcome refused = companion::ringmodel(dir, "new --circles 4");
+  const test_support::Outcome refused = companion::ringmodel(dir, {"new", "--circles", "4"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "ringmodel new: KoVaLmp2.dat exists; give --force to replace it\n");
   EXPECT_EQ(dir.read("KoVaLmp2.dat"), "mine");
-  EXPECT_EQ(companion::ringmodel(dir, "new --circles 4 --force").status, 0);
+  EXPECT_EQ(companion::ringmodel(dir, {"new", "--circles", "4", "--force"}).status, 0);
   EXPECT_TRUE(has(dir.read("KoVaLmp2.dat"), "Number of circles nC"));
-  EXPECT_EQ(companion::ringmodel(dir, "new -o other.dat").status, 0);
+  EXPECT_EQ(companion::ringmodel(dir, {"new", "-o", "other.dat"}).status, 0);
   EXPECT_TRUE(dir.exists("other.dat"));
 }
 
 TEST(New, ValuesFarFromThePhysicalOnesAreWrittenWithAWarning) {
   RunFolder dir;
-  const test_support::Outcome out = companion::ringmodel(dir, "new --electron-mass 9.10938e-28 --nucleons 3");
+  const test_support::Outcome out = companion::ringmodel(dir, {"new", "--electron-mass", "9.10938e-28", "--nucleons", "3"});
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(has(out.out, "warning: record 3 (nA), columns 60-71: nA = 3 is below nZ = nC * nQ = 6")) << out.out;
   EXPECT_TRUE(has(out.out, "warning: record 6 (mE), columns 60-70: 9.10938e-28 kg is 1e+03 times the electron mass"))

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/param_file.hpp"
-#include "support/program_run.hpp"
+#include "support/model_folder.hpp"
 
 namespace {
 
@@ -18,14 +17,13 @@ using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
 
-Outcome ringmodel(const RunFolder& dir, const std::string& args) { return dir.run("radii " + args, "", RINGMODEL_EXE); }
+Outcome ringmodel(const RunFolder& dir, const std::string& args) {
+  return dir.run({.program = RINGMODEL_EXE, .args = test_support::words("radii " + args)});
+}
 
 // A parameter file for nC circles of nQ charges that reads its radii from `radii`.
 void parameters_for(const RunFolder& dir, int nC, int nQ, const std::string& radii, bool zeroPhases) {
-  ParamFile()
-      .set(test_support::kNC, nC)
-      .set(test_support::kNQ, nQ)
-      .set(test_support::kNA, 2 * nC * nQ)
+  test_support::circles(nC, nQ)
       .set(test_support::kIRad, 1)
       .set(test_support::kRadFile, radii)
       .set(test_support::kIPhs, zeroPhases ? 1 : 0)
@@ -56,7 +54,7 @@ TEST(RadiiCommand, RadiiFilesBindInRingInitAndPassTheInspector) {
 
     // One circle of 472 keeps a net pull of 0.043 against pushes of about 472: the inspector
     // judges it within what the snapshot's positions resolve of it.
-    const Outcome inspected = dir.run("snap.dat", "", RINGINSPECT_EXE);
+    const Outcome inspected = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
     EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
   }
 }
