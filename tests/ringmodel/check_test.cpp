@@ -256,9 +256,10 @@ TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
 TEST(Check, ABlankNameIsAnErrorAndNothingIsAskedFor) {
   RunFolder dir;
   ParamFile().write(dir.path());
-  for (const char* name : {"''", "'   '"}) {
-    SCOPED_TRACE(name);
-    const test_support::Outcome out = dir.run({.program = RINGMODEL_EXE, .args = {"check", name}, .input = "KoVaLmp2.dat\nKoVaLmp2.dat\n"});
+  for (const char* name : {"", "   "}) {
+    SCOPED_TRACE(std::string("'") + name + "'");
+    const test_support::Outcome out =
+        dir.run({.program = RINGMODEL_EXE, .args = {"check", name}, .input = "KoVaLmp2.dat\nKoVaLmp2.dat\n"});
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.out, "");
     EXPECT_TRUE(has(out.err, "is blank: name the parameter file")) << out.err;
