@@ -19,10 +19,20 @@ FUZZ_CXX ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := field_reader_fuzz list_reader_fuzz decimal_fuzz run_fuzz
 
-# $(call configure,FOLDER,CMAKE OPTIONS): configures FOLDER unless it is configured already,
-# with Ninja where it is installed (looked for when the recipe runs, after the packages).
-configure = test -f $(1)/CMakeCache.txt || cmake -S . -B $(1) \
-  $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja) -DCMAKE_BUILD_TYPE=Release $(2) $(CMAKE_FLAGS)
+# The python the tests and the benchmarks run: Debian's, which has Debian's numpy and ASE (the
+# first python3 on PATH may be another without them). CMake is given the same.
+PYTHON := /usr/bin/python3
+
+# $(call configure,FOLDER,CMAKE OPTIONS): configures FOLDER when it is new or when the options
+# differ from those it was last configured with (kept in FOLDER/make-flags), with Ninja where it
+# is installed (looked for when the recipe runs, after the packages).
+configure = flags='-DCMAKE_BUILD_TYPE=Release $(strip $(2) $(CMAKE_FLAGS))'; \
+  if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/make-flags 2>/dev/null)" != "$$flags" ]; then \
+    generator=$$(command -v ninja >/dev/null 2>&1 && echo Ninja); \
+    if [ -f $(1)/CMakeCache.txt ]; then generator=$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(1)/CMakeCache.txt); fi; \
+    cmake -S . -B $(1) $${generator:+-G "$$generator"} $$flags || exit 1; \
+    echo "$$flags" > $(1)/make-flags; \
+  fi
 
 .PHONY: all build run install test test-build sanitized-build bench fuzz fuzz-build clean \
   packages-programs packages-tests
@@ -40,14 +50,20 @@ build: packages-programs
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
-# (drawing it next to the snapshot as <snapshot>.svg) and says where the files went.
+# (drawing it next to the snapshot as <snapshot>.svg) and says where the files went. The
+# snapshot's name is record 20 as `ringmodel check` reads it; a blank one is given to ringinit.
 run: build
 	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
 	@cp $(EXAMPLE)/* $(SCRATCH)/
-	@cd $(SCRATCH) && $(abspath $(BUILD))/ringinit; status=$$?; \
+	@cd $(SCRATCH) && \
+	  snap=$$($(abspath $(BUILD))/ringmodel check KoVaLmp2.dat | \
+	    awk '$$1 == 20 && $$2 == "snapFile" { v = $$0; sub(/^.*"  *"/, "", v); sub(/".*$$/, "", v); \
+	      sub(/^ +/, "", v); sub(/ +$$/, "", v); print v }'); \
+	  if [ -n "$$snap" ]; then $(abspath $(BUILD))/ringinit </dev/null; status=$$?; \
+	  else snap=snapshot.dat; echo "The snapshot's name (record 20) is blank: ringinit is given $$snap"; \
+	    $(abspath $(BUILD))/ringinit "$$snap" </dev/null; status=$$?; fi; \
 	  echo; echo "ringinit exited with status $$status in $(abspath $(SCRATCH))"; \
-	  snap=$$(sed -n '20{s/\r$$//;s/^.\{59\}//;s/^ *//;s/ *$$//;p;}' KoVaLmp2.dat); \
-	  if [ $$status -eq 0 ] && [ -n "$$snap" ] && [ -f "$$snap" ]; then \
+	  if [ $$status -eq 0 ] && [ -f "$$snap" ]; then \
 	    echo; $(abspath $(BUILD))/ringinspect "$$snap" --svg "$$snap.svg"; status=$$?; \
 	    echo "ringinspect exited with status $$status"; \
 	  fi; \
@@ -95,13 +111,12 @@ fuzz: fuzz-build
 # makes its snapshots with numpy, the LAMMPS benchmark runs LAMMPS, both tests' packages.
 bench: packages-tests
 	@$(call configure,$(BUILD),-DBUILD_TESTING=OFF -DRINGINIT_BENCH=ON)
-	@grep -q '^RINGINIT_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DRINGINIT_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	python3 bench/run_bench.py $(BUILD)
-	python3 bench/radii_bench.py $(BUILD)
-	/usr/bin/python3 bench/inspect_bench.py $(BUILD)
-	python3 bench/forecast_bench.py $(BUILD)
-	/usr/bin/python3 bench/lammps_bench.py $(BUILD)
+	$(PYTHON) bench/run_bench.py $(BUILD)
+	$(PYTHON) bench/radii_bench.py $(BUILD)
+	$(PYTHON) bench/inspect_bench.py $(BUILD)
+	$(PYTHON) bench/forecast_bench.py $(BUILD)
+	$(PYTHON) bench/lammps_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch

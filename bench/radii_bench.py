@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Benchmark of `ringmodel radii`: wall time and peak memory of designing and checking radii for
 models from 100 circles of 100 charges (to be done within 2 s on 2 cores) up to 1000 circles of
 472 charges, the most charges any circle can hold.

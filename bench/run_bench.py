@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Whole-program benchmark: wall time and peak memory of ringinit on three workloads, and the
 same workloads through the reference evaluation of the coefficient sums, with their ratio.
 

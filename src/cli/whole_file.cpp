@@ -1,6 +1,7 @@
 #include "cli/whole_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,13 +116,21 @@ WholeFile::WholeFile(const std::string& path, Existing existing) : target_(path)
       std::free(resolved);
     }
   }
+  // An interruption between the making of the temporary and its remembering would leave it
+  // behind: the signals that remove it wait until it is remembered.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE}) sigaddset(&ending, s);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   fd_ = open_beside(target_, temporary_);
+  const int opened = errno;
+  if (fd_ >= 0) slot_ = remember(temporary_);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (fd_ < 0) {
     temporary_.clear();
-    fail(errno);
+    fail(opened);
     return;
   }
-  slot_ = remember(temporary_);
   // The new file replaces the old one with the permissions the old one had.
   if (reached) ::fchmod(fd_, file.st_mode & 07777);
 }

@@ -130,7 +130,7 @@ TEST(EvaluationFiles, FaultsEndTheRunAlike) {
       ParamFile().set(kNC, 5).set(kNQ, 4).set(kNA, 100).set(kIRad, 1).set(kIPhsFile, 1).write(dir.path());
       dir.write("radii.dat", c.radii);
       dir.write("KoVaCfi0.dat", c.phases);
-      outcomes[k] = dir.run("", "", programs[k]);
+      outcomes[k] = dir.run({.program = programs[k]});
       files[k] = test_support::folder_state(dir.path());
     }
     EXPECT_EQ(outcomes[0].status, 1) << c.name;

@@ -33,11 +33,7 @@ const std::vector<Example> kExamples{
     {"phases", "ring3x2.snap", {"ErKoLmVa.dat", "ring3x2.snap"}},
 };
 
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("no file " + file.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::read_file;
 
 std::set<std::string> names_in(const fs::path& dir) {
   std::set<std::string> names;

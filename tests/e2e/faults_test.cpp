@@ -41,30 +41,11 @@ std::string file_report(const char* number, const char* statement, const std::st
 
 const std::string kNoSpace = file_report("6422", "WRITE", "/dev/full", "no space left on the device");
 
-// How the program is started when the shell of RunFolder::run cannot say it.
-struct Start {
-  bool close_input = false;
-  bool close_output = false;
-  bool close_error = false;
-  bool unprivileged = false;  // as an ordinary user, so that file permissions hold for it
-};
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs the program in the folder with its standard streams as `start` says: each one not
-// closed is the null device (input) or a capture file (output and error).
-Outcome launch(const RunFolder& dir, const Start& start) {
-  char out_name[] = "/tmp/ringinit-fault-out-XXXXXX";
-  char err_name[] = "/tmp/ringinit-fault-err-XXXXXX";
-  const int out_fd = ::mkstemp(out_name);
-  const int err_fd = ::mkstemp(err_name);
-  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("mkstemp failed");
-  const bool drop = start.unprivileged && ::geteuid() == 0;
-  if (drop) {
-    // The ordinary user may read the parameters the test wrote, unless the test took that away.
+// A run as the user nobody, where the test runs as root, so that file permissions hold for it:
+// the folder and the parameters the test wrote are opened to that user, unless the test took
+// the reading of the parameters away.
+Outcome run_unprivileged(const RunFolder& dir) {
+  if (::geteuid() == 0) {
     fs::permissions(dir.path(), fs::perms::all);
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       if (entry.path().filename() == "KoVaLmp2.dat" && entry.is_regular_file() &&
@@ -73,40 +54,12 @@ Outcome launch(const RunFolder& dir, const Start& start) {
       }
     }
   }
-  // Opened before the user changes: the ordinary user may not reach the build folder.
-  const int program = ::open(RINGINIT_EXE, O_RDONLY | O_CLOEXEC);
-  if (program < 0) throw std::runtime_error("cannot open the program");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.path().c_str()) != 0) _exit(120);
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_fd, 0);
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
-    if (start.close_input) ::close(0);
-    if (start.close_output) ::close(1);
-    if (start.close_error) ::close(2);
-    ::close(null_fd);
-    ::close(out_fd);
-    ::close(err_fd);
-    if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(121);
-    char name[] = "ringinit";
-    char* argv[] = {name, nullptr};
-    ::fexecve(program, argv, environ);
-    _exit(122);
-  }
-  ::close(program);
-  int raw = 0;
-  ::waitpid(child, &raw, 0);
-  Outcome outcome;
-  if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
-  outcome.out = slurp(out_name);
-  outcome.err = slurp(err_name);
-  ::close(out_fd);
-  ::close(err_fd);
-  ::unlink(out_name);
-  ::unlink(err_name);
-  return outcome;
+  return dir.run({.unprivileged = true});
+}
+
+// The program started with one of its standard streams closed.
+test_support::Command closing(int stream) {
+  return {.in_child = [stream] { ::close(stream); }};
 }
 
 // The files of an undisturbed run of the same parameters, to compare with.
@@ -156,7 +109,7 @@ TEST(Faults, AFileThatMayNotBeWrittenEndsTheRunAtItsFirstWrite) {
     ParamFile().write(dir.path());
     dir.write(c.file, "an older file\n");
     fs::permissions(dir.path() / c.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const Outcome out = launch(dir, Start{.unprivileged = true});
+    const Outcome out = run_unprivileged(dir);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, file_report("6421", "WRITE", c.file, "file may not be written"));
     EXPECT_EQ(dir.read(c.file), "an older file\n");
@@ -196,7 +149,7 @@ TEST(Faults, AParameterFileThatCannotBeOpenedEndsTheRunBeforeAnyWrite) {
       fs::permissions(dir.path() / "KoVaLmp2.dat", fs::perms::none);
     }
     const std::vector<std::string> before = names_in(dir.path());
-    const Outcome out = launch(dir, Start{.unprivileged = c.setup == kUnreadable});
+    const Outcome out = c.setup == kUnreadable ? run_unprivileged(dir) : dir.run();
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, c.err);
     EXPECT_EQ(out.out, "");
@@ -379,7 +332,7 @@ TEST(Faults, ShortFreeFormInputEndsTheRunWithEndOfFile) {
     const char* what;
     ParamFile params;
     Files inputs;  // written into the folder before the run
-    Start start;
+    test_support::Command start;
     std::string err;
     std::string out;
     Files after;  // every file in the folder afterwards but the parameter file, with its content
@@ -401,7 +354,7 @@ TEST(Faults, ShortFreeFormInputEndsTheRunWithEndOfFile) {
       {"no radii file", radii_read, {}, {}, end_of("radii.dat"), "", {{"KoVaCfi1.dat", phases}, {"radii.dat", ""}}},
       {"a blank snapshot name and no reply", name_blank, {}, {}, end_of("CON"), prompt,
        {{"ErKoLmVa.dat", report}, {"KoVaCfi1.dat", phases}}},
-      {"a blank snapshot name and standard input closed", name_blank, {}, Start{.close_input = true}, end_of("CON"),
+      {"a blank snapshot name and standard input closed", name_blank, {}, closing(0), end_of("CON"),
        prompt, {{"ErKoLmVa.dat", report}, {"KoVaCfi1.dat", phases}}},
   };
   for (const Case& c : cases) {
@@ -409,7 +362,7 @@ TEST(Faults, ShortFreeFormInputEndsTheRunWithEndOfFile) {
     RunFolder dir;
     c.params.write(dir.path());
     for (const auto& [name, text] : c.inputs) dir.write(name, text);
-    const Outcome out = launch(dir, c.start);
+    const Outcome out = dir.run(c.start);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, c.err);
     EXPECT_EQ(out.out, c.out);
@@ -434,7 +387,7 @@ TEST(Faults, ClosedOutputStreamsLeaveTheFilesAlone) {
     RunFolder short_file;
     params.write(short_file.path(), 5);
     short_file.run();
-    const Outcome out = launch(dir, Start{.close_output = true});
+    const Outcome out = dir.run(closing(1));
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(dir.read("KoVaLmp2.dat"), params.text());
     EXPECT_EQ(dir.read("ErKoLmVa.dat"), short_file.read("ErKoLmVa.dat"));
@@ -444,7 +397,7 @@ TEST(Faults, ClosedOutputStreamsLeaveTheFilesAlone) {
     RunFolder dir;
     ParamFile().set(test_support::kIPhsFile, 1).write(dir.path());
     dir.write("KoVaCfi0.dat", "1 0.0\n");
-    const Outcome out = launch(dir, Start{.close_error = true});
+    const Outcome out = dir.run(closing(2));
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(dir.read("KoVaCfi0.dat"), "1 0.0\n");

@@ -7,7 +7,6 @@
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
-#include "support/spawned.hpp"
 
 namespace {
 
@@ -27,7 +26,7 @@ TEST(FolderLock, ASecondRunInTheFolderIsRefused) {
   ASSERT_TRUE(first.wait_for([&] { return first.output() == kPrompt; })) << first.output();
   const test_support::FolderState waiting = test_support::folder_state(dir.path());
 
-  const Outcome second = dir.run("snap.dat");
+  const Outcome second = dir.run({.args = {"snap.dat"}});
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.err, "ringinit: another run is going on in this folder; wait for it to end\n");
   EXPECT_EQ(second.out, "");

@@ -15,7 +15,6 @@
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
-#include "support/spawned.hpp"
 
 namespace {
 
@@ -127,8 +126,9 @@ TEST(Interruption, DuringALongRun) {
   RunFolder dir;
   params.write(dir.path());
   Spawned run(dir.path());
-  ASSERT_TRUE(run.wait_for([&] { return dir.exists("KoVaCfi1.dat"); }));
+  ASSERT_TRUE(run.stop_when([&] { return dir.exists("KoVaCfi1.dat"); })) << "the run ended before its phase file";
   run.signal(SIGTERM);
+  run.resume();
   const Outcome out = run.wait();
   EXPECT_EQ(out.status, 128 + SIGTERM);
   EXPECT_EQ(out.err, kSignals[1].report);
@@ -155,12 +155,14 @@ TEST(Interruption, WhileTheCoefficientSumsAreFormed) {
   params.write(dir.path());
   Spawned run(dir.path(), {.program = RINGINIT_REFERENCE_EXE});
   const std::string lastRadius = "\r\n        1000 ";
-  ASSERT_TRUE(run.wait_for(
+  ASSERT_TRUE(run.stop_when(
       [&] { return dir.exists("ErKoLmVa.dat") && dir.read("ErKoLmVa.dat").find(lastRadius) != std::string::npos; }));
   run.signal(SIGINT);
-  // A row takes milliseconds; a run that looked only at its next statement would go on with
-  // the whole sum and be killed here (exit status -1).
-  const Outcome out = run.wait(10.0);
+  run.resume();
+  // A row takes milliseconds, the whole sum half a minute: a run that looked only at its next
+  // statement would still be going after ten seconds, and is killed then (exit status -1).
+  if (!run.wait_for([&] { return run.ended(); }, 10.0)) run.signal(SIGKILL);
+  const Outcome out = run.wait();
   EXPECT_EQ(out.status, 128 + SIGINT);
   EXPECT_EQ(out.err, kSignals[0].report);
   EXPECT_EQ(out.out, "");

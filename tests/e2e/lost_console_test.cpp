@@ -12,14 +12,12 @@
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
-#include "support/spawned.hpp"
 
 namespace {
 
 using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
-using test_support::Spawned;
 
 struct LostConsole {
   const char* what;
@@ -48,8 +46,7 @@ const LostConsole kLostConsoles[] = {
 Outcome run_with(const RunFolder& dir, const ParamFile& params, const std::function<void()>& in_child) {
   params.write(dir.path());
   dir.write("ErKoLmVa.dat", "a report of an older run\n");
-  Spawned run(dir.path(), {.in_child = in_child});
-  return run.finish();
+  return dir.run({.in_child = in_child});
 }
 
 TEST(LostConsole, TheRunGoesOnAndWritesEveryFile) {

@@ -34,7 +34,7 @@ const std::string kNoMemory = "ringinit: not enough memory for the tables of thi
 
 // The program run in the folder with at most `kilobytes` of address space.
 Outcome run_limited(const RunFolder& dir, long kilobytes) {
-  return dir.run("-c 'ulimit -v " + std::to_string(kilobytes) + " && exec \"" + RINGINIT_EXE + "\"'", "", "/bin/sh");
+  return dir.run({.limits = {.address_space = static_cast<rlim_t>(kilobytes) * 1024}});
 }
 
 // Files from an earlier run, which a refused run must leave as they are.

@@ -14,7 +14,6 @@
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
-#include "support/spawned.hpp"
 
 namespace {
 
@@ -69,8 +68,7 @@ TEST(NonFileInputs, AFifoIsReadToItsEnd) {
     if (name != "radii.dat") dir.write("radii.dat", kRadii);
     if (name != "KoVaCfi0.dat") dir.write("KoVaCfi0.dat", kPhases);
     const FilledFifo input(dir, name, unended(name == "KoVaLmp2.dat" ? kFromFiles.text() : name == "radii.dat" ? kRadii : kPhases));
-    Spawned run(dir.path());
-    const Outcome out = run.finish(20.0);
+    const Outcome out = dir.run();
     EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.err, "");
     test_support::FolderState with_fifo = expected;
@@ -84,9 +82,7 @@ TEST(NonFileInputs, StandardInputNamedAsTheRadiiFile) {
   const ParamFile params = ParamFile(kFromFiles).set(test_support::kRadFile, "/dev/stdin");
   params.write(dir.path());
   dir.write("KoVaCfi0.dat", kPhases);
-  Spawned run(dir.path());
-  run.feed(unended(kRadii));
-  const Outcome out = run.finish(20.0);
+  const Outcome out = dir.run({.input = unended(kRadii)});
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.err, "");
   test_support::FolderState expected = from_files();
@@ -109,7 +105,7 @@ TEST(NonFileInputs, AnInterruptionEndsTheWaitForASilentWriter) {
   const std::filesystem::path opened = std::filesystem::canonical(dir.path()) / "KoVaCfi0.dat";
   ASSERT_TRUE(run.wait_for([&] { return run.holds_open(opened); }));
   run.signal(SIGTERM);
-  const Outcome out = run.wait(20.0);
+  const Outcome out = run.wait();
   ::close(writer);
   EXPECT_EQ(out.status, 128 + SIGTERM);
   EXPECT_EQ(out.err, "\r\nrun interrupted: SIGTERM\r\n- termination request; the files hold the records written before it\r\n");
@@ -122,12 +118,11 @@ TEST(NonFileInputs, APromptReplyWithoutLineEndIsAnInvalidName) {
   RunFolder dir;
   const ParamFile params = ParamFile().set(test_support::kSnapFile, "");
   params.write(dir.path());
-  Spawned run(dir.path(), {.in_child = [] {
-                             const int zero = ::open("/dev/zero", O_RDONLY);
-                             ::dup2(zero, 0);
-                             ::close(zero);
-                           }});
-  const Outcome out = run.finish(20.0);
+  const Outcome out = dir.run({.in_child = [] {
+    const int zero = ::open("/dev/zero", O_RDONLY);
+    ::dup2(zero, 0);
+    ::close(zero);
+  }});
   EXPECT_EQ(out.status, 1);
   // The name is shown as an open takes it: its first 259 characters.
   EXPECT_EQ(out.err, "\r\nrun-time error F6412: OPEN(" + std::string(259, '\0') +

@@ -65,19 +65,20 @@ TEST(Process, ABlankSnapshotNameIsTakenFromTheCommandLineOrAskedFor) {
   ASSERT_EQ(plain.run().status, 0);
   struct Case {
     const char* what;
-    std::string args, input;
+    std::vector<std::string> args;
+    std::string input;
     std::string out;   // the prompt, once for every name asked for
     std::string file;  // the snapshot's name
   };
   const Case cases[] = {
-      {"from the command line", "' from-arg.dat '", "", "", "from-arg.dat"},
-      {"typed after a blank reply", "", "\n  typed.dat \n", kPrompt + "\r\n" + kPrompt + "\r\n", "typed.dat"},
+      {"from the command line", {" from-arg.dat "}, "", "", "from-arg.dat"},
+      {"typed after a blank reply", {}, "\n  typed.dat \n", kPrompt + "\r\n" + kPrompt + "\r\n", "typed.dat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunFolder dir;
     ParamFile().set(test_support::kSnapFile, "").write(dir.path());
-    auto out = dir.run(c.args, c.input);
+    auto out = dir.run({.args = c.args, .input = c.input});
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.out, c.out);
     EXPECT_EQ(dir.read(c.file), plain.read("snap.dat"));

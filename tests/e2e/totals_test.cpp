@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "e2e/snapshot_file.hpp"
-#include "support/param_file.hpp"
-#include "support/program_run.hpp"
+#include "support/model_folder.hpp"
 
 namespace {
 
@@ -53,17 +52,9 @@ class HeaderTotals : public ::testing::TestWithParam<Totals> {};
 
 TEST_P(HeaderTotals, AreTheRecomputedMomentumAndSpin) {
   const Totals& t = GetParam();
-  rec::RunFolder dir;
-  rec::ParamFile()
-      .set(rec::kNC, t.circles)
-      .set(rec::kNQ, t.charges)
-      .set(rec::kNA, 2 * t.circles * t.charges)
-      .set(rec::kIRad, 1)
-      .set(rec::kTilt, t.tilt)
-      .write(dir.path());
   std::string radii;
   for (std::size_t i = 0; i < t.radii.size(); ++i) radii += std::to_string(i + 1) + " " + t.radii[i] + "\r\n";
-  dir.write("radii.dat", radii);
+  const rec::ModelFolder dir(rec::circles(t.circles, t.charges).set(rec::kTilt, t.tilt), radii);
   const rec::Outcome out = dir.run();
   ASSERT_EQ(out.status, 0) << out.out << out.err;
 

@@ -15,7 +15,6 @@
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 #include "support/small_file_system.hpp"
-#include "support/spawned.hpp"
 
 namespace {
 
@@ -23,7 +22,6 @@ namespace fs = std::filesystem;
 using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
-using test_support::Spawned;
 
 // Twelve circles of three charges on radii read from a file: a report of 2818 bytes, a phase
 // output of 468 and a snapshot of 16072, so that each can be made to meet a limit.
@@ -65,13 +63,8 @@ TEST(WriteFailures, TheFileSizeLimitEndsTheRunWithWholeRecords) {
     SCOPED_TRACE(testing::Message() << "file size limit " << c.limit);
     RunFolder dir;
     lay_out(dir);
-    const rlim_t limit = c.limit;
-    Spawned run(dir.path(), {.in_child = [limit] {
-                               const rlimit fsize{limit, limit};
-                               ::setrlimit(RLIMIT_FSIZE, &fsize);
-                             }});
-    const Outcome out = run.finish();
-    EXPECT_EQ(run.ended_by_signal(), 0);
+    const Outcome out = dir.run({.limits = {.file_size = c.limit}});
+    EXPECT_EQ(out.signal, 0);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, no_space(c.statement, c.file));
     test_support::FolderState expected = normal;

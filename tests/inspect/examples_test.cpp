@@ -11,8 +11,7 @@
 #include "inspect/fixture.hpp"
 #include "inspect/snapshot_reader.hpp"
 #include "inspect/xml_check.hpp"
-#include "support/param_file.hpp"
-#include "support/program_run.hpp"
+#include "support/model_folder.hpp"
 
 namespace {
 
@@ -39,7 +38,7 @@ test_support::Outcome inspect_faster(const test_support::RunFolder& dir,
   for (auto& p : fast.particles) p.vel = factor * p.vel;
   fixture::finish(fast);
   dir.write("fast.snap", fixture::snapshot_text(fast));
-  return dir.run("fast.snap", "", RINGINSPECT_EXE);
+  return dir.run({.program = RINGINSPECT_EXE, .args = {"fast.snap"}});
 }
 
 TEST(Examples, SnapshotsAreConsistentAndBalanced) {
@@ -50,15 +49,13 @@ TEST(Examples, SnapshotsAreConsistentAndBalanced) {
     SCOPED_TRACE(example.path().filename().string());
     ++seen;
     test_support::RunFolder dir;
-    for (const auto& file : fs::directory_iterator(example.path())) {
-      fs::copy_file(file.path(), dir.path() / file.path().filename());
-    }
+    dir.copy_files_of(example.path());
     test_support::Outcome made = dir.run();
     ASSERT_EQ(made.status, 0) << made.err;
     std::string snap = snapshot_name(example.path() / "KoVaLmp2.dat");
     ASSERT_TRUE(dir.exists(snap)) << snap;
 
-    test_support::Outcome o = dir.run("'" + snap + "' --svg picture.svg", "", RINGINSPECT_EXE);
+    test_support::Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {snap, "--svg", "picture.svg"}});
     EXPECT_EQ(o.status, 0) << o.out << o.err;
     EXPECT_NE(o.out.find("\nresult: consistent and balanced\n"), std::string::npos) << o.out;
     xml_check::Summary svg = xml_check::parse(dir.read("picture.svg"));
@@ -79,10 +76,10 @@ TEST(Examples, SnapshotsAreConsistentAndBalanced) {
     std::size_t changed = edited.particles.size() - 2;
     edited.particles[changed].vel = 1.02 * edited.particles[changed].vel;
     dir.write("edited.snap", fixture::snapshot_text(edited));
-    test_support::Outcome e = dir.run("edited.snap --json", "", RINGINSPECT_EXE);
+    test_support::Outcome e = dir.run({.program = RINGINSPECT_EXE, .args = {"edited.snap", "--json"}});
     EXPECT_EQ(e.status, 1);
     nlohmann::json doc = nlohmann::json::parse(e.out);
-    nlohmann::json plain = nlohmann::json::parse(dir.run("'" + snap + "' --json", "", RINGINSPECT_EXE).out);
+    nlohmann::json plain = nlohmann::json::parse(dir.run({.program = RINGINSPECT_EXE, .args = {snap, "--json"}}).out);
     ASSERT_EQ(doc["circles"].size(), plain["circles"].size());
     for (std::size_t i = 0; i < doc["circles"].size(); ++i) {
       const nlohmann::json& c = doc["circles"][i];
@@ -113,19 +110,11 @@ class WideRadiiSnapshot : public ::testing::TestWithParam<WideRadii> {};
 
 TEST_P(WideRadiiSnapshot, IsConsistentAndBalanced) {
   const WideRadii& w = GetParam();
-  test_support::RunFolder dir;
-  test_support::ParamFile()
-      .set(test_support::kNC, w.circles)
-      .set(test_support::kNQ, w.charges)
-      .set(test_support::kNA, 2 * w.circles * w.charges)
-      .set(test_support::kIRad, 1)
-      .set(test_support::kRadFile, "radii.dat")
-      .write(dir.path());
-  dir.write("radii.dat", w.radii);
+  const test_support::ModelFolder dir(w.circles, w.charges, w.radii);
   test_support::Outcome made = dir.run();
   ASSERT_EQ(made.status, 0) << made.err;
   ASSERT_TRUE(dir.exists("snap.dat")) << made.out;
-  test_support::Outcome o = dir.run("snap.dat --json", "", RINGINSPECT_EXE);
+  test_support::Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--json"}});
   EXPECT_EQ(o.status, 0) << o.out;
   nlohmann::json doc = nlohmann::json::parse(o.out);
   EXPECT_EQ(doc["circleCount"], w.circles);
@@ -159,22 +148,16 @@ namespace {
 // about 1e-8 of it, all that the positions' digits resolve. It passes within its widened limit;
 // its velocities made 1e-4 faster still fail.
 TEST(EdgeOfBinding, RingInitsLargestCircleIsBalancedWithinWhatItsPositionsResolve) {
-  test_support::RunFolder dir;
-  test_support::ParamFile()
-      .set(test_support::kNC, 1)
-      .set(test_support::kNQ, 472)
-      .set(test_support::kNA, 944)
-      .set(test_support::kTilt, "0.1")
-      .write(dir.path());
+  const test_support::ModelFolder dir(test_support::circles(1, 472).set(test_support::kTilt, "0.1"));
   test_support::Outcome made = dir.run();
   ASSERT_EQ(made.status, 0) << made.err;
   ASSERT_EQ(made.out, "");  // the circle is bound
-  test_support::Outcome table = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  test_support::Outcome table = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
   EXPECT_EQ(table.status, 0) << table.out;
   EXPECT_NE(table.out.find("   residual      limit\n"), std::string::npos) << table.out;
   EXPECT_NE(table.out.find("  worst charge: residual "), std::string::npos) << table.out;
   EXPECT_NE(table.out.find("\nresult: consistent and balanced\n"), std::string::npos) << table.out;
-  nlohmann::json doc = nlohmann::json::parse(dir.run("snap.dat --json", "", RINGINSPECT_EXE).out);
+  nlohmann::json doc = nlohmann::json::parse(dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--json"}}).out);
   const nlohmann::json& circle = doc["circles"][0];
   EXPECT_GT(circle["residual"].get<double>(), 1e-9);
   EXPECT_LT(circle["residual"].get<double>(), circle["limit"].get<double>() / 10.0);

@@ -65,7 +65,7 @@ std::vector<std::vector<double>> thermo_rows(const std::string& log) {
 TEST(Export, LammpsKeepsTheDefaultExamplesEnergyForAnOrbit) {
   RunFolder dir;
   default_example(dir);
-  Outcome o = dir.run("ring2x3.snap --json --export lammps run", "", RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--json", "--export", "lammps", "run"}});
   ASSERT_EQ(o.status, 0) << o.err;
   nlohmann::json doc = nlohmann::json::parse(o.out);
   EXPECT_EQ(doc["exports"][0]["written"], true);
@@ -73,9 +73,8 @@ TEST(Export, LammpsKeepsTheDefaultExamplesEnergyForAnOrbit) {
   double energy = doc["totals"]["totalEnergy"].get<double>();
   double period = doc["circles"][0]["period"].get<double>();
 
-  Outcome lmp =
-      dir.run(std::string("-c 'cd run && ") + LAMMPS_EXE + " -in in.ring -log none -var orbits 1'",
-              "", "/bin/sh");
+  Outcome lmp = test_support::run_program(
+      dir.path() / "run", {.program = LAMMPS_EXE, .args = {"-in", "in.ring", "-log", "none", "-var", "orbits", "1"}});
   ASSERT_EQ(lmp.status, 0) << lmp.out << lmp.err;
   std::vector<std::vector<double>> rows = thermo_rows(lmp.out);
   ASSERT_GT(rows.size(), 50u) << lmp.out;
@@ -160,7 +159,7 @@ std::vector<std::map<std::string, double>> csv_rows(const std::string& text) {
 TEST(Export, LammpsAndTheForecastFollowTheSameRadiiForATenthOfAnOrbit) {
   RunFolder dir;
   default_example(dir);
-  Outcome check = dir.run("ring2x3.snap --json", "", RINGINSPECT_EXE);
+  Outcome check = dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--json"}});
   ASSERT_EQ(check.status, 0) << check.err;
   nlohmann::json doc = nlohmann::json::parse(check.out);
   const double period = doc["circles"][0]["period"].get<double>();
@@ -169,18 +168,19 @@ TEST(Export, LammpsAndTheForecastFollowTheSameRadiiForATenthOfAnOrbit) {
   ASSERT_EQ(radius.size(), 2u);
 
   const double dt = period / 20000.0;  // the default is 1/2000 of the period
-  Outcome exported = dir.run("ring2x3.snap --export lammps run --step " + arg(dt), "", RINGINSPECT_EXE);
+  Outcome exported = dir.run(
+      {.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "lammps", "run", "--step", arg(dt)}});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  Outcome lmp = dir.run(
-      std::string("-c 'cd run && ") + LAMMPS_EXE + " -in in.ring -log none -var orbits 0.1 -var frames 10'",
-      "", "/bin/sh");
+  Outcome lmp = test_support::run_program(
+      dir.path() / "run", {.program = LAMMPS_EXE,
+                           .args = {"-in", "in.ring", "-log", "none", "-var", "orbits", "0.1", "-var", "frames", "10"}});
   ASSERT_EQ(lmp.status, 0) << lmp.out << lmp.err;
   std::vector<DumpFrame> frames = dump_frames(dir.read("run/ring.dump"));
   ASSERT_EQ(frames.size(), 11u) << lmp.out;
 
-  Outcome forecast =
-      dir.run("ring2x3.snap --until " + arg(period / 10.0) + " --every " + arg(period / 100.0) + " --csv", "",
-              RINGINSPECT_EXE);
+  Outcome forecast = dir.run({.program = RINGINSPECT_EXE,
+                              .args = {"ring2x3.snap", "--until", arg(period / 10.0), "--every", arg(period / 100.0),
+                                       "--csv"}});
   ASSERT_EQ(forecast.status, 0) << forecast.err;
   std::vector<std::map<std::string, double>> rows = csv_rows(forecast.out);
   ASSERT_EQ(rows.size(), 11u * radius.size()) << forecast.out;
@@ -224,15 +224,15 @@ TEST(Export, LammpsAndTheForecastFollowTheSameRadiiForATenthOfAnOrbit) {
 TEST(Export, StepAndFolder) {
   RunFolder dir;
   default_example(dir);
-  ASSERT_EQ(dir.run("ring2x3.snap --export lammps a/b", "", RINGINSPECT_EXE).status, 2);
-  Outcome o = dir.run("ring2x3.snap --export lammps out --step 0.0005", "", RINGINSPECT_EXE);
+  ASSERT_EQ(dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "lammps", "a/b"}}).status, 2);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "lammps", "out", "--step", "0.0005"}});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(has(o.out, "\nlammps: out/in.ring out/ring.data\n")) << o.out;
   EXPECT_TRUE(has(dir.read("out/in.ring"), "variable        dt index 0.00050000000000000001\n"));
   std::string data = dir.read("out/ring.data");
   EXPECT_TRUE(has(data, "\n7 atoms\n2 atom types\n"));
   EXPECT_TRUE(has(data, "\nAtoms # charge\n\n1 1 6 "));
-  ASSERT_EQ(dir.run("ring2x3.snap --export lammps out", "", RINGINSPECT_EXE).status, 0);
+  ASSERT_EQ(dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "lammps", "out"}}).status, 0);
   EXPECT_FALSE(has(dir.read("out/in.ring"), "0.00050000000000000001"));
   std::vector<std::string> names;  // no part file left over
   for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
@@ -247,7 +247,7 @@ TEST(Export, StepAndFolder) {
 TEST(Export, AseReadsTheXyzFileBack) {
   RunFolder dir;
   default_example(dir);
-  Outcome o = dir.run("ring2x3.snap --export xyz ring.xyz", "", RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "xyz", "ring.xyz"}});
   ASSERT_EQ(o.status, 0) << o.err;
   dir.write("read.py",
             "import json, ase.io\n"
@@ -257,7 +257,7 @@ TEST(Export, AseReadsTheXyzFileBack) {
             "                  'masses': a.get_masses().tolist(),\n"
             "                  'charges': a.get_initial_charges().tolist(),\n"
             "                  'velo': a.arrays['velo'].tolist(), 'pbc': a.pbc.tolist()}))\n");
-  Outcome py = dir.run("read.py", "", SYSTEM_PYTHON);
+  Outcome py = dir.run({.program = SYSTEM_PYTHON, .args = {"read.py"}});
   ASSERT_EQ(py.status, 0) << py.err;
   nlohmann::json read = nlohmann::json::parse(py.out);
 
@@ -305,7 +305,7 @@ TEST(Export, RefusalsAndWrongUse) {
                 "--step sets the time step of --export lammps"},
            Case{"ring2x3.snap --export lammps out --step -1", "--step needs a positive time step"},
        }) {
-    Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
+    Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(c.args)});
     EXPECT_EQ(o.status, 2) << c.args;
     EXPECT_TRUE(has(o.err, c.message)) << c.args << "\n" << o.err;
   }

@@ -85,7 +85,7 @@ TEST(Figures, SizedInPointsWithTextOfSevenPointsOrMore) {
         Case{"--plot col.png --size 3.4in --dpi 300", "col.png", 1020.0, 0.0},
         Case{"--plot talk.png --size 1920x1080", "talk.png", 1920.0, 1080.0}}) {
     SCOPED_TRACE(c.args);
-    Outcome o = dir.run(std::string("snap.dat ") + c.args, "", RINGINSPECT_EXE);
+    Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(std::string("snap.dat ") + c.args)});
     ASSERT_EQ(o.status, 1) << o.err;  // the fixture's speeds are not the balanced ones
     std::string file = dir.read(c.file);
     std::string name = c.file;
@@ -117,7 +117,7 @@ TEST(Figures, SizedInPointsWithTextOfSevenPointsOrMore) {
 TEST(Figures, SvgLabelsAreText) {
   RunFolder dir;
   dir.write("snap.dat", fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.2})));
-  ASSERT_EQ(dir.run("snap.dat --svg full.svg", "", RINGINSPECT_EXE).status, 0);
+  ASSERT_EQ(dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--svg", "full.svg"}}).status, 0);
   xml_check::Summary full = xml_check::parse(dir.read("full.svg"));
   ASSERT_TRUE(full.wellFormed) << full.error;
   EXPECT_EQ(full.elements["use"], 0);  // no glyph drawn as a shape
@@ -129,7 +129,7 @@ TEST(Figures, SvgLabelsAreText) {
   }
 
   ASSERT_EQ(
-      dir.run("snap.dat --svg bare.svg --panels edge --no-legend", "", RINGINSPECT_EXE).status, 0);
+      dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--svg", "bare.svg", "--panels", "edge", "--no-legend"}}).status, 0);
   xml_check::Summary bare = xml_check::parse(dir.read("bare.svg"));
   EXPECT_TRUE(has(bare.text, "Seen edge-on"));
   for (const char* text :
@@ -243,7 +243,7 @@ TEST(Figures, WrongOptions) {
                         Case{"--plot p.svg --dpi 5", "--dpi needs"},
                         Case{"--plot p.svg --size 3.4x1.2in", "leaves no room for the panels"},
                         Case{"--plot p.png --size 60x60in", "larger than 16384 pixels a side"}}) {
-    Outcome o = dir.run(std::string("snap.dat ") + c.args, "", RINGINSPECT_EXE);
+    Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(std::string("snap.dat ") + c.args)});
     EXPECT_EQ(o.status, 2) << c.args;
     EXPECT_TRUE(has(o.err, c.message)) << c.args << "\n" << o.err;
     EXPECT_FALSE(dir.exists("p.svg") || dir.exists("p.png")) << c.args;

@@ -21,7 +21,9 @@ namespace {
 using test_support::Outcome;
 using test_support::RunFolder;
 
-Outcome inspect_in(const RunFolder& dir, const std::string& args) { return dir.run(args, "", RINGINSPECT_EXE); }
+Outcome inspect_in(const RunFolder& dir, const std::string& args) {
+  return dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(args)});
+}
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -10,9 +10,8 @@
 #include <string>
 
 #include "inspect/fixture.hpp"
-#include "inspect/limited_run.hpp"
 #include "support/folder_state.hpp"
-#include "support/spawned.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
@@ -28,7 +27,7 @@ TEST(Outputs, JsonIntoAFileAtItsSizeLimitIsAMessage) {
   RunFolder dir;
   dir.write("snap.dat", ring_text());
   dir.write("out.json", "");
-  const Outcome o = limited_run::run(dir, {"snap.dat", "--json"}, {.fileSize = 1000, .appendStdoutTo = "out.json"});
+  const Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--json"}, .limits = {.file_size = 1000}, .append_output_to = "out.json"});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "ringinspect: cannot write standard output\n");
 }
@@ -38,18 +37,16 @@ TEST(Outputs, JsonIntoAFileAtItsSizeLimitIsAMessage) {
 TEST(Outputs, APictureIsDrawnWhenNobodyReadsStandardOutput) {
   RunFolder dir;
   dir.write("snap.dat", ring_text());
-  Spawned run(dir.path(), {.args = {"snap.dat", "--svg", "p.svg"},
-                           .in_child =
-                               [] {
-                                 int fds[2];
-                                 if (::pipe(fds) != 0) ::_exit(121);
-                                 ::close(fds[0]);
-                                 ::dup2(fds[1], 1);
-                                 ::close(fds[1]);
-                               },
-                           .program = RINGINSPECT_EXE});
-  const Outcome o = run.finish();
-  EXPECT_EQ(run.ended_by_signal(), 0);
+  const Outcome o = dir.run({.program = RINGINSPECT_EXE,
+                             .args = {"snap.dat", "--svg", "p.svg"},
+                             .in_child = [] {
+                               int fds[2];
+                               if (::pipe(fds) != 0) ::_exit(121);
+                               ::close(fds[0]);
+                               ::dup2(fds[1], 1);
+                               ::close(fds[1]);
+                             }});
+  EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "ringinspect: cannot write standard output\n");
   EXPECT_TRUE(dir.read("p.svg").ends_with("</svg>\n"));
@@ -84,15 +81,12 @@ TEST(Outputs, AnInterruptionWhileDrawingLeavesNoPartOfThePicture) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     dir.write("p.svg", "an older picture");
-    Spawned run(dir.path(), {.args = {"snap.dat", "--svg", "p.svg"}, .program = RINGINSPECT_EXE});
-    ASSERT_TRUE(run.wait_for([&] { return !part_file(dir).empty(); }));
-    run.signal(SIGSTOP);
-    ASSERT_TRUE(run.wait_for([&] { return test_support::process_stopped(run.pid()); }));
-    ASSERT_FALSE(part_file(dir).empty()) << "the picture was finished before the program could be stopped";
+    Spawned run(dir.path(), {.program = RINGINSPECT_EXE, .args = {"snap.dat", "--svg", "p.svg"}});
+    ASSERT_TRUE(run.stop_when([&] { return !part_file(dir).empty(); }))
+        << "the picture was finished before the program could be stopped";
     run.signal(signal);
-    run.signal(SIGCONT);
-    run.wait();
-    EXPECT_EQ(run.ended_by_signal(), signal);
+    run.resume();
+    EXPECT_EQ(run.wait().signal, signal);
     EXPECT_EQ(part_file(dir), "");
     EXPECT_EQ(dir.read("p.svg"), "an older picture");
   }

@@ -44,13 +44,14 @@ double r0() {
 // ringmodel and ringinit, inspected as JSON.
 nlohmann::json model(int charges, int nucleons) {
   RunFolder dir;
-  Outcome made = dir.run("new --circles 1 --charges " + std::to_string(charges) + " --nucleons " +
-                             std::to_string(nucleons) + kConstants + " --snapshot m.snap",
-                         "", RINGMODEL_EXE);
+  Outcome made = dir.run({.program = RINGMODEL_EXE,
+                          .args = test_support::words("new --circles 1 --charges " + std::to_string(charges) +
+                                                      " --nucleons " + std::to_string(nucleons) + kConstants +
+                                                      " --snapshot m.snap")});
   EXPECT_EQ(made.status, 0) << made.out << made.err;
   Outcome run = dir.run();
   EXPECT_EQ(run.status, 0) << run.err;
-  Outcome o = dir.run("m.snap --json", "", RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"m.snap", "--json"}});
   return nlohmann::json::parse(o.out);
 }
 
@@ -112,7 +113,7 @@ TEST(PhysicalUnits, EveryValueIsConvertedByTheTrailersScales) {
   s.trailer.mTot = mTot;
   RunFolder dir;
   dir.write("ring.snap", fixture::snapshot_text(s));
-  nlohmann::json doc = nlohmann::json::parse(dir.run("ring.snap --json", "", RINGINSPECT_EXE).out);
+  nlohmann::json doc = nlohmann::json::parse(dir.run({.program = RINGINSPECT_EXE, .args = {"ring.snap", "--json"}}).out);
 
   double joule = mTot * (lU / tU) * (lU / tU);  // the energy unit
   const nlohmann::json& units = doc["units"];
@@ -151,7 +152,7 @@ TEST(PhysicalUnits, EveryValueIsConvertedByTheTrailersScales) {
               1e-12 * std::fabs(total * joule / kElectronVolt));
 
   // The table says the same, with its units.
-  std::string table = dir.run("ring.snap", "", RINGINSPECT_EXE).out;
+  std::string table = dir.run({.program = RINGINSPECT_EXE, .args = {"ring.snap"}}).out;
   EXPECT_NE(table.find("  total energy E = T + U  "), std::string::npos) << table;
   EXPECT_NE(table.find(" eV "), std::string::npos) << table;
   EXPECT_NE(table.find("lU = 4.860000e-12 m = "), std::string::npos) << table;
@@ -166,7 +167,7 @@ TEST(PhysicalUnits, ATrailerWithoutScalesGivesNoPhysicalValues) {
   s.trailer.lU = 0.0;
   RunFolder dir;
   dir.write("ring.snap", fixture::snapshot_text(s));
-  nlohmann::json doc = nlohmann::json::parse(dir.run("ring.snap --json", "", RINGINSPECT_EXE).out);
+  nlohmann::json doc = nlohmann::json::parse(dir.run({.program = RINGINSPECT_EXE, .args = {"ring.snap", "--json"}}).out);
   EXPECT_EQ(doc["units"]["known"], false);
   EXPECT_TRUE(doc["units"]["lUBohr"].is_null());
   EXPECT_TRUE(doc["energies"]["total"]["eV"].is_null());
@@ -174,10 +175,10 @@ TEST(PhysicalUnits, ATrailerWithoutScalesGivesNoPhysicalValues) {
   EXPECT_TRUE(doc["circles"][0]["radiusM"].is_null());
   EXPECT_TRUE(doc["circles"][0]["removalEnergy"].is_number());
 
-  std::string csv = dir.run("ring.snap --csv", "", RINGINSPECT_EXE).out;
+  std::string csv = dir.run({.program = RINGINSPECT_EXE, .args = {"ring.snap", "--csv"}}).out;
   std::string row = csv.substr(csv.find('\n') + 1);
   EXPECT_NE(row.find(",nan,nan,nan,nan,nan,"), std::string::npos) << csv;
-  std::string table = dir.run("ring.snap", "", RINGINSPECT_EXE).out;
+  std::string table = dir.run({.program = RINGINSPECT_EXE, .args = {"ring.snap"}}).out;
   EXPECT_NE(table.find("(not all positive: no physical values can be given)"), std::string::npos)
       << table;
   EXPECT_EQ(table.find(" eV"), std::string::npos) << table;

@@ -28,12 +28,12 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
 TEST(Pictures, EachFormatIsWhatItsExtensionSays) {
   RunFolder dir;
   dir.write("snap.dat", fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.4})));
-  Outcome o = dir.run("snap.dat --svg plain.svg --plot image.png", "", RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--svg", "plain.svg", "--plot", "image.png"}});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("picture: plain.svg\npicture: image.png\n"), std::string::npos) << o.out;
-  Outcome pdf = dir.run("snap.dat --plot page.PDF", "", RINGINSPECT_EXE);
+  Outcome pdf = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--plot", "page.PDF"}});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
-  Outcome svg = dir.run("snap.dat --plot drawing.Svg", "", RINGINSPECT_EXE);
+  Outcome svg = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--plot", "drawing.Svg"}});
   ASSERT_EQ(svg.status, 0) << svg.err;
 
   std::string png = dir.read("image.png");

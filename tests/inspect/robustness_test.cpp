@@ -14,7 +14,6 @@
 
 #include "inspect/diagnostics.hpp"
 #include "inspect/fixture.hpp"
-#include "inspect/limited_run.hpp"
 #include "inspect/snapshot_reader.hpp"
 #include "inspect/xml_check.hpp"
 #include "support/address_limits.hpp"
@@ -148,13 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Robustness, AnOverflowingSpeedFailsInEveryOutput) {
   RunFolder dir;
   dir.write("snap.dat", with_token(ring_text(), 25 + 2 * 16 + 5, "1.0E+300"));
-  Outcome o = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
   EXPECT_EQ(o.status, 1) << o.out;
   EXPECT_TRUE(has(o.out, "  PROBLEM: particle 3 item 5 holds 1e+300, too large for the checks"))
       << o.out;
   EXPECT_TRUE(has(o.out, "\nresult: NOT CONSISTENT (")) << o.out;
   EXPECT_FALSE(has(o.out, "nan")) << o.out;
-  Outcome json = dir.run("snap.dat --json", "", RINGINSPECT_EXE);
+  Outcome json = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--json"}});
   EXPECT_EQ(json.status, 1);
   nlohmann::json doc = nlohmann::json::parse(json.out);
   EXPECT_EQ(doc["consistent"], false);
@@ -168,7 +167,7 @@ TEST(Robustness, AnOverflowingSpeedFailsInEveryOutput) {
 TEST(Robustness, NaNInTheHeaderFailsOnTheCommandLine) {
   RunFolder dir;
   dir.write("snap.dat", with_token(ring_text(), 2, kNaN));
-  Outcome o = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
   EXPECT_EQ(o.status, 1) << o.out;
   EXPECT_TRUE(has(o.out, "PROBLEM: header item 2 on line 1 holds NaN, not a finite number\n")) << o.out;
   EXPECT_TRUE(has(o.out, "result: NOT CONSISTENT"));
@@ -179,7 +178,7 @@ TEST(Robustness, ACountTheFileCannotHoldIsRefused) {
   RunFolder dir;
   std::string text = with_token(ring_text(), 20, "20000000");
   dir.write("snap.dat", text);
-  Outcome o = dir.run("snap.dat", "", RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "ringinspect: snap.dat line 7: header item 20: the particle count 20000000 is "
                    "more than a file of " + std::to_string(text.size()) +
@@ -197,7 +196,7 @@ TEST(Robustness, TwentyMillionParticlesUnderAMemoryLimit) {
   for (int line = 0; line < 8; ++line) headerEnd = text.find('\n', headerEnd) + 1;
   dir.write("big.snap", text.substr(0, headerEnd));
   fs::resize_file(dir.path() / "big.snap", 20'000'000ull * 480);
-  Outcome o = limited_run::run(dir, {"big.snap"}, {.addressSpace = 1ull << 30});
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"big.snap"}, .limits = {.address_space = 1ull << 30}});
   EXPECT_EQ(o.status, 2) << o.err;
   EXPECT_EQ(o.err, "ringinspect: big.snap line 7: not enough memory for the 20000000 particles "
                    "that header item 20 counts\n");
@@ -205,17 +204,17 @@ TEST(Robustness, TwentyMillionParticlesUnderAMemoryLimit) {
 
 TEST(Robustness, DevicesAndBinaryFilesAreRefusedAtOnce) {
   RunFolder dir;
-  Outcome zero = dir.run("/dev/zero", "", RINGINSPECT_EXE);
+  Outcome zero = dir.run({.program = RINGINSPECT_EXE, .args = {"/dev/zero"}});
   EXPECT_EQ(zero.status, 2);
   EXPECT_EQ(zero.err, "ringinspect: /dev/zero line 1: the line holds a NUL byte: this is not a text file\n");
 
   dir.write("long.snap", ring_text().substr(0, 40) + std::string(70000, '7') + "\r\n");
-  Outcome longLine = dir.run("long.snap", "", RINGINSPECT_EXE);
+  Outcome longLine = dir.run({.program = RINGINSPECT_EXE, .args = {"long.snap"}});
   EXPECT_EQ(longLine.status, 2);
   EXPECT_EQ(longLine.err, "ringinspect: long.snap line 1: the line is longer than 65536 characters: "
                           "this is not a snapshot\n");
 
-  Outcome folder = dir.run(".", "", RINGINSPECT_EXE);
+  Outcome folder = dir.run({.program = RINGINSPECT_EXE, .args = {"."}});
   EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.err, "ringinspect: .: this is a folder, not a file\n");
 }
@@ -241,7 +240,7 @@ TEST(Robustness, OpenAndReadFailuresSayWhy) {
        "end in CR alone; save it with LF or CR LF line ends\n"},
   };
   for (const Case& c : cases) {
-    Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
+    Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(c.args)});
     EXPECT_EQ(o.status, 2) << c.args;
     EXPECT_EQ(o.err, c.err);
   }
@@ -256,7 +255,7 @@ TEST(Robustness, ControlCharactersAreShownEscaped) {
   dir.write(name, ring_text());
   dir.write("bad.snap", with_token(ring_text(), 30, "1.0\x1B[2J"));
 
-  Outcome table = limited_run::run(dir, {name, "--svg", "no/\x1B[1m.svg"}, {});
+  Outcome table = dir.run({.program = RINGINSPECT_EXE, .args = {name, "--svg", "no/\x1B[1m.svg"}});
   EXPECT_EQ(table.status, 2);
   EXPECT_EQ(table.out.substr(0, table.out.find('\n') + 1),
             "ringinspect: t\\x1B]0;owned\\x07.snap\n");
@@ -264,12 +263,12 @@ TEST(Robustness, ControlCharactersAreShownEscaped) {
   EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
   EXPECT_EQ(table.err.find('\x1B'), std::string::npos);
 
-  Outcome json = limited_run::run(dir, {name, "--json"}, {});
+  Outcome json = dir.run({.program = RINGINSPECT_EXE, .args = {name, "--json"}});
   EXPECT_EQ(json.status, 0);
   EXPECT_TRUE(has(json.out, "\"snapshot\": \"t\\u001b]0;owned\\u0007.snap\"")) << json.out;
   EXPECT_EQ(nlohmann::json::parse(json.out)["snapshot"], name);
 
-  Outcome bad = limited_run::run(dir, {"bad.snap"}, {});
+  Outcome bad = dir.run({.program = RINGINSPECT_EXE, .args = {"bad.snap"}});
   EXPECT_EQ(bad.status, 2);
   EXPECT_TRUE(has(bad.err, "expected a real, found '1.0\\x1B[2J'")) << bad.err;
   EXPECT_EQ(bad.err.find('\x1B'), std::string::npos);
@@ -280,8 +279,7 @@ TEST(Robustness, ControlCharactersAreShownEscaped) {
 TEST(Robustness, ANameThatIsNotUtf8GivesValidPicturesAndJson) {
   RunFolder dir;
   dir.write("caf\xE9.snap", ring_text());
-  Outcome o = dir.run("\"$(printf 'caf\\351.snap')\" --svg pic.svg --plot pic.pdf --json", "",
-                      RINGINSPECT_EXE);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"caf\xE9.snap", "--svg", "pic.svg", "--plot", "pic.pdf", "--json"}});
   ASSERT_EQ(o.status, 0) << o.err;
   nlohmann::json doc = nlohmann::json::parse(o.out);
   EXPECT_EQ(doc["snapshot"], "caf\xEF\xBF\xBD.snap");
@@ -311,12 +309,12 @@ TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
        "ringinspect: --svg and --plot name the same file\n"},
   };
   for (const Case& c : cases) {
-    Outcome o = dir.run(c.args, "", RINGINSPECT_EXE);
+    Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(c.args)});
     EXPECT_EQ(o.status, 2) << c.args;
     EXPECT_EQ(o.out, "") << c.args;
     EXPECT_EQ(o.err, c.err) << c.args;
   }
-  Outcome appended = limited_run::run(dir, {"snap.dat", "--json"}, {.appendStdoutTo = "snap.dat"});
+  Outcome appended = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--json"}, .append_output_to = "snap.dat"});
   EXPECT_EQ(appended.status, 2);
   EXPECT_EQ(appended.err, "ringinspect: standard output is the snapshot being read\n");
   EXPECT_EQ(dir.read("snap.dat"), text);
@@ -329,8 +327,9 @@ TEST(Robustness, APictureThatCannotBeFinishedLeavesNothing) {
   RunFolder dir;
   dir.write("snap.dat", ring_text());
   dir.write("old.svg", "an older picture");
-  Outcome o = limited_run::run(dir, {"snap.dat", "--plot", "new.png", "--svg", "old.svg"},
-                               {.fileSize = 4096});
+  Outcome o = dir.run({.program = RINGINSPECT_EXE,
+                        .args = {"snap.dat", "--plot", "new.png", "--svg", "old.svg"},
+                        .limits = {.file_size = 4096}});
   EXPECT_EQ(o.status, 2);
   EXPECT_TRUE(has(o.out, "result: consistent and balanced\n")) << o.out;
   EXPECT_FALSE(has(o.out, "picture:"));

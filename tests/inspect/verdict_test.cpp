@@ -49,11 +49,11 @@ struct Outputs {
 
 Outputs inspect_all(const RunFolder& dir, const std::string& snap) {
   Outputs o;
-  o.table = dir.run(snap, "", RINGINSPECT_EXE);
-  Outcome json = dir.run(snap + " --json", "", RINGINSPECT_EXE);
+  o.table = dir.run({.program = RINGINSPECT_EXE, .args = {snap}});
+  Outcome json = dir.run({.program = RINGINSPECT_EXE, .args = {snap, "--json"}});
   o.jsonStatus = json.status;
   o.doc = nlohmann::json::parse(json.out);
-  Outcome csv = dir.run(snap + " --csv", "", RINGINSPECT_EXE);
+  Outcome csv = dir.run({.program = RINGINSPECT_EXE, .args = {snap, "--csv"}});
   o.csvStatus = csv.status;
   o.csv = csv_rows(csv.out);
   return o;

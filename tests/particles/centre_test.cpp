@@ -9,6 +9,7 @@
 namespace {
 
 using particles_test::hand_state;
+using particles_test::one_ring;
 using particles_test::Rings;
 
 constexpr double kPi = 3.141592653589793;
@@ -34,10 +35,7 @@ TEST(Centre, LoneCentralBodyHasNoMotion) {
 }
 
 TEST(Centre, MasslessCentralBodyIsLeftOutOfTheCentring) {
-  Rings r;
-  r.radius = {1.3};
-  r.start_phase = {0.0};
-  r.omega = {0.5};
+  Rings r = one_ring();
   r.body_mass = 0.0;
   const model::ModelState s = centred(r);
 
@@ -98,13 +96,7 @@ TEST(Centre, CentredSetHasItsCentreOfMassAtRestAtTheOrigin) {
 
 TEST(Centre, PositiveTiltTurnsTheSpinOfEvenRingsTowardNegativeAxisTwo) {
   const double t = 0.25;
-  Rings r;
-  r.nQ = 4;
-  r.radius = {1.3};
-  r.start_phase = {0.0};
-  r.omega = {0.5};
-  r.step = kPi / 2.0;
-  r.tilt = t;
+  Rings r = one_ring(4, kPi / 2.0, t);
   const model::ModelState s = centred(r);
 
   const double rc = s.rC(1);
@@ -122,10 +114,7 @@ TEST(Centre, LargestMassKeepsTiesAndStaysZeroWithoutPositiveMasses) {
     double body, charge, expected;
   };
   for (const Case c : {Case{3.0, 3.0, 0.5}, Case{1.0, 3.0, 0.75}, Case{-1.0, 1.0, 0.0}}) {
-    Rings r;
-    r.radius = {1.3};
-    r.start_phase = {0.0};
-    r.omega = {0.5};
+    Rings r = one_ring();
     r.body_mass = c.body;
     r.charge_mass = c.charge;
     model::ModelState s = hand_state(r);

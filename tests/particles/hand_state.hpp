@@ -19,6 +19,19 @@ struct Rings {
   double tilt = 0.0;
 };
 
+// One circle at radius 1.3 turning at 0.5, its first charge at phase 0 and `nQ` charges
+// spread by `step` radians, its plane tilted by `tilt`.
+inline Rings one_ring(std::int32_t nQ = 1, double step = 0.0, double tilt = 0.0) {
+  Rings r;
+  r.nQ = nQ;
+  r.radius = {1.3};
+  r.start_phase = {0.0};
+  r.omega = {0.5};
+  r.step = step;
+  r.tilt = tilt;
+  return r;
+}
+
 inline model::ModelState hand_state(const Rings& r) {
   model::ModelState s;
   const auto nC = static_cast<std::int32_t>(r.radius.size());

@@ -10,15 +10,13 @@
 namespace {
 
 using particles_test::hand_state;
+using particles_test::one_ring;
 using particles_test::Rings;
 
 constexpr double kPi = 3.141592653589793;
 
 TEST(ParticleSet, LoneChargeAtPhaseZeroStartsOnAxisOneAndMovesAlongAxisTwo) {
-  Rings r;
-  r.radius = {1.3};
-  r.start_phase = {0.0};
-  r.omega = {0.5};
+  Rings r = one_ring();
   model::ModelState s = hand_state(r);
   particles::build_particle_set(s);
   particles::tilt(s);
@@ -76,13 +74,7 @@ TEST(ParticleSet, ChargesAreNumberedCircleByCircleAndTurnCounterClockwise) {
 
 TEST(ParticleSet, TiltTurnsTheCirclePlaneAboutAxisOne) {
   const double t = 0.3;
-  Rings r;
-  r.nQ = 4;
-  r.radius = {1.3};
-  r.start_phase = {0.0};
-  r.omega = {0.5};
-  r.step = kPi / 2.0;
-  r.tilt = t;
+  Rings r = one_ring(4, kPi / 2.0, t);
   model::ModelState s = hand_state(r);
   particles::build_particle_set(s);
   particles::tilt(s);

@@ -16,11 +16,13 @@
 #include "hand_state.hpp"
 #include "particles/particles.hpp"
 #include "recio/units.hpp"
+#include "support/files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using particles_test::hand_state;
+using particles_test::one_ring;
 using particles_test::Rings;
 
 // Runs the test inside a fresh folder, since units open their files by name.
@@ -40,10 +42,7 @@ class SnapshotFolder : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  static std::string read_all(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string read_all(const std::string& name) { return test_support::read_file(name); }
 
   fs::path home_, folder_;
 };
@@ -83,13 +82,7 @@ std::vector<std::string> tokens(const std::vector<std::string>& lines, std::size
 bool is_integer_item(const std::string& t) { return t.find('.') == std::string::npos; }
 
 TEST_F(SnapshotFolder, RecordsCarryTheirItemsInOrderAndKind) {
-  Rings r;
-  r.nQ = 2;
-  r.radius = {1.3};
-  r.start_phase = {0.0};
-  r.omega = {0.5};
-  r.step = 3.141592653589793;
-  r.tilt = 0.1;
+  Rings r = one_ring(2, 3.141592653589793, 0.1);
   model::ModelState s = hand_state(r);
   s.par.snapFile = name12("one.snap");
   s.par.hdrValue = 2.5;

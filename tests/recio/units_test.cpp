@@ -16,17 +16,13 @@
 #include "recio/list_writer.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
+#include "support/files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test_support::read_file;
 
 void spit(const fs::path& p, const std::string& s) {
   std::ofstream out(p, std::ios::binary);
@@ -72,7 +68,7 @@ TEST_F(UnitsTest, FirstWriteCutsALongerFile) {
   io.open(3, path("r.dat"));
   write_line(io, 3, "new");
   io.close(3);
-  EXPECT_EQ(slurp(path("r.dat")), " new\r\n");
+  EXPECT_EQ(read_file(path("r.dat")), " new\r\n");
 }
 
 TEST_F(UnitsTest, OpenAndCloseWithoutWriteLeavesTheFile) {
@@ -80,7 +76,7 @@ TEST_F(UnitsTest, OpenAndCloseWithoutWriteLeavesTheFile) {
   recio::Io io;
   io.open(3, path("keep.dat"));
   io.close(3);
-  EXPECT_EQ(slurp(path("keep.dat")), "old content\n");
+  EXPECT_EQ(read_file(path("keep.dat")), "old content\n");
 }
 
 TEST_F(UnitsTest, ReopeningAUnitOnItsOwnFileChangesNothing) {
@@ -90,7 +86,7 @@ TEST_F(UnitsTest, ReopeningAUnitOnItsOwnFileChangesNothing) {
   io.open(3, "  " + path("r.dat") + "  ");
   write_line(io, 3, "two");
   io.close(3);
-  EXPECT_EQ(slurp(path("r.dat")), " one\r\n two\r\n");
+  EXPECT_EQ(read_file(path("r.dat")), " one\r\n two\r\n");
 
   // Same file through another name: still the same file.
   fs::create_directory(dir / "sub");
@@ -98,7 +94,7 @@ TEST_F(UnitsTest, ReopeningAUnitOnItsOwnFileChangesNothing) {
   io.open(3, path("sub/../r.dat"));
   write_line(io, 3, "three");
   io.close(3);
-  EXPECT_EQ(slurp(path("r.dat")), " three\r\n");
+  EXPECT_EQ(read_file(path("r.dat")), " three\r\n");
 }
 
 TEST_F(UnitsTest, OpenFailures) {
@@ -136,8 +132,8 @@ TEST_F(UnitsTest, ReadOnlyFileFailsAtTheFirstWrite) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(slurp(path("ro.dat")), "keep\n");
-  EXPECT_EQ(slurp(path("empty.dat")), "");
+  EXPECT_EQ(read_file(path("ro.dat")), "keep\n");
+  EXPECT_EQ(read_file(path("empty.dat")), "");
 }
 
 TEST_F(UnitsTest, FullDeviceReportsNoSpace) {
@@ -169,8 +165,8 @@ TEST_F(UnitsTest, EndOfRunClosesAndKeepsEveryUnit) {
     write_line(io, 7, "b");
     EXPECT_EQ(io.end_run(), 0);
   }
-  EXPECT_EQ(slurp(path("a.dat")), " a\r\n");
-  EXPECT_EQ(slurp(path("b.dat")), " b\r\n");
+  EXPECT_EQ(read_file(path("a.dat")), " a\r\n");
+  EXPECT_EQ(read_file(path("b.dat")), " b\r\n");
 }
 
 TEST_F(UnitsTest, RecordsOfAFileWithMixedLineEnds) {
@@ -278,8 +274,8 @@ TEST_F(UnitsTest, BlankNameTakesTheNextArgumentThenAsks) {
     write_line(io, 5, "via prompt");
     io.end_run();
   }
-  EXPECT_EQ(slurp(path("arg.dat")), " via argument\r\n");
-  EXPECT_EQ(slurp(path("typed.dat")), " via prompt\r\n");
+  EXPECT_EQ(read_file(path("arg.dat")), " via argument\r\n");
+  EXPECT_EQ(read_file(path("typed.dat")), " via prompt\r\n");
   const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
   EXPECT_EQ(p.output(), prompt + "\r\n" + prompt + "\r\n");
 }
@@ -314,7 +310,7 @@ TEST(Report, FailWritesTheReportAndFlushesUnits) {
     recio::ListWriter(io, recio::kConsoleOutput).text("open line").finish();
     EXPECT_EQ(io.fail(recio::RunError(6501, recio::Statement::Read, "x.dat")), 1);
   }
-  EXPECT_EQ(slurp(dir / "kept.dat"), " kept\r\n");
+  EXPECT_EQ(read_file(dir / "kept.dat"), " kept\r\n");
   EXPECT_EQ(p.output(), "open line\r\n");
   EXPECT_EQ(p.error(), "\r\nrun-time error F6501: READ(x.dat)\r\n- end of file\r\n");
   fs::remove_all(dir);

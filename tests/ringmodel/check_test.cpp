@@ -15,7 +15,8 @@
 #include "e2e/records.hpp"
 #include "ringmodel/companion.hpp"
 #include "support/address_limits.hpp"
-#include "support/spawned.hpp"
+#include "support/model_folder.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
@@ -217,7 +218,7 @@ TEST(Check, EverySlipIsNamedWithItsRecordAndColumns) {
     file.write(dir.path());
     for (const auto& [name, content] : slip.files) dir.write(name, content);
     const std::string before = companion::listing(dir);
-    const test_support::Outcome out = companion::ringmodel(dir, "check");
+    const test_support::Outcome out = companion::ringmodel(dir, {"check"});
     EXPECT_EQ(out.status, slip.status) << out.out << out.err;
     for (const std::string& line : slip.lines) EXPECT_TRUE(has(out.out, line)) << line << "\n---\n" << out.out;
     EXPECT_EQ(companion::listing(dir), before) << "the check changed the folder";
@@ -242,7 +243,7 @@ TEST(Check, ASnapshotRingInitCannotCreateIsAnError) {
     SCOPED_TRACE(p.name);
     RunFolder dir;
     ParamFile().set(ts::kSnapFile, p.name).write(dir.path());
-    const test_support::Outcome out = companion::ringmodel(dir, "check");
+    const test_support::Outcome out = companion::ringmodel(dir, {"check"});
     EXPECT_EQ(out.status, 2) << out.out;
     EXPECT_TRUE(has(out.out, "error: record 20 (snapFile), columns 60-71: the snapshot file \"" + std::string(p.name) +
                                  "\"")) << out.out;
@@ -256,13 +257,13 @@ TEST(Check, NamesFromRingInitsCommandLineAreTakenRadiiFirst) {
   RunFolder dir;
   ParamFile().set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, "").write(dir.path());
   dir.write("my-long-radii-name.txt", "1 1.0\n2 4.0\n");
-  const test_support::Outcome blank = companion::ringmodel(dir, "check");
+  const test_support::Outcome blank = companion::ringmodel(dir, {"check"});
   EXPECT_EQ(blank.status, 1) << blank.out;
   EXPECT_TRUE(has(blank.out, "the name is blank and no argument of ringinit's command line gives it")) << blank.out;
   EXPECT_TRUE(has(blank.out, "outcome: not known")) << blank.out;
 
   const test_support::Outcome named =
-      companion::ringmodel(dir, "check KoVaLmp2.dat my-long-radii-name.txt my-long-snapshot-name.snap");
+      companion::ringmodel(dir, test_support::words("check KoVaLmp2.dat my-long-radii-name.txt my-long-snapshot-name.snap"));
   EXPECT_EQ(named.status, 0) << named.out;
   EXPECT_TRUE(has(named.out, "name: \"my-long-radii-name.txt\" (the 1st argument) names the radii file: record 14 "
                              "(radFile) is blank\n"
@@ -272,7 +273,7 @@ TEST(Check, NamesFromRingInitsCommandLineAreTakenRadiiFirst) {
 
   // The snapshot's name from the command line is judged as the record's would be.
   const test_support::Outcome over =
-      companion::ringmodel(dir, "check KoVaLmp2.dat my-long-radii-name.txt my-long-radii-name.txt");
+      companion::ringmodel(dir, test_support::words("check KoVaLmp2.dat my-long-radii-name.txt my-long-radii-name.txt"));
   EXPECT_EQ(over.status, 2) << over.out;
   EXPECT_TRUE(has(over.out, "error: record 20 (snapFile), columns 60-71: the snapshot file \"my-long-radii-name.txt\" "
                             "(from ringinit's command line) is the radii file")) << over.out;
@@ -287,7 +288,7 @@ TEST(Check, CarriageReturnLineEndsAreNamedAndTheLineShownByItsStart) {
     if (c == '\n') c = '\r';
   }
   dir.write("KoVaLmp2.dat", text);
-  const test_support::Outcome out = companion::ringmodel(dir, "check");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check"});
   EXPECT_TRUE(has(out.out, "the file has line ends of a carriage return alone")) << out.out;
   EXPECT_TRUE(has(out.out, "Convert the line ends to LF or CR LF")) << out.out;
   std::istringstream lines(out.out);
@@ -298,7 +299,7 @@ TEST(Check, CarriageReturnLineEndsAreNamedAndTheLineShownByItsStart) {
 TEST(Check, ARecordNotReadShowsNoUnit) {
   RunFolder dir;
   ParamFile().write(dir.path(), 5);
-  const test_support::Outcome out = companion::ringmodel(dir, "check");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check"});
   EXPECT_TRUE(has(out.out, "   6  mE        60-70  (no line)         not read: the file has no line for this record\n"))
       << out.out;
 }
@@ -306,7 +307,7 @@ TEST(Check, ARecordNotReadShowsNoUnit) {
 TEST(Check, EveryRecordIsShownWithItsColumnsFieldValueAndUnit) {
   RunFolder dir;
   ParamFile().set(ts::kTU, "1.0D-16").write(dir.path());
-  const test_support::Outcome out = companion::ringmodel(dir, "check");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check"});
   EXPECT_EQ(out.status, 0) << out.out;
   EXPECT_TRUE(has(out.out, "\n   1  nC        60-71  \"           2\"    2\n")) << out.out;
   EXPECT_TRUE(has(out.out, "\n  10  tU        60-70  \"    1.0D-16\"     1e-16                   s\n")) << out.out;
@@ -331,15 +332,8 @@ TEST(Check, TheOutcomeIsTheEndOfRingInitsRun) {
   };
   for (const Model& m : models) {
     SCOPED_TRACE(m.what);
-    RunFolder dir;
-    ParamFile file;
-    file.set(ts::kNC, m.circles).set(ts::kNQ, m.charges).set(ts::kNA, 2 * m.circles * m.charges);
-    if (!m.radii.empty()) {
-      file.set(ts::kIRad, 1);
-      dir.write(kRadii, m.radii);
-    }
-    file.write(dir.path());
-    const test_support::Outcome checked = companion::ringmodel(dir, "check --json");
+    const ts::ModelFolder dir(m.circles, m.charges, m.radii);
+    const test_support::Outcome checked = companion::ringmodel(dir, {"check", "--json"});
     const nlohmann::json report = nlohmann::json::parse(checked.out);
     const test_support::Outcome ran = companion::ringinit(dir);
     ASSERT_EQ(ran.status, 0) << ran.err;
@@ -371,7 +365,7 @@ TEST(Check, TheOutcomeIsTheEndOfRingInitsRun) {
 
 TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
   RunFolder dir;
-  const test_support::Outcome out = companion::ringmodel(dir, "check other.dat");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check", "other.dat"});
   EXPECT_EQ(out.status, 2);
   EXPECT_EQ(out.err, "ringmodel check: other.dat: file not found (F6416)\n");
   EXPECT_FALSE(dir.exists("other.dat"));
@@ -382,9 +376,10 @@ TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
 TEST(Check, ABlankNameIsAnErrorAndNothingIsAskedFor) {
   RunFolder dir;
   ParamFile().write(dir.path());
-  for (const char* name : {"''", "'   '"}) {
-    SCOPED_TRACE(name);
-    const test_support::Outcome out = dir.run(std::string("check ") + name, "KoVaLmp2.dat\nKoVaLmp2.dat\n", RINGMODEL_EXE);
+  for (const char* name : {"", "   "}) {
+    SCOPED_TRACE(std::string("'") + name + "'");
+    const test_support::Outcome out =
+        dir.run({.program = RINGMODEL_EXE, .args = {"check", name}, .input = "KoVaLmp2.dat\nKoVaLmp2.dat\n"});
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.out, "");
     EXPECT_TRUE(has(out.err, "is blank: name the parameter file")) << out.err;
@@ -399,17 +394,12 @@ TEST(Check, UnderAMemoryLimitTheOutcomeIsRingInitsEnding) {
   ParamFile().set(ts::kNC, 1000).set(ts::kNQ, 1000).set(ts::kNA, 2000000).write(dir.path());
   for (const rlim_t megabytes : {100, 200, 240, 400}) {
     SCOPED_TRACE(testing::Message() << megabytes << " MB");
-    const rlim_t bytes = megabytes << 20;
-    const auto limited = [bytes] {
-      const rlimit limit{bytes, bytes};
-      ::setrlimit(RLIMIT_AS, &limit);
-    };
-    test_support::Spawned check(dir.path(), {.args = {"check", "--json"}, .in_child = limited, .program = RINGMODEL_EXE});
-    const test_support::Outcome checked = check.finish();
+    const test_support::Limits limited{.address_space = megabytes << 20};
+    const test_support::Outcome checked =
+        dir.run({.program = RINGMODEL_EXE, .args = {"check", "--json"}, .limits = limited});
     const nlohmann::json outcome = nlohmann::json::parse(checked.out)["outcome"];
-    test_support::Spawned run(dir.path(), {.in_child = limited});
-    const test_support::Outcome ran = run.finish();
-    ASSERT_EQ(run.ended_by_signal(), 0);
+    const test_support::Outcome ran = dir.run({.limits = limited});
+    ASSERT_EQ(ran.signal, 0);
     if (has(ran.err, "not enough memory")) {
       EXPECT_EQ(outcome["result"], "refused") << checked.out;
     } else {
@@ -425,7 +415,7 @@ TEST(Check, AFileElsewhereHasItsRadiiLookedForBesideIt) {
   std::filesystem::create_directory(dir.path() / "model");
   ParamFile().set(ts::kIRad, 1).write(dir.path() / "model");
   dir.write("model/" + kRadii, "1 1.0\n2 4.0\n");
-  const test_support::Outcome out = companion::ringmodel(dir, "check model/KoVaLmp2.dat");
+  const test_support::Outcome out = companion::ringmodel(dir, {"check", "model/KoVaLmp2.dat"});
   EXPECT_EQ(out.status, 0) << out.out;
   EXPECT_TRUE(has(out.out, "outcome: every circle bound")) << out.out;
 }

@@ -13,9 +13,11 @@ namespace companion {
 using test_support::Outcome;
 using test_support::RunFolder;
 
-inline Outcome ringmodel(const RunFolder& dir, const std::string& args) { return dir.run(args, "", RINGMODEL_EXE); }
-inline Outcome ringinit(const RunFolder& dir, const std::string& args = "") { return dir.run(args, "", RINGINIT_EXE); }
-inline Outcome ringinspect(const RunFolder& dir, const std::string& snap) { return dir.run(snap, "", RINGINSPECT_EXE); }
+using Args = std::vector<std::string>;
+
+inline Outcome ringmodel(const RunFolder& dir, Args args) { return dir.run({.program = RINGMODEL_EXE, .args = std::move(args)}); }
+inline Outcome ringinit(const RunFolder& dir, Args args = {}) { return dir.run({.program = RINGINIT_EXE, .args = std::move(args)}); }
+inline Outcome ringinspect(const RunFolder& dir, Args args) { return dir.run({.program = RINGINSPECT_EXE, .args = std::move(args)}); }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -24,11 +26,7 @@ inline std::filesystem::path example(const std::string& name) {
 }
 
 // Copies every file of a bundled example into the folder.
-inline void copy_example(const RunFolder& dir, const std::string& name) {
-  for (const auto& entry : std::filesystem::directory_iterator(example(name))) {
-    std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
-  }
-}
+inline void copy_example(const RunFolder& dir, const std::string& name) { dir.copy_files_of(example(name)); }
 
 // The names in the folder, sorted, for telling that a command created or changed nothing.
 inline std::string listing(const RunFolder& dir) {

@@ -27,16 +27,14 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(New, WithoutOptionsTheFieldsAreThoseOfTheBundledDefaultExample) {
   RunFolder dir;
-  const test_support::Outcome out = companion::ringmodel(dir, "new");
+  const test_support::Outcome out = companion::ringmodel(dir, {"new"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, "ringmodel new: wrote KoVaLmp2.dat: 2 circles of 3 charges, nA = 12, computed radii, "
                      "alternating start phases, snapshot ring2x3.snap\n");
-  const test_support::Outcome one = companion::ringmodel(dir, "new --circles 1 --charges 1 -o one.dat");
+  const test_support::Outcome one = companion::ringmodel(dir, {"new", "--circles", "1", "--charges", "1", "-o", "one.dat"});
   EXPECT_TRUE(has(one.out, ": 1 circle of 1 charge, nA = 2,")) << one.out;
-  std::ifstream example(companion::example("default") / "KoVaLmp2.dat", std::ios::binary);
   const std::vector<std::string> written = lines_of(dir.read("KoVaLmp2.dat"));
-  const std::vector<std::string> bundled =
-      lines_of(std::string(std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()));
+  const std::vector<std::string> bundled = lines_of(test_support::read_file(companion::example("default") / "KoVaLmp2.dat"));
   ASSERT_EQ(written.size(), 21u);
   ASSERT_EQ(bundled.size(), 21u);
   for (std::size_t i = 0; i < 21; ++i) {
@@ -67,64 +65,66 @@ TEST(New, ThenRingInitGivesABalancedSnapshot) {
     SCOPED_TRACE(m.options);
     RunFolder dir;
     if (m.radii != nullptr) dir.write("ring3x4.rad", m.radii);
-    const test_support::Outcome made = companion::ringmodel(dir, std::string("new ") + m.options);
+    const test_support::Outcome made = companion::ringmodel(dir, test_support::words(std::string("new ") + m.options));
     ASSERT_EQ(made.status, 0) << made.out << made.err;
-    const test_support::Outcome checked = companion::ringmodel(dir, "check");
+    const test_support::Outcome checked = companion::ringmodel(dir, {"check"});
     EXPECT_EQ(checked.status, 0) << checked.out;
     const test_support::Outcome ran = companion::ringinit(dir);
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out, "");
-    const test_support::Outcome inspected = companion::ringinspect(dir, m.snapshot);
+    const test_support::Outcome inspected = companion::ringinspect(dir, {m.snapshot});
     EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
   }
 }
 
 TEST(New, ValuesReadBackExactlyAsGiven) {
   RunFolder dir;
-  ASSERT_EQ(companion::ringmodel(dir, "new --tilt -0.123456 --time-unit 2.5D-17 --coupling 1.1126500e-19").status, 0);
+  ASSERT_EQ(companion::ringmodel(dir, {"new", "--tilt", "-0.123456", "--time-unit", "2.5D-17", "--coupling", "1.1126500e-19"}).status, 0);
   const std::vector<std::string> lines = lines_of(dir.read("KoVaLmp2.dat"));
   EXPECT_EQ(lines[17].substr(59), "  -0.123456");  // six digits and a sign: only the plain form fits
   EXPECT_EQ(lines[9].substr(59), "2.50000D-17");
   EXPECT_EQ(lines[8].substr(59), "1.11265D-19");
-  const test_support::Outcome checked = companion::ringmodel(dir, "check");
+  const test_support::Outcome checked = companion::ringmodel(dir, {"check"});
   EXPECT_TRUE(has(checked.out, "  18  tilt      60-70  \"  -0.123456\"     -0.123456")) << checked.out;
 }
 
 TEST(New, AValueItsFieldCannotHoldIsRefusedWithWhatWouldBeRead) {
   struct Refusal {
-    const char* options;
+    std::vector<std::string> options;
     std::string message;
   };
   const Refusal refusals[] = {
-      {"--proton-mass 1.672621923e-27",
+      {{"--proton-mass", "1.672621923e-27"},
        "ringmodel new: --proton-mass: record 5 (mP) holds 11 columns (60-70): the closest text that fits, "
        "1.67262D-27, reads as 1.67262e-27, not 1.672621923e-27. Give a value of at most 6 significant digits\n"},
       // Values that make every run fail, and values a double cannot hold.
-      {"--radius-step 0", "ringmodel new: --radius-step: value '0' is not a positive finite number\n"},
-      {"--radius-step -1", "ringmodel new: --radius-step: value '-1' is not a positive finite number\n"},
-      {"--time-ratio 0", "ringmodel new: --time-ratio: value '0' is not a positive finite number\n"},
-      {"--radius-step 1e-400", "--radius-step: value '1e-400' is not a number a double can hold (it is too small"},
-      {"--radius-step 1e309", "--radius-step: value '1e309' is not a finite number\n"},
-      {"--nucleons ''", "ringmodel new: --nucleons: the value is empty"},
+      {{"--radius-step", "0"}, "ringmodel new: --radius-step: value '0' is not a positive finite number\n"},
+      {{"--radius-step", "-1"}, "ringmodel new: --radius-step: value '-1' is not a positive finite number\n"},
+      {{"--time-ratio", "0"}, "ringmodel new: --time-ratio: value '0' is not a positive finite number\n"},
+      {{"--radius-step", "1e-400"}, "--radius-step: value '1e-400' is not a number a double can hold (it is too small"},
+      {{"--radius-step", "1e309"}, "--radius-step: value '1e309' is not a finite number\n"},
+      {{"--nucleons", ""}, "ringmodel new: --nucleons: the value is empty"},
       // A line end in a name would split its record.
-      {"--snapshot \"$(printf 'nl\\n.snap')\"",
+      {{"--snapshot", "nl\n.snap"},
        "ringmodel new: --snapshot: the name \"nl\\x0A.snap\" holds a control character"},
       // Outputs of the run that name an input, and snapshots ringinit cannot create.
-      {"--snapshot KoVaLmp2.dat", "the snapshot file \"KoVaLmp2.dat\" is the parameter file"},
-      {"--radii ErKoLmVa.dat", "the radii file \"ErKoLmVa.dat\" is the report file"},
-      {"--snapshot .", "the snapshot file \".\" is a folder"},
-      {"--circles 100 --charges 100", "ringmodel new: --snapshot"},  // never: the default name gets shorter
-      {"--circles two", "--circles: value 'two' is not a whole number from 1 to 2147483647\n"},
-      {"--tilt 1x", "--tilt: value '1x' is not a finite number\n"},
-      {"--phases random", "--phases: random not in {alternate,zero,file}\n"},
-      {"--circles 50000 --charges 50000", "--circles 50000 --charges 50000: 2500000001 particles are more than a "
+      {{"--snapshot", "KoVaLmp2.dat"}, "the snapshot file \"KoVaLmp2.dat\" is the parameter file"},
+      {{"--radii", "ErKoLmVa.dat"}, "the radii file \"ErKoLmVa.dat\" is the report file"},
+      {{"--snapshot", "."}, "the snapshot file \".\" is a folder"},
+      {{"--circles", "100", "--charges", "100"}, "ringmodel new: --snapshot"},  // never: the default name gets shorter
+      {{"--circles", "two"}, "--circles: value 'two' is not a whole number from 1 to 2147483647\n"},
+      {{"--tilt", "1x"}, "--tilt: value '1x' is not a finite number\n"},
+      {{"--phases", "random"}, "--phases: random not in {alternate,zero,file}\n"},
+      {{"--circles", "50000", "--charges", "50000"}, "--circles 50000 --charges 50000: 2500000001 particles are more than a "
                                           "32-bit count can number\n"},
   };
   for (const Refusal& r : refusals) {
-    SCOPED_TRACE(r.options);
+    SCOPED_TRACE(testing::PrintToString(r.options));
     RunFolder dir;
-    const test_support::Outcome out = companion::ringmodel(dir, std::string("new ") + r.options);
-    if (std::string(r.options) == "--circles 100 --charges 100") {
+    companion::Args args = {"new"};
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    const test_support::Outcome out = companion::ringmodel(dir, args);
+    if (r.options == companion::Args{"--circles", "100", "--charges", "100"}) {
       EXPECT_EQ(out.status, 0) << out.err;
       EXPECT_TRUE(has(dir.read("KoVaLmp2.dat"), "ring.snap   \r\n"));
       continue;
@@ -140,22 +140,22 @@ TEST(New, AValueItsFieldCannotHoldIsRefusedWithWhatWouldBeRead) {
 TEST(New, ALongNameLeavesItsRecordBlankForRingInitsCommandLine) {
   RunFolder dir;
   const test_support::Outcome made =
-      companion::ringmodel(dir, "new --radii my-long-radii-name.txt --snapshot my-long-snapshot-name.snap");
+      companion::ringmodel(dir, test_support::words("new --radii my-long-radii-name.txt --snapshot my-long-snapshot-name.snap"));
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_TRUE(has(made.out, "ringinit my-long-radii-name.txt my-long-snapshot-name.snap")) << made.out;
   const std::vector<std::string> lines = lines_of(dir.read("KoVaLmp2.dat"));
   EXPECT_EQ(lines[12].substr(59), "           1");
   EXPECT_EQ(lines[13].substr(59), std::string(12, ' '));
   EXPECT_EQ(lines[19].substr(59), std::string(12, ' '));
-  ASSERT_EQ(companion::ringmodel(dir, "radii --circles 2 --charges 3 -o my-long-radii-name.txt").status, 0);
+  ASSERT_EQ(companion::ringmodel(dir, test_support::words("radii --circles 2 --charges 3 -o my-long-radii-name.txt")).status, 0);
   const std::string radii = dir.read("my-long-radii-name.txt");
-  const test_support::Outcome ran = companion::ringinit(dir, "my-long-radii-name.txt my-long-snapshot-name.snap");
+  const test_support::Outcome ran = companion::ringinit(dir, test_support::words("my-long-radii-name.txt my-long-snapshot-name.snap"));
   ASSERT_EQ(ran.status, 0) << ran.err;
   EXPECT_TRUE(dir.exists("my-long-snapshot-name.snap"));
   EXPECT_EQ(dir.read("my-long-radii-name.txt"), radii);
 
   // An empty name keeps the radii read from a file, and says where its name comes from.
-  const test_support::Outcome empty = companion::ringmodel(dir, "new --radii '' -o empty.dat");
+  const test_support::Outcome empty = companion::ringmodel(dir, {"new", "--radii", "", "-o", "empty.dat"});
   ASSERT_EQ(empty.status, 0) << empty.err;
   EXPECT_TRUE(has(empty.out, "radii from the file ringinit's command line names")) << empty.out;
   EXPECT_TRUE(has(empty.out, "ringinit RADII")) << empty.out;
@@ -168,10 +168,10 @@ TEST(New, ALongNameLeavesItsRecordBlankForRingInitsCommandLine) {
 TEST(New, ANewTimeUnitKeepsThePeriodAndTheRadius) {
   const auto radius_in_bohr = [](const std::string& options) {
     RunFolder dir;
-    const test_support::Outcome made = companion::ringmodel(dir, "new --circles 1 --charges 2 " + options);
+    const test_support::Outcome made = companion::ringmodel(dir, test_support::words("new --circles 1 --charges 2 " + options));
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(companion::ringinit(dir).status, 0);
-    const test_support::Outcome inspected = companion::ringinspect(dir, "ring1x2.snap");
+    const test_support::Outcome inspected = companion::ringinspect(dir, {"ring1x2.snap"});
     // The row of circle 1 in the table of physical values: radius [m], then radius [a0].
     const std::size_t table = inspected.out.find("radius [a0]");
     EXPECT_NE(table, std::string::npos) << inspected.out;
@@ -191,30 +191,30 @@ TEST(New, ANewTimeUnitKeepsThePeriodAndTheRadius) {
 
 TEST(New, PhasesFromAFileThatIsNotThereAreWrittenWithAWarning) {
   RunFolder dir;
-  const test_support::Outcome out = companion::ringmodel(dir, "new --phases file");
+  const test_support::Outcome out = companion::ringmodel(dir, test_support::words("new --phases file"));
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(has(out.out, "warning: record 16 (iPhsFile), columns 60-64: the phase input file KoVaCfi0.dat does not "
                            "exist")) << out.out;
   dir.write("KoVaCfi0.dat", "1 0.0\n2 0.5\n");
-  EXPECT_EQ(companion::ringmodel(dir, "new --phases file --force").status, 0);
+  EXPECT_EQ(companion::ringmodel(dir, test_support::words("new --phases file --force")).status, 0);
 }
 
 TEST(New, AnExistingFileIsReplacedOnlyWithForce) {
   RunFolder dir;
   dir.write("KoVaLmp2.dat", "mine");
-  const test_support::Outcome refused = companion::ringmodel(dir, "new --circles 4");
+  const test_support::Outcome refused = companion::ringmodel(dir, {"new", "--circles", "4"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "ringmodel new: KoVaLmp2.dat exists; give --force to replace it\n");
   EXPECT_EQ(dir.read("KoVaLmp2.dat"), "mine");
-  EXPECT_EQ(companion::ringmodel(dir, "new --circles 4 --force").status, 0);
+  EXPECT_EQ(companion::ringmodel(dir, {"new", "--circles", "4", "--force"}).status, 0);
   EXPECT_TRUE(has(dir.read("KoVaLmp2.dat"), "Number of circles nC"));
-  EXPECT_EQ(companion::ringmodel(dir, "new -o other.dat").status, 0);
+  EXPECT_EQ(companion::ringmodel(dir, {"new", "-o", "other.dat"}).status, 0);
   EXPECT_TRUE(dir.exists("other.dat"));
 }
 
 TEST(New, ValuesFarFromThePhysicalOnesAreWrittenWithAWarning) {
   RunFolder dir;
-  const test_support::Outcome out = companion::ringmodel(dir, "new --electron-mass 9.10938e-28 --nucleons 3");
+  const test_support::Outcome out = companion::ringmodel(dir, {"new", "--electron-mass", "9.10938e-28", "--nucleons", "3"});
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(has(out.out, "warning: record 3 (nA), columns 60-71: nA = 3 is below nZ = nC * nQ = 6")) << out.out;
   EXPECT_TRUE(has(out.out, "warning: record 6 (mE), columns 60-70: 9.10938e-28 kg is 1e+03 times the electron mass"))

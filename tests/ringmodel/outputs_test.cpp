@@ -12,7 +12,7 @@
 #include "ringmodel/companion.hpp"
 #include "support/folder_state.hpp"
 #include "support/small_file_system.hpp"
-#include "support/spawned.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
@@ -20,7 +20,6 @@ using companion::has;
 using test_support::FolderState;
 using test_support::Outcome;
 using test_support::RunFolder;
-using test_support::Spawned;
 
 const std::string kOld = "1  1.0\n2  3.0\n";  // an older radii file
 
@@ -32,17 +31,17 @@ TEST(Outputs, AFullDiskLeavesTheOldFileOrNoneAndARetryIsNotRefused) {
   disk.fill("filler");
   const FolderState full = test_support::folder_state(dir.path());
 
-  const Outcome radii = companion::ringmodel(dir, "radii --circles 200 --charges 20 -o r.rad --force");
+  const Outcome radii = companion::ringmodel(dir, {"radii", "--circles", "200", "--charges", "20", "-o", "r.rad", "--force"});
   EXPECT_EQ(radii.status, 2);
   EXPECT_EQ(radii.err,
             "ringmodel radii: cannot write r.rad: No space left on device; nothing was written in its place\n");
-  const Outcome made = companion::ringmodel(dir, "new -o new.dat");
+  const Outcome made = companion::ringmodel(dir, {"new", "-o", "new.dat"});
   EXPECT_EQ(made.status, 2);
   EXPECT_EQ(made.err, "ringmodel new: cannot write new.dat: No space left on device; nothing written\n");
   EXPECT_EQ(test_support::folder_state(dir.path()), full);
 
   std::filesystem::remove(dir.path() / "filler");
-  const Outcome again = companion::ringmodel(dir, "new -o new.dat");
+  const Outcome again = companion::ringmodel(dir, {"new", "-o", "new.dat"});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_TRUE(has(dir.read("new.dat"), "Number of circles nC"));
 }
@@ -51,14 +50,10 @@ TEST(Outputs, AFullDiskLeavesTheOldFileOrNoneAndARetryIsNotRefused) {
 TEST(Outputs, TheFileSizeLimitIsAMessageAndTheOldFileStays) {
   RunFolder dir;
   dir.write("r.rad", kOld);
-  Spawned run(dir.path(), {.args = {"radii", "--circles", "40", "--charges", "20", "-o", "r.rad", "--force"},
-                           .in_child = [] {
-                             const rlimit small{200, 200};
-                             ::setrlimit(RLIMIT_FSIZE, &small);
-                           },
-                           .program = RINGMODEL_EXE});
-  const Outcome out = run.finish();
-  EXPECT_EQ(run.ended_by_signal(), 0);
+  const Outcome out = dir.run({.program = RINGMODEL_EXE,
+                               .args = {"radii", "--circles", "40", "--charges", "20", "-o", "r.rad", "--force"},
+                               .limits = {.file_size = 200}});
+  EXPECT_EQ(out.signal, 0);
   EXPECT_EQ(out.status, 2);
   EXPECT_EQ(out.err, "ringmodel radii: cannot write r.rad: File too large; nothing was written in its place\n");
   EXPECT_EQ(test_support::folder_state(dir.path()), (FolderState{{"r.rad", kOld}}));
@@ -90,9 +85,8 @@ TEST(Outputs, AStandardOutputNobodyReadsEndsWithAMessage) {
     SCOPED_TRACE(c.args[0]);
     RunFolder dir;
     companion::copy_example(dir, "default");
-    Spawned run(dir.path(), {.args = c.args, .in_child = closed_output, .program = RINGMODEL_EXE});
-    const Outcome out = run.finish();
-    EXPECT_EQ(run.ended_by_signal(), 0);
+    const Outcome out = dir.run({.program = RINGMODEL_EXE, .args = c.args, .in_child = closed_output});
+    EXPECT_EQ(out.signal, 0);
     EXPECT_EQ(out.status, c.status);
     EXPECT_TRUE(out.err.ends_with(c.err)) << out.err;
     EXPECT_EQ(dir.exists("ring2x3.snap"), c.args[0] == "run");

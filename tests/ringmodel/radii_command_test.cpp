@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "support/address_limits.hpp"
-#include "support/param_file.hpp"
+#include "support/model_folder.hpp"
 #include "support/program_run.hpp"
-#include "support/spawned.hpp"
 
 namespace {
 
@@ -22,14 +19,13 @@ using test_support::Outcome;
 using test_support::ParamFile;
 using test_support::RunFolder;
 
-Outcome ringmodel(const RunFolder& dir, const std::string& args) { return dir.run("radii " + args, "", RINGMODEL_EXE); }
+Outcome ringmodel(const RunFolder& dir, const std::string& args) {
+  return dir.run({.program = RINGMODEL_EXE, .args = test_support::words("radii " + args)});
+}
 
 // A parameter file for nC circles of nQ charges that reads its radii from `radii`.
 void parameters_for(const RunFolder& dir, int nC, int nQ, const std::string& radii, bool zeroPhases) {
-  ParamFile()
-      .set(test_support::kNC, nC)
-      .set(test_support::kNQ, nQ)
-      .set(test_support::kNA, 2 * nC * nQ)
+  test_support::circles(nC, nQ)
       .set(test_support::kIRad, 1)
       .set(test_support::kRadFile, radii)
       .set(test_support::kIPhs, zeroPhases ? 1 : 0)
@@ -60,7 +56,7 @@ TEST(RadiiCommand, RadiiFilesBindInRingInitAndPassTheInspector) {
 
     // One circle of 472 keeps a net pull of 0.043 against pushes of about 472: the inspector
     // judges it within what the snapshot's positions resolve of it.
-    const Outcome inspected = dir.run("snap.dat", "", RINGINSPECT_EXE);
+    const Outcome inspected = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
     EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
   }
 }
@@ -149,15 +145,10 @@ TEST(RadiiCommand, TooLittleMemoryIsAMessageAndStatus2) {
   for (const rlim_t kilobytes : {12000, 20000, 26000, 33000}) {
     SCOPED_TRACE(testing::Message() << kilobytes << " KB");
     RunFolder dir;
-    test_support::Spawned run(dir.path(), {.args = {"radii", "--circles", "1000", "--charges", "472", "-o", "m.rad"},
-                                           .in_child =
-                                               [kilobytes] {
-                                                 const rlimit limit{kilobytes << 10, kilobytes << 10};
-                                                 ::setrlimit(RLIMIT_AS, &limit);
-                                               },
-                                           .program = RINGMODEL_EXE});
-    const Outcome out = run.finish();
-    ASSERT_EQ(run.ended_by_signal(), 0) << out.err;
+    const Outcome out = dir.run({.program = RINGMODEL_EXE,
+                                 .args = {"radii", "--circles", "1000", "--charges", "472", "-o", "m.rad"},
+                                 .limits = {.address_space = kilobytes << 10}});
+    ASSERT_EQ(out.signal, 0) << out.err;
     if (out.status == 2) {
       EXPECT_EQ(out.err, "ringmodel radii: not enough memory\n");
       EXPECT_FALSE(dir.exists("m.rad"));

@@ -14,7 +14,7 @@
 
 #include "ringmodel/companion.hpp"
 #include "support/folder_state.hpp"
-#include "support/spawned.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string fake_ringinit(const RunFolder& dir, const std::string& body) {
 TEST(Run, ABalancedSnapshotOfThisRunPasses) {
   RunFolder dir;
   companion::copy_example(dir, "default");
-  const Outcome o = companion::ringmodel(dir, "run");
+  const Outcome o = companion::ringmodel(dir, {"run"});
   EXPECT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_TRUE(has(o.out, "result: consistent and balanced")) << o.out;
   EXPECT_EQ(result_line(o), "ringmodel run: ok: ring2x3.snap written by this run, consistent and balanced");
@@ -54,15 +54,15 @@ TEST(Run, AFolderGivenAsDirAndANameForABlankRecord) {
   RunFolder dir;
   std::filesystem::create_directory(dir.path() / "model");
   ParamFile().set(ts::kSnapFile, "").write(dir.path() / "model");
-  const Outcome refused = companion::ringmodel(dir, "run model");
+  const Outcome refused = companion::ringmodel(dir, {"run", "model"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_TRUE(has(refused.err, "record 20 (snapFile) is blank and no ringinit argument names the snapshot")) << refused.err;
-  const Outcome named = companion::ringmodel(dir, "run model given.snap");
+  const Outcome named = companion::ringmodel(dir, {"run", "model", "given.snap"});
   EXPECT_EQ(named.status, 0) << named.out << named.err;
   EXPECT_TRUE(dir.exists("model/given.snap"));
   EXPECT_EQ(result_line(named), "ringmodel run: ok: model/given.snap written by this run, consistent and balanced");
   // After "--" every word is ringinit's, also one that looks like an option.
-  const Outcome separated = companion::ringmodel(dir, "run model -- -given.snap");
+  const Outcome separated = companion::ringmodel(dir, {"run", "model", "--", "-given.snap"});
   EXPECT_EQ(separated.status, 0) << separated.out << separated.err;
   EXPECT_TRUE(dir.exists("model/-given.snap"));
 }
@@ -93,7 +93,7 @@ TEST(Run, EachFailureHasItsOwnStatusAndAnOlderSnapshotNeverPasses) {
     f.edit(file);
     file.write(dir.path());
     dir.write("snap.dat", kOlder);
-    const Outcome o = companion::ringmodel(dir, "run");
+    const Outcome o = companion::ringmodel(dir, {"run"});
     EXPECT_EQ(o.status, f.status) << o.out << o.err;
     EXPECT_TRUE(result_line(o).starts_with(f.result)) << result_line(o);
     EXPECT_EQ(dir.read("snap.dat"), kOlder);
@@ -142,7 +142,7 @@ TEST(Run, TheCheckComesFirst) {
     file.write(dir.path());
     dir.write("radii.dat", "1 1.0\n2 3.0\n");
     const test_support::FolderState before = test_support::folder_state(dir.path());
-    const Outcome o = companion::ringmodel(dir, c.args);
+    const Outcome o = companion::ringmodel(dir, test_support::words(c.args));
     EXPECT_EQ(o.status, c.status) << o.out << o.err;
     EXPECT_TRUE(has(o.out, c.said)) << o.out;
     EXPECT_TRUE(result_line(o).starts_with(c.result)) << result_line(o);
@@ -158,12 +158,12 @@ TEST(Run, LongNamesComeFromTheCommandLineRadiiFirst) {
   ParamFile().set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, "").write(dir.path());
   dir.write("my-long-radii-name.txt", "1 1.0\n2 3.0\n");
   // The snapshot's name alone goes to the radii file, which is opened first.
-  const Outcome one = companion::ringmodel(dir, "run . my-long-snapshot-name.snap");
+  const Outcome one = companion::ringmodel(dir, test_support::words("run . my-long-snapshot-name.snap"));
   EXPECT_EQ(one.status, 2);
   EXPECT_TRUE(has(one.out, "ringmodel run: \"my-long-snapshot-name.snap\" (the 1st argument) names the radii file"))
       << one.out;
   EXPECT_TRUE(has(one.err, "record 20 (snapFile) is blank and no ringinit argument names the snapshot")) << one.err;
-  const Outcome o = companion::ringmodel(dir, "run . my-long-radii-name.txt my-long-snapshot-name.snap");
+  const Outcome o = companion::ringmodel(dir, test_support::words("run . my-long-radii-name.txt my-long-snapshot-name.snap"));
   EXPECT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_TRUE(has(o.out, "ringmodel run: \"my-long-radii-name.txt\" (the 1st argument) names the radii file")) << o.out;
   EXPECT_TRUE(has(o.out, "ringmodel run: \"my-long-snapshot-name.snap\" (the 2nd argument) names the snapshot file"))
@@ -189,7 +189,7 @@ TEST(Run, ASnapshotThisRunCutShortIsSaidToBe) {
     RunFolder dir;
     ParamFile().write(dir.path());
     dir.write("snap.dat", kOlder);
-    const Outcome o = companion::ringmodel(dir, "run --ringinit " + fake_ringinit(dir, c.body));
+    const Outcome o = companion::ringmodel(dir, test_support::words("run --ringinit " + fake_ringinit(dir, c.body)));
     EXPECT_EQ(o.status, 5) << o.out << o.err;
     EXPECT_TRUE(result_line(o).ends_with(c.said)) << result_line(o);
   }
@@ -199,7 +199,7 @@ TEST(Run, ASnapshotTheProgramDidNotWriteIsNotTheResult) {
   RunFolder dir;
   companion::copy_example(dir, "default");
   ASSERT_EQ(companion::ringinit(dir).status, 0);  // a good snapshot of an earlier run
-  const Outcome o = companion::ringmodel(dir, "run --ringinit " + fake_ringinit(dir, "exit 0"));
+  const Outcome o = companion::ringmodel(dir, {"run", "--ringinit", fake_ringinit(dir, "exit 0")});
   EXPECT_EQ(o.status, 7) << o.out << o.err;
   EXPECT_TRUE(result_line(o).starts_with("ringmodel run: no-snapshot: ringinit ended normally after ")) << o.out;
   EXPECT_TRUE(has(result_line(o), "but did not write ring2x3.snap (the file there is from an earlier run)")) << o.out;
@@ -216,7 +216,7 @@ TEST(Run, AnUnbalancedSnapshotFails) {
   ASSERT_NE(at, std::string::npos);
   snap.replace(at, 6, "77.968");
   dir.write("doctored", snap);
-  const Outcome o = companion::ringmodel(dir, "run --ringinit " + fake_ringinit(dir, "cp doctored ring2x3.snap"));
+  const Outcome o = companion::ringmodel(dir, {"run", "--ringinit", fake_ringinit(dir, "cp doctored ring2x3.snap")});
   EXPECT_EQ(o.status, 6) << o.out << o.err;
   EXPECT_TRUE(has(o.out, "result: NOT")) << o.out;
   EXPECT_EQ(result_line(o),
@@ -225,7 +225,7 @@ TEST(Run, AnUnbalancedSnapshotFails) {
 
 TEST(Run, WhatCannotStartIsAnError) {
   RunFolder dir;
-  const Outcome no_folder = companion::ringmodel(dir, "run nowhere");
+  const Outcome no_folder = companion::ringmodel(dir, {"run", "nowhere"});
   EXPECT_EQ(no_folder.status, 2);
   EXPECT_EQ(no_folder.err, "ringmodel run: DIR nowhere: not a folder\n");
   companion::copy_example(dir, "default");
@@ -233,7 +233,7 @@ TEST(Run, WhatCannotStartIsAnError) {
   // Neither program runs unless both can: ringinit would replace the folder's files for nothing.
   for (const char* options : {"--ringinit ./none", "--ringinspect ./none", "--ringinspect ."}) {
     SCOPED_TRACE(options);
-    const Outcome no_program = companion::ringmodel(dir, std::string("run ") + options);
+    const Outcome no_program = companion::ringmodel(dir, test_support::words(std::string("run ") + options));
     EXPECT_EQ(no_program.status, 2);
     EXPECT_TRUE(has(no_program.err, "ringmodel run: cannot start ")) << no_program.err;
     EXPECT_EQ(no_program.out, "");
@@ -253,18 +253,15 @@ pid_t running_child(pid_t parent, const std::string& exe) {
 
 // SIGTERM to `ringmodel run` goes on to ringinit, which ends as it ends on it, and is waited
 // for: no ringinit is left running, and ringmodel ends as the signal ends it. ringinit is held
-// stopped while the signal is on its way, so that it cannot finish before it.
+// stopped from the moment it is seen to have begun writing until the signal is on its way, so
+// that it cannot finish before it.
 TEST(Run, AnInterruptionIsPassedOnToRingInitAndWaitedFor) {
   RunFolder dir;
   ParamFile().set(ts::kNC, 1000).set(ts::kNQ, 1000).set(ts::kNA, 2000000).write(dir.path());
-  test_support::Spawned run(dir.path(), {.args = {"run"}, .program = RINGMODEL_EXE});
+  test_support::Spawned run(dir.path(), {.program = RINGMODEL_EXE, .args = {"run"}});
   pid_t ringinit = 0;
-  ASSERT_TRUE(run.wait_for([&] {
-    ringinit = running_child(run.pid(), RINGINIT_EXE);
-    return ringinit != 0 && dir.exists("KoVaCfi1.dat");
-  }));
-  ::kill(ringinit, SIGSTOP);
-  const bool held = run.wait_for([&] { return test_support::process_stopped(ringinit); });
+  ASSERT_TRUE(run.wait_for([&] { return (ringinit = running_child(run.pid(), RINGINIT_EXE)) != 0; }));
+  const bool held = test_support::stop_when(ringinit, [&] { return dir.exists("KoVaCfi1.dat"); });
   if (held) run.signal(SIGTERM);
   const bool passed_on = held && run.wait_for([&] { return test_support::signal_pending(ringinit, SIGTERM); });
   if (!passed_on) ::kill(ringinit, SIGKILL);  // not left behind, stopped
@@ -272,7 +269,7 @@ TEST(Run, AnInterruptionIsPassedOnToRingInitAndWaitedFor) {
   ASSERT_TRUE(held);
   ASSERT_TRUE(passed_on) << "ringinit never got the signal";
   const Outcome out = run.wait();
-  EXPECT_EQ(run.ended_by_signal(), SIGTERM);
+  EXPECT_EQ(out.signal, SIGTERM);
   EXPECT_TRUE(has(out.err, "run interrupted: SIGTERM")) << out.err;
   EXPECT_TRUE(has(out.out, "ringmodel run: interrupted: ringinit was interrupted by signal 15")) << out.out;
   EXPECT_NE(::kill(ringinit, 0), 0) << "ringinit still runs";

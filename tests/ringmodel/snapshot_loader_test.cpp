@@ -15,12 +15,9 @@ namespace {
 
 using test_support::RunFolder;
 
-const char* const kPython = "/usr/bin/python3";
-
 // The first Python block of the document.
 std::string loader_source() {
-  std::ifstream doc(std::filesystem::path(RINGINIT_SOURCE_DIR) / "docs" / "snapshot.md");
-  const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+  const std::string text = test_support::read_file(std::filesystem::path(RINGINIT_SOURCE_DIR) / "docs" / "snapshot.md");
   const std::string open = "```python\n";
   const std::size_t start = text.find(open);
   if (start == std::string::npos) return {};
@@ -29,9 +26,6 @@ std::string loader_source() {
 }
 
 TEST(SnapshotLoader, ReadsTheSnapshotsOfTheBundledExamples) {
-  if (std::system((std::string(kPython) + " -c 'import numpy' >/dev/null 2>&1").c_str()) != 0) {
-    GTEST_SKIP() << kPython << " with numpy is not installed: the loader of docs/snapshot.md is not tried";
-  }
   const std::string source = loader_source();
   ASSERT_FALSE(source.empty()) << "no Python block in docs/snapshot.md";
   struct Example {
@@ -46,7 +40,7 @@ TEST(SnapshotLoader, ReadsTheSnapshotsOfTheBundledExamples) {
     companion::copy_example(dir, e.folder);
     ASSERT_EQ(companion::ringinit(dir).status, 0);
     dir.write("snapshot.py", source);
-    const test_support::Outcome out = dir.run(std::string("snapshot.py ") + e.snapshot, "", kPython);
+    const test_support::Outcome out = dir.run({.program = SYSTEM_PYTHON, .args = {"snapshot.py", e.snapshot}});
     ASSERT_EQ(out.status, 0) << out.err;
     // "<snapshot>: 7 particles, total mass 1.000000000000, net charge 0, angular momentum
     // 4.077222603582e-01 (header 4.077222603582e-01), lU = 4.860592e-12 m"

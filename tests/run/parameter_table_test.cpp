@@ -16,6 +16,7 @@
 #include "recio/status.hpp"
 #include "run/parameters.hpp"
 #include "support/param_file.hpp"
+#include "support/files.hpp"
 
 namespace {
 
@@ -57,8 +58,7 @@ TEST(ParameterTable, ColumnsAreThoseTheFormatReads) {
 // A new file's values are those of the bundled default example, and each physical constant's
 // default is its physical value to the six significant digits its field holds.
 TEST(ParameterTable, DefaultsAreTheBundledExampleAndThePhysicalValuesToTheirFieldsDigits) {
-  std::ifstream example(std::string(RINGINIT_SOURCE_DIR) + "/examples/default/KoVaLmp2.dat", std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>{});
+  const std::string text = test_support::read_file(std::string(RINGINIT_SOURCE_DIR) + "/examples/default/KoVaLmp2.dat");
   model::Parameters bundled;
   ASSERT_TRUE(run::read_parameter_records(lines_of(text), bundled).ok());
   const model::Parameters defaults = run::default_parameters();

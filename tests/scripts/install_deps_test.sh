@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install-deps against stand-ins for dpkg-query, apt-get and id, with package lists of
 # its own: it installs exactly the missing packages of the lists it is given, says nothing when
-# none is missing, and without root prints the command that would install them and fails
-# before installing anything.
+# none is missing, and without root (or without dpkg-query) says what is needed and fails before
+# installing anything.
 #   install_deps_test.sh PATH/TO/install-deps
 set -uo pipefail
 
@@ -72,5 +72,19 @@ check "root, last line without line end" 0 "clang-14" "fuzz" 0 "clang-14" "clang
 check "not root, one missing" 1000 "g++ libgtest-dev" "programs" 1 - \
   "apt-get install -y g++"
 check "unknown list" 0 "" "programs nonesuch" 2 - "packages-nonesuch.txt)"
+
+# Without dpkg-query nothing can be looked up: the script fails, so that no build starts.
+mkdir "$work/bare"
+ln -s "$(command -v bash)" "$work/bare/bash"
+ln -s "$(command -v dirname)" "$work/bare/dirname"
+out=$(PATH="$work/bare" "$work/scripts/install-deps" programs 2>&1)
+status=$?
+if [[ $status == 1 && $out == *"(no dpkg-query)"* ]]; then
+  echo "ok   no dpkg-query"
+else
+  echo "FAIL no dpkg-query: status $status, want 1"
+  echo "$out" | sed 's/^/    /'
+  failures=$((failures + 1))
+fi
 
 ((failures == 0))

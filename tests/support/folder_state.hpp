@@ -28,8 +28,7 @@ inline FolderState folder_state(const std::filesystem::path& folder) {
     if (std::filesystem::is_symlink(status)) {
       state[name] = "<link to " + std::filesystem::read_symlink(entry.path()).string() + ">";
     } else if (std::filesystem::is_regular_file(status)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      state[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      state[name] = read_file(entry.path());
     } else if (std::filesystem::is_fifo(status)) {
       state[name] = "<fifo>";
     } else {

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The expected files of the bundled examples, derived apart from the program.
 
     python3 tests/e2e/derive/derive_expected.py            # check: derived == committed, byte for byte

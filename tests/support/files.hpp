@@ -1,0 +1,32 @@
+#pragma once
+// Whole files for tests, bytes as they stand (no line-end translation).
+//
+//   const std::string report = test_support::read_file(dir / "ErKoLmVa.dat");
+//   test_support::write_file(dir / "radii.dat", "1 1.0\n2 2.0\n");
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace test_support {
+
+// The content of `file`; throws when it cannot be opened, so that a missing file is never
+// taken for an empty one.
+inline std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw std::runtime_error("cannot read " + file.string());
+  return text;
+}
+
+// Makes `file` hold exactly `content`.
+inline void write_file(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << content;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace test_support
