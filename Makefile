@@ -40,7 +40,8 @@ build: packages-programs
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
-# (drawing it next to the snapshot as <snapshot>.svg) and says where the files went.
+# (drawing it next to the snapshot as <snapshot>.svg), says where the files went and how to put
+# the programs on PATH.
 run: build
 	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
 	@cp $(EXAMPLE)/* $(SCRATCH)/
@@ -51,7 +52,9 @@ run: build
 	    echo; $(abspath $(BUILD))/ringinspect "$$snap" --svg "$$snap.svg"; status=$$?; \
 	    echo "ringinspect exited with status $$status"; \
 	  fi; \
-	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; exit $$status
+	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; \
+	  echo; echo "To call the programs by name in this shell: export PATH=\"$(abspath $(BUILD)):\$$PATH\""; \
+	  exit $$status
 
 # The programs into $(PREFIX)/bin, the documentation and the examples into
 # $(PREFIX)/share/doc/ringinit.
