@@ -22,7 +22,7 @@ struct Option {
   std::vector<std::string> choices = {};  // the only values allowed, when not empty
   bool required = false;
   bool value_optional = false;  // the value may be left out (`--forecast` or `--forecast 5`)
-  bool show_default = false;  // the help shows the value `text` holds before parsing
+  bool show_default = false;    // the help shows the value `text` holds before parsing
   std::function<void()> given = {};  // told when the option is given, also with an empty value
 };
 

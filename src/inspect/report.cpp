@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "inspect/physical_report.hpp"
-#include "inspect/verdict.hpp"
 #include "inspect/text_form.hpp"
+#include "inspect/verdict.hpp"
 
 namespace inspect {
 
