@@ -145,7 +145,13 @@ Inspection inspection_of(const cli::ChildEnd& inspected, bool forecast) {
 
 int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const fs::path folder = o.folder;
-  if (o.forecast && !o.orbits.empty()) cli::positive_value("--forecast", o.orbits);
+  // The orbits go to ringinspect as a plain number, whichever way they were written ("1D1").
+  std::string orbits;
+  if (o.forecast && !o.orbits.empty()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", cli::positive_value("--forecast", o.orbits));
+    orbits = text;
+  }
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) throw cli::Error(cli::Failure::usage, "DIR " + o.folder + ": not a folder");
   // Both programs are looked for before either runs: a run whose snapshot cannot be inspected
@@ -230,7 +236,7 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   std::vector<std::string> inspect_args = {named->starts_with("-") ? "./" + *named : *named};
   if (o.forecast) {
     inspect_args.push_back("--forecast");
-    if (!o.orbits.empty()) inspect_args.push_back(o.orbits);
+    if (!orbits.empty()) inspect_args.push_back(orbits);
   }
   const cli::ChildEnd inspected = started(ringinspect, inspect_args, folder, {"result: ", "forecast: "});
   end_if_interrupted("ringinspect", seconds_since(start));
