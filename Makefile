@@ -50,8 +50,9 @@ build: packages-programs
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
-# (drawing it next to the snapshot as <snapshot>.svg) and says where the files went. The
-# snapshot's name is record 20 as `ringmodel check` reads it; a blank one is given to ringinit.
+# (drawing it next to the snapshot as <snapshot>.svg), says where the files went and how to put
+# the programs on PATH. The snapshot's name is record 20 as `ringmodel check` reads it; a blank
+# one is given to ringinit.
 run: build
 	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
 	@cp $(EXAMPLE)/* $(SCRATCH)/
@@ -67,7 +68,9 @@ run: build
 	    echo; $(abspath $(BUILD))/ringinspect "$$snap" --svg "$$snap.svg"; status=$$?; \
 	    echo "ringinspect exited with status $$status"; \
 	  fi; \
-	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; exit $$status
+	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; \
+	  echo; echo "To call the programs by name in this shell: export PATH=\"$(abspath $(BUILD)):\$$PATH\""; \
+	  exit $$status
 
 # The programs into $(PREFIX)/bin, the documentation and the examples into
 # $(PREFIX)/share/doc/ringinit.

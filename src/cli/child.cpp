@@ -34,15 +34,56 @@ sigset_t interruptions() {
   return set;
 }
 
+// The lines of the child's output that begin with a watched prefix, gathered as it passes.
+class LineWatch {
+ public:
+  explicit LineWatch(const std::vector<std::string>& prefixes) : prefixes_(prefixes) {}
+
+  void take(std::string_view text) {
+    if (prefixes_.empty()) return;
+    for (const char c : text) {
+      if (c == '\n') {
+        end_line();
+      } else if (line_.size() < kLongest) {
+        line_ += c;
+      }
+    }
+  }
+
+  std::vector<std::string> lines() {
+    if (!line_.empty()) end_line();
+    return std::move(kept_);
+  }
+
+ private:
+  static constexpr std::size_t kLongest = 4096;
+
+  void end_line() {
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    for (const std::string& p : prefixes_) {
+      if (line_.starts_with(p)) {
+        kept_.push_back(line_);
+        break;
+      }
+    }
+    line_.clear();
+  }
+
+  const std::vector<std::string>& prefixes_;
+  std::string line_;
+  std::vector<std::string> kept_;
+};
+
 // Keeps reading the child's output until it closes it, passing it on while this process's
 // standard output takes it.
-bool pass_on_output(int from) {
+bool pass_on_output(int from, LineWatch& watch) {
   bool lost = false;
   char buf[8192];
   for (;;) {
     const ssize_t n = ::read(from, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    watch.take(std::string_view(buf, static_cast<std::size_t>(n)));
     if (!lost && write_all(STDOUT_FILENO, buf, static_cast<std::size_t>(n)) != 0) lost = true;
   }
   return lost;
@@ -74,7 +115,7 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
 }
 
 ChildEnd run_child(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& folder) {
+                   const std::filesystem::path& folder, const std::vector<std::string>& watch) {
   ChildEnd end;
   std::vector<std::string> argv_text = {program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -122,7 +163,9 @@ ChildEnd run_child(const std::filesystem::path& program, const std::vector<std::
     return end;
   }
   end.started = true;
-  end.output_lost = pass_on_output(pipe_fds[0]);
+  LineWatch lines(watch);
+  end.output_lost = pass_on_output(pipe_fds[0], lines);
+  end.watched = lines.lines();
   ::close(pipe_fds[0]);
 
   // Waited for without taking its status first, so that its number stays its own until it is

@@ -3,7 +3,10 @@
 #include "cli/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/program.hpp"
 
@@ -11,7 +14,7 @@ namespace cli {
 
 namespace {
 
-void add_option(CLI::App& app, const Option& o) {
+CLI::Option* add_option(CLI::App& app, const Option& o) {
   CLI::Option* added = nullptr;
   if (o.flag != nullptr) {
     added = app.add_flag(o.names, *o.flag, o.help);
@@ -20,12 +23,10 @@ void add_option(CLI::App& app, const Option& o) {
     if (!o.placeholder.empty()) added->type_name(o.placeholder);
     if (o.show_default) added->capture_default_str();
     if (!o.choices.empty()) added->check(CLI::IsMember(o.choices));
-    if (o.given) {
-      const std::function<void()> given = o.given;
-      added->each([given](const std::string&) { given(); });
-    }
+    if (o.value_optional) added->expected(0, 1);
   }
   if (o.required) added->required();
+  return added;
 }
 
 // The words after "--" for a command that takes the rest: "--" would otherwise end the parser's
@@ -56,12 +57,21 @@ int run_command_line(const Program& program, int argc, char** argv, StatusOf sta
   app.require_subcommand(1);
   app.footer(program.footer);
   int status = 0;
+  // The options whose command is told that they were given: also without a value, or with an
+  // empty one, which the parser's value callbacks do not see.
+  std::vector<std::pair<const CLI::Option*, std::function<void()>>> told;
   for (const Command& c : program.commands) {
     CLI::App* sub = app.add_subcommand(c.name, c.summary);
-    for (const Option& o : c.options) add_option(*sub, o);
+    for (const Option& o : c.options) {
+      const CLI::Option* added = add_option(*sub, o);
+      if (o.given) told.emplace_back(added, o.given);
+    }
     if (!c.footer.empty()) sub->footer(c.footer);
     if (c.takes_rest) sub->prefix_command();
-    sub->callback([&program, &c, sub, &separated, &status, status_of] {
+    sub->callback([&program, &c, sub, &separated, &status, &told, status_of] {
+      for (const auto& [option, given] : told) {
+        if (option->count() > 0) given();
+      }
       std::vector<std::string> rest;
       if (c.takes_rest) {
         rest = sub->remaining();

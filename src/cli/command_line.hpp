@@ -21,7 +21,8 @@ struct Option {
   bool* flag = nullptr;          // a flag: set when given
   std::vector<std::string> choices = {};  // the only values allowed, when not empty
   bool required = false;
-  bool show_default = false;  // the help shows the value `text` holds before parsing
+  bool value_optional = false;  // the value may be left out (`--forecast` or `--forecast 5`)
+  bool show_default = false;    // the help shows the value `text` holds before parsing
   std::function<void()> given = {};  // told when the option is given, also with an empty value
 };
 

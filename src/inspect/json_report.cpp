@@ -141,6 +141,7 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   doc["consistent"] = d.consistent();
   doc["balanced"] = d.balanced();
   doc["verdict"] = verdict(d);
+  doc["verdictNote"] = kStartNote;
   if (forecast) doc["forecast"] = *forecast;
   if (!pictures.empty()) {
     json list = json::array();

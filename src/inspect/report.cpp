@@ -8,6 +8,7 @@
 
 #include "inspect/physical_report.hpp"
 #include "inspect/text_form.hpp"
+#include "inspect/verdict.hpp"
 
 namespace inspect {
 
@@ -259,7 +260,7 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
   out << '\n';
   if (d.passes()) {
     out << "result: consistent and balanced\n"
-        << "note: \"balanced\" describes the start (t = 0); --forecast says how long the circles hold\n";
+        << "note: " << kStartNote << '\n';
   } else if (!d.consistent()) {
     out << "result: NOT CONSISTENT (" << d.problems.size() << " problem"
         << (d.problems.size() == 1 ? "" : "s") << ")"

@@ -27,6 +27,11 @@ inline const char* exit_meaning(int status) {
 
 inline int exit_status(const Diagnostics& d) { return d.passes() ? kPasses : kFails; }
 
+// The verdict is about the snapshot as it stands, at t = 0; how long its circles hold is the
+// forecast's to say. The table prints this under a passing result, the JSON document always.
+inline constexpr const char* kStartNote =
+    "\"balanced\" describes the start (t = 0); --forecast says how long the circles hold";
+
 // "consistent and balanced", "not consistent", "not balanced" or "not consistent, not balanced".
 inline const char* verdict(const Diagnostics& d) {
   if (d.passes()) return "consistent and balanced";

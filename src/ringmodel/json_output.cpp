@@ -83,6 +83,7 @@ std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome,
     out["smallestMargin"] = {{"circle", j + 1}, {"margin", design->circles[j].margin}};
     out["span"] = design->circles.back().R / design->circles.front().R;
     out["widenings"] = design->widenings;
+    out["boundNote"] = kBoundNote;
   } else {
     const NoRadii& no = std::get<NoRadii>(outcome);
     out["bound"] = false;

@@ -53,7 +53,7 @@ std::string radii_table(const RadiiRequest& request, const RadiiDesign& design) 
     out += ", R(" + std::to_string(design.circles.size()) + ")/R(1) = " +
            formatted("%.6g", design.circles.back().R / design.circles.front().R);
   }
-  return out + "\n";
+  return out + "\nnote: " + kBoundNote + "\n";
 }
 
 std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {

@@ -11,8 +11,14 @@ namespace ringmodel {
 // "alternate" or "zero".
 std::string phases_name(StartPhases phases);
 
+// "Bound" is the balance of the pulls at the start; integrated, the circles of almost every
+// model depart within a few orbits of the innermost, which the forecast measures.
+inline constexpr const char* kBoundNote =
+    "\"bound\" describes the start (t = 0); ringinspect --forecast, or ringmodel run --forecast, says how long "
+    "the circles hold";
+
 // One line per circle (number, radius as the file holds it, ratio to the circle inside it,
-// nZ - As) and a closing line with the smallest margin and the span R(nC) / R(1).
+// nZ - As), a line with the smallest margin and the span R(nC) / R(1), and kBoundNote.
 std::string radii_table(const RadiiRequest& request, const RadiiDesign& design);
 
 // Why no radii bind and what would, in a sentence or two ending with a line feed.

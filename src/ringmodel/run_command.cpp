@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/child.hpp"
+#include "cli/option_values.hpp"
 #include "cli/program.hpp"
 #include "model/files.hpp"
 #include "ringmodel/check.hpp"
@@ -38,6 +39,8 @@ struct RunOptions {
   std::string folder = ".";
   std::string ringinit, ringinspect;
   bool strict = false;
+  bool forecast = false;  // --forecast [ORBITS]: ringinspect forecasts, the verdict joins the result
+  std::string orbits;
 };
 
 // The snapshot's name as ringinit will take it, from the check of the parameter file: from
@@ -107,14 +110,48 @@ std::string seconds_since(std::chrono::steady_clock::time_point start) {
   return buf;
 }
 
-cli::ChildEnd started(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder) {
-  cli::ChildEnd end = cli::run_child(program, args, folder);
+cli::ChildEnd started(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+                      const std::vector<std::string>& watch = {}) {
+  cli::ChildEnd end = cli::run_child(program, args, folder, watch);
   if (!end.started) throw cli::Error(cli::Failure::usage, "cannot start " + program.string() + ": " + end.start_error);
   return end;
 }
 
+// What ringinspect found: the check's verdict as a status of the run, and the forecast's verdict
+// as an addition to the result line. A forecast refused for its estimated time changes
+// ringinspect's status, not the check's verdict, which its result line still tells.
+struct Inspection {
+  int check = kRunNoSnapshot;
+  std::string forecast;  // "; forecast: ..." or empty
+};
+
+Inspection inspection_of(const cli::ChildEnd& inspected, bool forecast) {
+  Inspection seen;
+  std::string result;
+  for (const std::string& line : inspected.watched) {
+    if (line.starts_with("result: ")) result = line;
+    if (forecast && line.starts_with("forecast: ")) seen.forecast = "; " + line;  // the verdict is the last
+  }
+  if (inspected.signal != 0) return seen;
+  if (inspected.exit_status == 0) {
+    seen.check = kClean;
+  } else if (inspected.exit_status == 1) {
+    seen.check = kRunUnbalanced;
+  } else if (seen.forecast.starts_with("; forecast: not run: ") && !result.empty()) {
+    seen.check = result == "result: consistent and balanced" ? kClean : kRunUnbalanced;
+  }
+  return seen;
+}
+
 int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const fs::path folder = o.folder;
+  // The orbits go to ringinspect as a plain number, whichever way they were written ("1D1").
+  std::string orbits;
+  if (o.forecast && !o.orbits.empty()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", cli::positive_value("--forecast", o.orbits));
+    orbits = text;
+  }
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) throw cli::Error(cli::Failure::usage, "DIR " + o.folder + ": not a folder");
   // Both programs are looked for before either runs: a run whose snapshot cannot be inspected
@@ -196,19 +233,25 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   std::cout << "ringmodel run: ringinit wrote " << snapshot->string() << " in " << took << std::endl;
 
   // A name that starts with a dash is given as a path, so that it cannot pass for an option.
-  const std::string inspected_name = named->starts_with("-") ? "./" + *named : *named;
-  const cli::ChildEnd inspected = started(ringinspect, {inspected_name}, folder);
+  std::vector<std::string> inspect_args = {named->starts_with("-") ? "./" + *named : *named};
+  if (o.forecast) {
+    inspect_args.push_back("--forecast");
+    if (!orbits.empty()) inspect_args.push_back(orbits);
+  }
+  const cli::ChildEnd inspected = started(ringinspect, inspect_args, folder, {"result: ", "forecast: "});
   end_if_interrupted("ringinspect", seconds_since(start));
-  if (inspected.signal == 0 && inspected.exit_status == 0) {
+  const Inspection seen = inspection_of(inspected, o.forecast);
+  if (seen.check == kClean) {
     if (warned) {
       return finish("ok with warnings", snapshot->string() + " written by this run, consistent and balanced; see the "
-                                        "warnings of the check above",
+                                        "warnings of the check above" + seen.forecast,
                     kWarnings);
     }
-    return finish("ok", snapshot->string() + " written by this run, consistent and balanced", kClean);
+    return finish("ok", snapshot->string() + " written by this run, consistent and balanced" + seen.forecast, kClean);
   }
-  if (inspected.signal == 0 && inspected.exit_status == 1) {
-    return finish("unbalanced", snapshot->string() + " is inconsistent or out of balance (see the table above)",
+  if (seen.check == kRunUnbalanced) {
+    return finish("unbalanced",
+                  snapshot->string() + " is inconsistent or out of balance (see the table above)" + seen.forecast,
                   kRunUnbalanced);
   }
   return finish("no-snapshot", "ringinspect cannot read " + snapshot->string(), kRunNoSnapshot);
@@ -235,6 +278,13 @@ cli::Command run_command() {
       {.names = "--strict",
        .help = "refuse to run when the check of the parameter file finds warnings, not only errors",
        .flag = &o->strict},
+      {.names = "--forecast",
+       .help = "then integrate the snapshot for ORBITS orbits of circle 1 (default 10) with ringinspect --forecast "
+               "and add the forecast's verdict to the result line; the status stays the check's",
+       .placeholder = "[ORBITS]",
+       .text = &o->orbits,
+       .value_optional = true,
+       .given = [o] { o->forecast = true; }},
       {.names = "DIR",
        .help = "the folder with KoVaLmp2.dat (default: the current folder); every further argument goes to "
                "ringinit as a name for a blank file name",

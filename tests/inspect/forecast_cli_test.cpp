@@ -106,6 +106,10 @@ TEST(ForecastCli, TheJsonDocumentCarriesTheSameVerdict) {
   EXPECT_EQ(modes["stableOutOfPlane"], true);
   EXPECT_NEAR(modes["measuredOverLinear"].get<double>(), 1.0, 0.05);
   EXPECT_EQ(doc["exitStatus"], 0);
+  // The check's verdict is about the start, in the document as under the table.
+  EXPECT_EQ(doc["verdict"], "consistent and balanced");
+  EXPECT_TRUE(has(text.out, "\nnote: " + doc["verdictNote"].get<std::string>() + "\n")) << doc["verdictNote"];
+  EXPECT_TRUE(has(doc["verdictNote"].get<std::string>(), "describes the start (t = 0)")) << doc["verdictNote"];
 }
 
 TEST(ForecastCli, TheCsvSamplesFallOnTheTimesAskedFor) {

@@ -1,0 +1,149 @@
+"""Runs the shell commands of README.md and docs/*.md as they are written, in a scratch copy of
+the project in the state `make run` leaves it, and checks that each command ends with status 0.
+
+The documents' convention, which this test follows:
+- a block fenced as ```sh holds commands to type; every other block (```, ```python, ...) is
+  output, a file's content or a synopsis, and is not run;
+- a ```sh block right below the line `<!-- not run: REASON -->` is not run either (it builds
+  everything, needs a program the set-up does not install, or is a job script);
+- every block starts in the project's folder, with build/ on PATH (README.md says how); the
+  blocks of one document run in order in one shell, so that a block may use what the blocks
+  before it made, and the documents run in turn, README.md first, then docs/ by name.
+
+Usage: commands_test.py SOURCE_DIR RINGINIT RINGINSPECT RINGMODEL
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+FENCE = re.compile(r"^(\s*)```(.*)$")
+NOT_RUN = re.compile(r"^\s*<!-- not run: .+ -->\s*$")
+
+
+def blocks(path):
+    """The ```sh blocks of a Markdown file that are to be run: (line number, lines)."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    found = []
+    i = 0
+    while i < len(lines):
+        m = FENCE.match(lines[i])
+        if not m:
+            i += 1
+            continue
+        indent, info = m.group(1), m.group(2).strip()
+        start = i
+        i += 1
+        body = []
+        while i < len(lines) and not FENCE.match(lines[i]):
+            body.append(lines[i][len(indent):] if lines[i].startswith(indent) else lines[i])
+            i += 1
+        i += 1  # the closing fence
+        skipped = start > 0 and NOT_RUN.match(lines[start - 1])
+        if info == "sh" and not skipped:
+            found.append((start + 2, body))
+    return found
+
+
+def complete(text):
+    """Whether the shell text is one or more whole commands."""
+    if text.rstrip().endswith("\\"):
+        return False
+    return subprocess.run(["bash", "-n", "-c", text], stderr=subprocess.DEVNULL).returncode == 0
+
+
+def commands(body, first_line):
+    """The block's commands, each with the line of the document it starts on."""
+    out, pending, at = [], [], first_line
+    for n, line in enumerate(body):
+        if not pending:
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            at = first_line + n
+        pending.append(line)
+        text = "\n".join(pending)
+        if complete(text):
+            out.append((at, text))
+            pending = []
+    if pending:
+        out.append((at, "\n".join(pending)))
+    return out
+
+
+def quoted(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def script(root, name, page_blocks):
+    """A bash script that runs a document's commands and stops at the first that fails."""
+    lines = ["cd " + quoted(root) + " || exit 90"]
+    for first_line, body in page_blocks:
+        lines.append("cd " + quoted(root) + " || exit 90")
+        for at, text in commands(body, first_line):
+            where = f"{name}:{at}"
+            lines.append(f"echo {quoted('$ ' + text.splitlines()[0])} >&2")
+            lines.append(text)
+            lines.append(
+                f"status=$?; if [ $status -ne 0 ]; then echo {quoted(where + ': exit status')} $status: "
+                f"{quoted(text)} >&2; exit 91; fi")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    source, programs = sys.argv[1], sys.argv[2:5]
+    scratch = tempfile.mkdtemp(prefix="ringinit-docs-")
+    root = os.path.join(scratch, "ringinit")
+    try:
+        # The project as a fresh clone has it: its own files, no build folders.
+        top_ignored = {".git", "scratch"}
+
+        def ignore(folder, names):
+            if os.path.abspath(folder) == os.path.abspath(source):
+                return [n for n in names if n in top_ignored or n.startswith("build")]
+            return []
+
+        shutil.copytree(source, root, ignore=ignore, symlinks=True)
+        build = os.path.join(root, "build")
+        os.mkdir(build)
+        for program in programs:
+            os.symlink(os.path.abspath(program), os.path.join(build, os.path.basename(program)))
+        env = dict(os.environ)
+        env["HOME"] = os.path.join(scratch, "home")
+        os.mkdir(env["HOME"])
+        # Test machines often run as root, which mpirun refuses unless told.
+        env["OMPI_ALLOW_RUN_AS_ROOT"] = env["OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"] = "1"
+        # What `make run` does once the programs are built: the bundled example in scratch/run.
+        setup = subprocess.run(["make", "-o", "build", "run"], cwd=root, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+        if setup.returncode != 0:
+            print(setup.stdout)
+            print(f"make run: exit status {setup.returncode}")
+            return 1
+        pages = ["README.md"] + sorted(os.path.join("docs", n) for n in os.listdir(os.path.join(root, "docs"))
+                                       if n.endswith(".md"))
+        failed = 0
+        for page in pages:
+            page_blocks = blocks(os.path.join(root, page))
+            if not page_blocks:
+                continue
+            page_env = dict(env)
+            if page != "README.md":
+                page_env["PATH"] = build + os.pathsep + env.get("PATH", "")
+            run = subprocess.run(["bash", "-c", script(root, page, page_blocks)], cwd=root, env=page_env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True, errors="replace")
+            if run.returncode != 0:
+                failed += 1
+                print(f"== {page}: a command failed\n{run.stdout}")
+            else:
+                print(f"== {page}: {sum(len(commands(b, n)) for n, b in page_blocks)} commands ran")
+        return 1 if failed else 0
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

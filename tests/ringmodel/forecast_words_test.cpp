@@ -1,0 +1,134 @@
+// Where the forecast's words are read: `ringmodel run --forecast` passes the request on to
+// ringinspect and adds the forecast's verdict to its result line, while its status stays the
+// check's; `ringmodel radii` says that "bound" describes the start.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "ringmodel/companion.hpp"
+
+namespace {
+
+using companion::has;
+using test_support::Outcome;
+using test_support::RunFolder;
+
+const std::string kOk = "ringmodel run: ok: ring2x3.snap written by this run, consistent and balanced";
+
+// The last line of the output: the result in words.
+std::string result_line(const Outcome& o) {
+  std::string text = o.out;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
+}
+
+// Whether `text` is "forecast: circle 1 departs by 1e-3 after t = T tU (X orbits of circle 1)".
+bool circle_1_departs(const std::string& text) {
+  double t = 0.0, x = 0.0;
+  int end = 0;
+  return std::sscanf(text.c_str(), "forecast: circle 1 departs by 1e-3 after t = %lf tU (%lf orbits of circle 1)%n",
+                     &t, &x, &end) == 2 &&
+         end == static_cast<int>(text.size()) && t > 0.0 && x > 0.0;
+}
+
+TEST(ForecastWords, RunAddsTheVerdictToItsResultLine) {
+  RunFolder dir;
+  companion::copy_example(dir, "default");
+  // The default example's circle 1 swings by a quarter of its radius within its first orbit.
+  const Outcome o = companion::ringmodel(dir, test_support::words("run --forecast 2"));
+  ASSERT_EQ(o.status, 0) << o.out << o.err;
+  EXPECT_TRUE(has(o.out, "\nforecast: 2 orbits of circle 1 (t = 0 .. ")) << o.out;
+  const std::string line = result_line(o);
+  ASSERT_EQ(line.rfind(kOk + "; ", 0), 0u) << line;
+  EXPECT_TRUE(circle_1_departs(line.substr(kOk.size() + 2))) << line;
+
+  // One circle of 3 about a charge of 3 grows 5.1 e-folds per orbit: from the rounding of the
+  // snapshot, 1e-16, it needs about 5.9 orbits to reach 1e-3, so 2 orbits hold.
+  ASSERT_EQ(companion::ringmodel(dir, test_support::words("new --circles 1 --charges 3 --force")).status, 0);
+  const Outcome one = companion::ringmodel(dir, test_support::words("run --forecast=2"));
+  EXPECT_EQ(one.status, 0) << one.out << one.err;
+  EXPECT_EQ(result_line(one), "ringmodel run: ok: ring1x3.snap written by this run, consistent and balanced; "
+                              "forecast: holds within 1e-3 for at least 2 orbits of circle 1");
+
+  // Without --forecast, no forecast and no verdict.
+  const Outcome plain = companion::ringmodel(dir, {"run"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_FALSE(has(plain.out, "forecast: ")) << plain.out;
+}
+
+// The result line and the status against what ringinspect says and how it ends, with a
+// stand-in ringinspect that prints the lines given and records its arguments.
+TEST(ForecastWords, TheStatusStaysTheCheckEvenWhenTheForecastIsRefused) {
+  struct Case {
+    const char* what;
+    std::string output;  // ringinspect's standard output, as printf's format
+    int exit;            // and its exit status
+    int status;          // ringmodel run's
+    std::string result;
+  };
+  const std::string refused = "forecast: not run: it would take about 91 minutes here";
+  const std::string departs = "forecast: circle 2 departs by 1e-3 after t = 0.5 tU (0.3 orbits of circle 1)";
+  const Case cases[] = {
+      {"balanced, departs", "result: consistent and balanced\\nforecast: 3 orbits\\n", 0, 0,
+       kOk + "; forecast: 3 orbits"},
+      {"out of balance, departs", "result: NOT BALANCED (x)\\n\\n" + departs + "\\n", 1, 6,
+       "ringmodel run: unbalanced: ring2x3.snap is inconsistent or out of balance (see the table above); " + departs},
+      {"balanced, forecast refused", "result: consistent and balanced\\n" + refused + "\\n", 2, 0,
+       kOk + "; " + refused},
+      {"out of balance, forecast refused", "result: NOT BALANCED (x)\\n" + refused + "\\n", 2, 6,
+       "ringmodel run: unbalanced: ring2x3.snap is inconsistent or out of balance (see the table above); " + refused},
+      {"unreadable", "", 2, 7, "ringmodel run: no-snapshot: ringinspect cannot read ring2x3.snap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    companion::copy_example(dir, "default");
+    const std::filesystem::path script = dir.path().parent_path() / "stand-in";
+    std::ofstream(script) << "#!/bin/sh\necho \"$@\" > ../arguments\nprintf '" << c.output << "'\nexit " << c.exit
+                          << "\n";
+    ::chmod(script.c_str(), 0755);
+    const Outcome o = companion::ringmodel(dir, test_support::words("run --forecast 3 --ringinspect " + script.string()));
+    EXPECT_EQ(o.status, c.status) << o.out << o.err;
+    EXPECT_EQ(result_line(o), c.result);
+    std::ifstream arguments(dir.path().parent_path() / "arguments");
+    std::string given;
+    std::getline(arguments, given);
+    EXPECT_EQ(given, "ring2x3.snap --forecast 3");
+  }
+}
+
+TEST(ForecastWords, OrbitsThatAreNotAPositiveNumberAreRefusedBeforeTheRun) {
+  for (const char* orbits : {"0", "-1", "ten", "inf"}) {
+    SCOPED_TRACE(orbits);
+    RunFolder dir;
+    companion::copy_example(dir, "default");
+    const std::string before = companion::listing(dir);
+    const Outcome o = companion::ringmodel(dir, test_support::words(std::string("run --forecast=") + orbits));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(has(o.err, "--forecast")) << o.err;
+    EXPECT_EQ(companion::listing(dir), before);
+  }
+}
+
+TEST(ForecastWords, RadiiSayThatBoundDescribesTheStart) {
+  RunFolder dir;
+  const std::string note =
+      "note: \"bound\" describes the start (t = 0); ringinspect --forecast, or ringmodel run --forecast, says how "
+      "long the circles hold\n";
+  const Outcome table = companion::ringmodel(dir, test_support::words("radii --circles 3 --charges 4 -o ring.rad"));
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_TRUE(has(table.out, "\nevery circle bound: ")) << table.out;
+  EXPECT_TRUE(table.out.ends_with(note)) << table.out;
+  const Outcome piped = companion::ringmodel(dir, test_support::words("radii --circles 3 --charges 4"));
+  EXPECT_TRUE(piped.err.ends_with(note)) << piped.err;
+  const Outcome json = companion::ringmodel(dir, test_support::words("radii --circles 3 --charges 4 -o ring.rad --force --json"));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["boundNote"], note.substr(6, note.size() - 7));
+}
+
+}  // namespace
