@@ -26,7 +26,7 @@ PYTHON := /usr/bin/python3
 # $(call configure,FOLDER,CMAKE OPTIONS): configures FOLDER when it is new or when the options
 # differ from those it was last configured with (kept in FOLDER/make-flags), with Ninja where it
 # is installed (looked for when the recipe runs, after the packages).
-configure = flags='-DCMAKE_BUILD_TYPE=Release $(strip $(2) $(CMAKE_FLAGS))'; \
+configure = flags="-DCMAKE_BUILD_TYPE=Release $(strip $(2) $(CMAKE_FLAGS))"; \
   if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/make-flags 2>/dev/null)" != "$$flags" ]; then \
     generator=$$(command -v ninja >/dev/null 2>&1 && echo Ninja); \
     if [ -f $(1)/CMakeCache.txt ]; then generator=$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(1)/CMakeCache.txt); fi; \
