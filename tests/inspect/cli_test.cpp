@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inspect/fixture.hpp"
+#include "support/files.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -21,9 +22,7 @@ Outcome inspect_in(const RunFolder& dir, const std::string& args) {
   return dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(args)});
 }
 
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test_support::has;
 
 TEST(Cli, BalancedRingPassesWithItsTable) {
   RunFolder dir;

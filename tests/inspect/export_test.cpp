@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "inspect/snapshot_reader.hpp"
+#include "support/files.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -26,9 +27,7 @@ namespace fs = std::filesystem;
 using test_support::Outcome;
 using test_support::RunFolder;
 
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test_support::has;
 
 // The default example run by ringinit in `dir`: its snapshot is ring2x3.snap.
 void default_example(const RunFolder& dir) {

@@ -14,6 +14,7 @@
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_plan.hpp"
 #include "inspect/xml_check.hpp"
+#include "support/files.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -30,9 +31,7 @@ class PictureCaches : public ::testing::Environment {
 const ::testing::Environment* const kPictureCaches =
     ::testing::AddGlobalTestEnvironment(new PictureCaches);
 
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test_support::has;
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;

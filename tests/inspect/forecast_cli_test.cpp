@@ -14,6 +14,7 @@
 
 #include "inspect/fixture.hpp"
 #include "inspect/xml_check.hpp"
+#include "support/files.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -25,7 +26,7 @@ Outcome inspect_in(const RunFolder& dir, const std::string& args) {
   return dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(args)});
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 std::string last_line(const std::string& text) {
   std::size_t end = text.size() > 0 && text.back() == '\n' ? text.size() - 1 : text.size();

@@ -17,6 +17,7 @@
 #include "inspect/snapshot_reader.hpp"
 #include "inspect/xml_check.hpp"
 #include "support/address_limits.hpp"
+#include "support/files.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -25,9 +26,7 @@ namespace fs = std::filesystem;
 using test_support::Outcome;
 using test_support::RunFolder;
 
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test_support::has;
 
 std::string ring_text() { return fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.3})); }
 

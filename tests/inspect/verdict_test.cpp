@@ -14,6 +14,7 @@
 #include "inspect/fixture.hpp"
 #include "inspect/picture_plan.hpp"
 #include "support/param_file.hpp"
+#include "support/files.hpp"
 #include "support/program_run.hpp"
 
 namespace {
@@ -21,9 +22,7 @@ namespace {
 using test_support::Outcome;
 using test_support::RunFolder;
 
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test_support::has;
 
 // The CSV table as rows of cells, the header line first.
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
@@ -19,7 +20,7 @@ inline Outcome ringmodel(const RunFolder& dir, Args args) { return dir.run({.pro
 inline Outcome ringinit(const RunFolder& dir, Args args = {}) { return dir.run({.program = RINGINIT_EXE, .args = std::move(args)}); }
 inline Outcome ringinspect(const RunFolder& dir, Args args) { return dir.run({.program = RINGINSPECT_EXE, .args = std::move(args)}); }
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 inline std::filesystem::path example(const std::string& name) {
   return std::filesystem::path(RINGINIT_SOURCE_DIR) / "examples" / name;

@@ -29,4 +29,7 @@ inline void write_file(const std::filesystem::path& file, const std::string& con
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+// Whether `part` stands anywhere in `text`: what most checks of a program's output ask.
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace test_support
