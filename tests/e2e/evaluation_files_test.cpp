@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using test_support::ParamFile;
 using test_support::RunFolder;
 
-using Files = test_support::FolderState;
+using test_support::FolderState;
 
 // One whole run in `dir`, in this process, with its console on /dev/null.
 void run_in(const fs::path& dir, const model::Evaluation& evaluation) {
@@ -50,7 +50,7 @@ void run_in(const fs::path& dir, const model::Evaluation& evaluation) {
 struct Model {
   const char* name;
   ParamFile params;
-  Files inputs;
+  FolderState inputs;
 };
 
 std::string phase_file(int n, double step) {
@@ -88,7 +88,7 @@ std::vector<Model> models() {
 }
 
 // The files that one whole run of the model leaves in a fresh folder.
-Files files_after_run(const Model& m, const model::Evaluation& evaluation) {
+FolderState files_after_run(const Model& m, const model::Evaluation& evaluation) {
   RunFolder dir;
   m.params.write(dir.path());
   for (const auto& [name, text] : m.inputs) dir.write(name, text);
@@ -100,7 +100,7 @@ TEST(EvaluationFiles, SameBytesForEveryThreadCount) {
   for (const Model& m : models()) {
     model::Evaluation reference;
     reference.reference = true;
-    const Files want = files_after_run(m, reference);
+    const FolderState want = files_after_run(m, reference);
     for (int threads : {1, 2, 8}) {
       model::Evaluation fast;
       fast.threads = threads;
@@ -123,7 +123,7 @@ TEST(EvaluationFiles, FaultsEndTheRunAlike) {
   };
   for (const Case& c : cases) {
     Outcome outcomes[2];
-    Files files[2];
+    FolderState files[2];
     const std::string programs[2] = {RINGINIT_EXE, RINGINIT_REFERENCE_EXE};
     for (int k = 0; k < 2; ++k) {
       RunFolder dir;

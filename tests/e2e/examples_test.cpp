@@ -35,12 +35,6 @@ const std::vector<Example> kExamples{
 
 using test_support::read_file;
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // Runs the example in a fresh folder holding copies of its input files.
 class ExampleRun : public ::testing::TestWithParam<Example> {
  protected:
@@ -64,7 +58,7 @@ TEST_P(ExampleRun, WritesExactlyTheExpectedFiles) {
 
   std::set<std::string> all = inputs_;
   all.insert(ex.written.begin(), ex.written.end());
-  EXPECT_EQ(names_in(folder_.path()), all);
+  EXPECT_EQ(test_support::names_in(folder_.path()), std::vector<std::string>(all.begin(), all.end()));
   for (const std::string& name : ex.written) {
     SCOPED_TRACE(name);
     EXPECT_EQ(folder_.read(name), read_file(kSource / "tests/e2e/expected" / ex.folder / name));

@@ -118,13 +118,6 @@ TEST(Faults, AFileThatMayNotBeWrittenEndsTheRunAtItsFirstWrite) {
   }
 }
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The parameter file is opened before anything is written: a run that cannot open it leaves
 // the folder as it found it and shows no *01 message.
 TEST(Faults, AParameterFileThatCannotBeOpenedEndsTheRunBeforeAnyWrite) {
@@ -148,12 +141,12 @@ TEST(Faults, AParameterFileThatCannotBeOpenedEndsTheRunBeforeAnyWrite) {
       ParamFile().write(dir.path());
       fs::permissions(dir.path() / "KoVaLmp2.dat", fs::perms::none);
     }
-    const std::vector<std::string> before = names_in(dir.path());
+    const std::vector<std::string> before = test_support::names_in(dir.path());
     const Outcome out = c.setup == kUnreadable ? run_unprivileged(dir) : dir.run();
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, c.err);
     EXPECT_EQ(out.out, "");
-    EXPECT_EQ(names_in(dir.path()), before);
+    EXPECT_EQ(test_support::names_in(dir.path()), before);
     if (c.setup == kFolder) {
       EXPECT_TRUE(fs::is_empty(dir.path() / "KoVaLmp2.dat"));
     }
@@ -367,7 +360,7 @@ TEST(Faults, ShortFreeFormInputEndsTheRunWithEndOfFile) {
     EXPECT_EQ(out.err, c.err);
     EXPECT_EQ(out.out, c.out);
     Files after;
-    for (const std::string& name : names_in(dir.path())) {
+    for (const std::string& name : test_support::names_in(dir.path())) {
       if (name != "KoVaLmp2.dat") after.emplace_back(name, dir.read(name));
     }
     EXPECT_EQ(after, c.after);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records.hpp"
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
@@ -15,7 +16,7 @@ using test_support::ParamFile;
 using test_support::RunFolder;
 using test_support::Spawned;
 
-const std::string kPrompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
+using run_test::kPrompt;
 
 TEST(FolderLock, ASecondRunInTheFolderIsRefused) {
   // The first run waits at the prompt for the snapshot's name, its other files written.

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "records.hpp"
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
@@ -33,7 +34,7 @@ const Signal kSignals[] = {
     {SIGTERM, "\r\nrun interrupted: SIGTERM\r\n- termination request; the files hold the records written before it\r\n"},
 };
 
-const std::string kPrompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
+using run_test::kPrompt;
 
 // The run waits at the prompt for the snapshot's name, with every earlier file written.
 TEST(Interruption, WhileThePromptWaitsForAName) {

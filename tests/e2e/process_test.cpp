@@ -13,7 +13,7 @@ namespace {
 using test_support::ParamFile;
 using test_support::RunFolder;
 
-const std::string kPrompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
+using run_test::kPrompt;
 
 // The report of a run of the default parameters: two circles of three charges.
 const std::string kReport = run_test::file_of({

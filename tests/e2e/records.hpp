@@ -8,6 +8,9 @@
 
 namespace run_test {
 
+// What ringinit says when it needs a file name that the parameter file leaves blank, and waits.
+inline const std::string kPrompt = "File name missing or blank - please enter file name\r\nUNIT 5? ";
+
 // The records of a file, each ended by CR LF. A missing line end fails the test.
 inline std::vector<std::string> records(const std::string& file) {
   std::vector<std::string> out;

@@ -184,6 +184,10 @@ inline std::string snapshot_text(const inspect::Snapshot& s) {
   return text;
 }
 
+// The text of a balanced ring about its central charge (ring_snapshot's defaults), turned by
+// `tilt` radians about axis 1.
+inline std::string ring_text(double tilt = 0.0) { return snapshot_text(ring_snapshot({.tilt = tilt})); }
+
 // The text with its `token`-th blank-separated item (from 1) replaced; `line`, when given,
 // gets the line it stands on. An empty string when there is no such item.
 inline std::string with_token(const std::string& text, int token, const std::string& replacement,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "inspect/fixture.hpp"
+#include "inspect/inspect_run.hpp"
 #include "inspect/xml_check.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
@@ -22,9 +23,7 @@ namespace {
 using test_support::Outcome;
 using test_support::RunFolder;
 
-Outcome inspect_in(const RunFolder& dir, const std::string& args) {
-  return dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(args)});
-}
+using inspect_test::inspect_in;
 
 using test_support::has;
 

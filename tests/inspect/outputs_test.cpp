@@ -21,11 +21,11 @@ using test_support::Outcome;
 using test_support::RunFolder;
 using test_support::Spawned;
 
-std::string ring_text() { return fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.3})); }
+using fixture::ring_text;
 
 TEST(Outputs, JsonIntoAFileAtItsSizeLimitIsAMessage) {
   RunFolder dir;
-  dir.write("snap.dat", ring_text());
+  dir.write("snap.dat", ring_text(0.3));
   dir.write("out.json", "");
   const Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--json"}, .limits = {.file_size = 1000}, .append_output_to = "out.json"});
   EXPECT_EQ(o.status, 2);
@@ -36,7 +36,7 @@ TEST(Outputs, JsonIntoAFileAtItsSizeLimitIsAMessage) {
 // picture is still drawn, and the status says that the output was lost.
 TEST(Outputs, APictureIsDrawnWhenNobodyReadsStandardOutput) {
   RunFolder dir;
-  dir.write("snap.dat", ring_text());
+  dir.write("snap.dat", ring_text(0.3));
   const Outcome o = dir.run({.program = RINGINSPECT_EXE,
                              .args = {"snap.dat", "--svg", "p.svg"},
                              .in_child = [] {

@@ -23,7 +23,7 @@ inspect::SnapshotOrError read_text(const std::string& text) {
   return inspect::read_snapshot(in, "snap.dat");
 }
 
-std::string ring_text() { return fixture::snapshot_text(fixture::ring_snapshot({})); }
+using fixture::ring_text;
 
 std::string with_token(const std::string& text, int token, const std::string& replacement,
                        long& line) {

@@ -28,7 +28,7 @@ using test_support::RunFolder;
 
 using test_support::has;
 
-std::string ring_text() { return fixture::snapshot_text(fixture::ring_snapshot({.tilt = 0.3})); }
+using fixture::ring_text;
 
 using fixture::with_token;
 
@@ -46,7 +46,7 @@ class NonFiniteValue : public ::testing::TestWithParam<NonFinite> {};
 // names its place, never "consistent and balanced".
 TEST_P(NonFiniteValue, IsAProblemThatNamesItsPlace) {
   const NonFinite& c = GetParam();
-  std::istringstream in(with_token(ring_text(), c.token, c.text));
+  std::istringstream in(with_token(ring_text(0.3), c.token, c.text));
   auto read = inspect::read_snapshot(in, "snap.dat");
   ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read)) << std::get<inspect::ReadError>(read).what;
   inspect::Diagnostics d = inspect::diagnose(std::get<inspect::Snapshot>(read));
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 // One velocity of 1e300 in a small snapshot, on the command line.
 TEST(Robustness, AnOverflowingSpeedFailsInEveryOutput) {
   RunFolder dir;
-  dir.write("snap.dat", with_token(ring_text(), 25 + 2 * 16 + 5, "1.0E+300"));
+  dir.write("snap.dat", with_token(ring_text(0.3), 25 + 2 * 16 + 5, "1.0E+300"));
   Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
   EXPECT_EQ(o.status, 1) << o.out;
   EXPECT_TRUE(has(o.out, "  PROBLEM: particle 3 item 5 holds 1e+300, too large for the checks"))
@@ -165,7 +165,7 @@ TEST(Robustness, AnOverflowingSpeedFailsInEveryOutput) {
 
 TEST(Robustness, NaNInTheHeaderFailsOnTheCommandLine) {
   RunFolder dir;
-  dir.write("snap.dat", with_token(ring_text(), 2, kNaN));
+  dir.write("snap.dat", with_token(ring_text(0.3), 2, kNaN));
   Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
   EXPECT_EQ(o.status, 1) << o.out;
   EXPECT_TRUE(has(o.out, "PROBLEM: header item 2 on line 1 holds NaN, not a finite number\n")) << o.out;
@@ -175,7 +175,7 @@ TEST(Robustness, NaNInTheHeaderFailsOnTheCommandLine) {
 // The header's count is checked against the size of the file before any memory is taken.
 TEST(Robustness, ACountTheFileCannotHoldIsRefused) {
   RunFolder dir;
-  std::string text = with_token(ring_text(), 20, "20000000");
+  std::string text = with_token(ring_text(0.3), 20, "20000000");
   dir.write("snap.dat", text);
   Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat"}});
   EXPECT_EQ(o.status, 2);
@@ -190,7 +190,7 @@ TEST(Robustness, ACountTheFileCannotHoldIsRefused) {
 TEST(Robustness, TwentyMillionParticlesUnderAMemoryLimit) {
   SKIP_WHERE_ADDRESS_LIMITS_FAIL();
   RunFolder dir;
-  std::string text = with_token(ring_text(), 20, "20000000");
+  std::string text = with_token(ring_text(0.3), 20, "20000000");
   std::size_t headerEnd = 0;
   for (int line = 0; line < 8; ++line) headerEnd = text.find('\n', headerEnd) + 1;
   dir.write("big.snap", text.substr(0, headerEnd));
@@ -207,7 +207,7 @@ TEST(Robustness, DevicesAndBinaryFilesAreRefusedAtOnce) {
   EXPECT_EQ(zero.status, 2);
   EXPECT_EQ(zero.err, "ringinspect: /dev/zero line 1: the line holds a NUL byte: this is not a text file\n");
 
-  dir.write("long.snap", ring_text().substr(0, 40) + std::string(70000, '7') + "\r\n");
+  dir.write("long.snap", ring_text(0.3).substr(0, 40) + std::string(70000, '7') + "\r\n");
   Outcome longLine = dir.run({.program = RINGINSPECT_EXE, .args = {"long.snap"}});
   EXPECT_EQ(longLine.status, 2);
   EXPECT_EQ(longLine.err, "ringinspect: long.snap line 1: the line is longer than 65536 characters: "
@@ -224,7 +224,7 @@ TEST(Robustness, OpenAndReadFailuresSayWhy) {
   RunFolder dir;
   fs::create_symlink("loop", dir.path() / "loop");
   std::string crOnly;
-  for (char c : ring_text()) {
+  for (char c : ring_text(0.3)) {
     if (c != '\n') crOnly += c;
   }
   dir.write("cr.snap", crOnly);
@@ -251,8 +251,8 @@ TEST(Robustness, OpenAndReadFailuresSayWhy) {
 TEST(Robustness, ControlCharactersAreShownEscaped) {
   RunFolder dir;
   const std::string name = "t\x1B]0;owned\x07.snap";
-  dir.write(name, ring_text());
-  dir.write("bad.snap", with_token(ring_text(), 30, "1.0\x1B[2J"));
+  dir.write(name, ring_text(0.3));
+  dir.write("bad.snap", with_token(ring_text(0.3), 30, "1.0\x1B[2J"));
 
   Outcome table = dir.run({.program = RINGINSPECT_EXE, .args = {name, "--svg", "no/\x1B[1m.svg"}});
   EXPECT_EQ(table.status, 2);
@@ -277,7 +277,7 @@ TEST(Robustness, ControlCharactersAreShownEscaped) {
 // byte replaced.
 TEST(Robustness, ANameThatIsNotUtf8GivesValidPicturesAndJson) {
   RunFolder dir;
-  dir.write("caf\xE9.snap", ring_text());
+  dir.write("caf\xE9.snap", ring_text(0.3));
   Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"caf\xE9.snap", "--svg", "pic.svg", "--plot", "pic.pdf", "--json"}});
   ASSERT_EQ(o.status, 0) << o.err;
   nlohmann::json doc = nlohmann::json::parse(o.out);
@@ -289,7 +289,7 @@ TEST(Robustness, ANameThatIsNotUtf8GivesValidPicturesAndJson) {
 
 TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
   RunFolder dir;
-  const std::string text = ring_text();
+  const std::string text = ring_text(0.3);
   dir.write("snap.dat", text);
   fs::create_hard_link(dir.path() / "snap.dat", dir.path() / "hard.svg");
   fs::create_symlink("snap.dat", dir.path() / "soft.png");
@@ -324,7 +324,7 @@ TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
 // behind, and an older picture of the same name stays as it was.
 TEST(Robustness, APictureThatCannotBeFinishedLeavesNothing) {
   RunFolder dir;
-  dir.write("snap.dat", ring_text());
+  dir.write("snap.dat", ring_text(0.3));
   dir.write("old.svg", "an older picture");
   Outcome o = dir.run({.program = RINGINSPECT_EXE,
                         .args = {"snap.dat", "--plot", "new.png", "--svg", "old.svg"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "hand_state.hpp"
 #include "particles/particles.hpp"
@@ -12,7 +13,6 @@ using particles_test::hand_state;
 using particles_test::one_ring;
 using particles_test::Rings;
 
-constexpr double kPi = 3.141592653589793;
 const model::Vec3 kZero{0.0, 0.0, 0.0};
 
 model::ModelState centred(const Rings& r) {
@@ -96,7 +96,7 @@ TEST(Centre, CentredSetHasItsCentreOfMassAtRestAtTheOrigin) {
 
 TEST(Centre, PositiveTiltTurnsTheSpinOfEvenRingsTowardNegativeAxisTwo) {
   const double t = 0.25;
-  Rings r = one_ring(4, kPi / 2.0, t);
+  Rings r = one_ring(4, std::numbers::pi / 2.0, t);
   const model::ModelState s = centred(r);
 
   const double rc = s.rC(1);

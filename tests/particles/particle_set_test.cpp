@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "hand_state.hpp"
 #include "particles/particles.hpp"
@@ -13,7 +14,6 @@ using particles_test::hand_state;
 using particles_test::one_ring;
 using particles_test::Rings;
 
-constexpr double kPi = 3.141592653589793;
 
 TEST(ParticleSet, LoneChargeAtPhaseZeroStartsOnAxisOneAndMovesAlongAxisTwo) {
   Rings r = one_ring();
@@ -45,9 +45,9 @@ TEST(ParticleSet, ChargesAreNumberedCircleByCircleAndTurnCounterClockwise) {
   Rings r;
   r.nQ = 3;
   r.radius = {1.3, 3.1};
-  r.start_phase = {0.0, kPi / 3.0};
+  r.start_phase = {0.0, std::numbers::pi / 3.0};
   r.omega = {0.8, 0.2};
-  r.step = 2.0 * kPi / 3.0;
+  r.step = 2.0 * std::numbers::pi / 3.0;
   model::ModelState s = hand_state(r);
   particles::build_particle_set(s);
 
@@ -74,7 +74,7 @@ TEST(ParticleSet, ChargesAreNumberedCircleByCircleAndTurnCounterClockwise) {
 
 TEST(ParticleSet, TiltTurnsTheCirclePlaneAboutAxisOne) {
   const double t = 0.3;
-  Rings r = one_ring(4, kPi / 2.0, t);
+  Rings r = one_ring(4, std::numbers::pi / 2.0, t);
   model::ModelState s = hand_state(r);
   particles::build_particle_set(s);
   particles::tilt(s);

@@ -32,11 +32,15 @@ inline void copy_example(const RunFolder& dir, const std::string& name) { dir.co
 // The names in the folder, sorted, for telling that a command created or changed nothing.
 inline std::string listing(const RunFolder& dir) {
   std::string out;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) out += n + " " + dir.read(n) + "\n";
+  for (const std::string& n : test_support::names_in(dir.path())) out += n + " " + dir.read(n) + "\n";
   return out;
+}
+
+// The last line of the output: the result in words.
+inline std::string result_line(const Outcome& o) {
+  std::string text = o.out;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
 }
 
 // A record with its label in columns 1-59 and `value` from column 60 on, as it stands.

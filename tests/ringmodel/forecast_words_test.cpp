@@ -20,12 +20,7 @@ using test_support::RunFolder;
 
 const std::string kOk = "ringmodel run: ok: ring2x3.snap written by this run, consistent and balanced";
 
-// The last line of the output: the result in words.
-std::string result_line(const Outcome& o) {
-  std::string text = o.out;
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text.substr(text.rfind('\n') + 1);
-}
+using companion::result_line;
 
 // Whether `text` is "forecast: circle 1 departs by 1e-3 after t = T tU (X orbits of circle 1)".
 bool circle_1_departs(const std::string& text) {

@@ -26,12 +26,7 @@ namespace ts = test_support;
 
 const std::string kOlder = "a snapshot of an earlier run";
 
-// The last line of the output: the result in words.
-std::string result_line(const Outcome& o) {
-  std::string text = o.out;
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text.substr(text.rfind('\n') + 1);
-}
+using companion::result_line;
 
 // A stand-in for ringinit: a shell script beside the test's folder.
 std::string fake_ringinit(const RunFolder& dir, const std::string& body) {

@@ -3,11 +3,13 @@
 //
 //   const std::string report = test_support::read_file(dir / "ErKoLmVa.dat");
 //   test_support::write_file(dir / "radii.dat", "1 1.0\n2 2.0\n");
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -27,6 +29,14 @@ inline void write_file(const std::filesystem::path& file, const std::string& con
   out << content;
   out.close();
   if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+// The names of the entries of `dir`, sorted.
+inline std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Whether `part` stands anywhere in `text`: what most checks of a program's output ask.
