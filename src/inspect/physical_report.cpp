@@ -9,8 +9,6 @@ namespace inspect {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string printed(const char* pattern, double v) {
@@ -19,8 +17,6 @@ std::string printed(const char* pattern, double v) {
   return buf;
 }
 
-// A physical value, or NaN (null in JSON, nan in CSV) when the snapshot's scales are unknown.
-double known(const PhysicalUnits& u, double value) { return u.known ? value : kNaN; }
 
 // The value where the table always had it, then in eV and hartree in columns of their own.
 void energy_line(std::ostream& out, const char* label, double e, const PhysicalUnits& u) {
@@ -36,18 +32,16 @@ void energy_line(std::ostream& out, const char* label, double e, const PhysicalU
   out << '\n';
 }
 
-Json in_units(double e, const PhysicalUnits& u) {
-  return {{"value", e}, {"eV", known(u, u.electronvolts(e))}, {"hartree", known(u, u.hartrees(e))}};
-}
-
 // What the removal energy is, in two lines for the table.
 constexpr const char* kRemovalRule[2] = {
     "the energy to take one charge of the circle to infinity with every other",
     "particle held in place, -(T + q phi) of that charge; positive when bound"};
 
-std::string removal_rule() { return std::string(kRemovalRule[0]) + " " + kRemovalRule[1]; }
-
 }  // namespace
+
+double known(const PhysicalUnits& u, double value) { return u.known ? value : kNaN; }
+
+std::string removal_rule() { return std::string(kRemovalRule[0]) + " " + kRemovalRule[1]; }
 
 void write_energy_lines(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u) {
   energy_line(out, "kinetic energy T", d.kinetic, u);
@@ -98,40 +92,6 @@ void write_physical_circles(std::ostream& out, const Diagnostics& d, const Physi
         << " more circles, as in the table above; --csv lists every circle\n";
   }
   out << "\n  removal: " << kRemovalRule[0] << "\n           " << kRemovalRule[1] << '\n';
-}
-
-Json units_json(const Trailer& t, const PhysicalUnits& u) {
-  return {{"lU", t.lU},
-          {"tU", t.vInv * t.lU},
-          {"mTot", t.mTot},
-          {"known", u.known},
-          {"lUBohr", known(u, u.bohr(1.0))},
-          {"tUFs", known(u, u.femtoseconds(1.0))},
-          {"speedUnit", known(u, u.speed)},
-          {"energyUnit", known(u, u.joule)},
-          {"energyUnitEV", known(u, u.electronvolts(1.0))},
-          {"constants",
-           {{"source", codata::kSource},
-            {"electronVoltJ", codata::kElectronVolt},
-            {"hartreeJ", codata::kHartree},
-            {"bohrRadiusM", codata::kBohrRadius}}}};
-}
-
-Json energies_json(const Diagnostics& d, const PhysicalUnits& u) {
-  return {{"kinetic", in_units(d.kinetic, u)},
-          {"coulomb", in_units(d.potential, u)},
-          {"total", in_units(d.kinetic + d.potential, u)},
-          {"removalRule", removal_rule()}};
-}
-
-void add_circle_physics(Json& row, const CircleReport& c, const PhysicalUnits& u) {
-  row["radiusM"] = known(u, u.metres(c.radius));
-  row["radiusBohr"] = known(u, u.bohr(c.radius));
-  row["speedMPerS"] = known(u, u.metres_per_second(c.speed));
-  row["periodS"] = known(u, u.seconds(c.period));
-  row["periodFs"] = known(u, u.femtoseconds(c.period));
-  row["removalEnergy"] = c.removal;
-  row["removalEnergyEV"] = known(u, u.electronvolts(c.removal));
 }
 
 std::string csv_physical_header() {

@@ -2,7 +2,6 @@
 // The results in physical units, for the table, the JSON document and the CSV table: the
 // energies in eV and hartree, the units in m, s and kg, and per circle its radius in m and bohr
 // radii, its speed in m/s, its period in s and fs and its removal energy in eV.
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,10 +20,10 @@ void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& 
 void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u,
                             const std::vector<std::size_t>& rows);
 
-// JSON: the units object, the energies object and the physical fields of a circle's row.
-nlohmann::ordered_json units_json(const Trailer& t, const PhysicalUnits& u);
-nlohmann::ordered_json energies_json(const Diagnostics& d, const PhysicalUnits& u);
-void add_circle_physics(nlohmann::ordered_json& row, const CircleReport& c, const PhysicalUnits& u);
+// A physical value, or NaN (null in JSON, nan in CSV) when the snapshot's scales are unknown.
+double known(const PhysicalUnits& u, double value);
+// What the removal energy is, in words.
+std::string removal_rule();
 
 // CSV: the names of the physical columns (led by a comma) and one circle's values.
 std::string csv_physical_header();

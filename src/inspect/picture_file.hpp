@@ -17,6 +17,13 @@
 
 namespace inspect {
 
+// What became of a picture that was asked for.
+struct PictureOutcome {
+  std::string file;
+  bool written = false;
+  std::string error;  // when not written
+};
+
 enum class PictureFormat { svg, png, pdf };
 
 // The format a file name asks for by its extension (".svg", ".png", ".pdf", in any case).

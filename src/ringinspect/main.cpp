@@ -22,12 +22,11 @@
 #include "inspect/csv_report.hpp"
 #include "inspect/diagnostics.hpp"
 #include "ringinspect/forecast/csv.hpp"
-#include "ringinspect/forecast/json.hpp"
 #include "ringinspect/forecast/picture.hpp"
 #include "ringinspect/forecast/request.hpp"
 #include "ringinspect/forecast/text.hpp"
+#include "ringinspect/json.hpp"
 #include "inspect/export_run.hpp"
-#include "inspect/json_report.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/report.hpp"
 #include "inspect/same_file.hpp"
@@ -200,9 +199,7 @@ int inspect_snapshot(const Arguments& args) {
     status = kUnreadable;
   }
   if (args.output == Output::json) {
-    std::optional<nlohmann::ordered_json> forecastDoc;
-    if (forecast) forecastDoc = forecast_json(*forecast);
-    write_json(std::cout, *snap, d, pictures, status, exports, forecastDoc ? &*forecastDoc : nullptr);
+    write_json(std::cout, *snap, d, pictures, status, exports, forecast ? &*forecast : nullptr);
   }
   return status;
 }

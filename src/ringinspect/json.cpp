@@ -1,5 +1,6 @@
-#include "inspect/json_report.hpp"
+#include "ringinspect/json.hpp"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "inspect/physical_report.hpp"
@@ -13,6 +14,48 @@ namespace {
 
 // Fields in the order they are written, the program and the snapshot first.
 using json = nlohmann::ordered_json;
+
+// ----- physical units ----------------------------------------------------------------------
+
+json in_units(double e, const PhysicalUnits& u) {
+  return {{"value", e}, {"eV", known(u, u.electronvolts(e))}, {"hartree", known(u, u.hartrees(e))}};
+}
+
+json units_json(const Trailer& t, const PhysicalUnits& u) {
+  return {{"lU", t.lU},
+          {"tU", t.vInv * t.lU},
+          {"mTot", t.mTot},
+          {"known", u.known},
+          {"lUBohr", known(u, u.bohr(1.0))},
+          {"tUFs", known(u, u.femtoseconds(1.0))},
+          {"speedUnit", known(u, u.speed)},
+          {"energyUnit", known(u, u.joule)},
+          {"energyUnitEV", known(u, u.electronvolts(1.0))},
+          {"constants",
+           {{"source", codata::kSource},
+            {"electronVoltJ", codata::kElectronVolt},
+            {"hartreeJ", codata::kHartree},
+            {"bohrRadiusM", codata::kBohrRadius}}}};
+}
+
+json energies_json(const Diagnostics& d, const PhysicalUnits& u) {
+  return {{"kinetic", in_units(d.kinetic, u)},
+          {"coulomb", in_units(d.potential, u)},
+          {"total", in_units(d.kinetic + d.potential, u)},
+          {"removalRule", removal_rule()}};
+}
+
+void add_circle_physics(json& row, const CircleReport& c, const PhysicalUnits& u) {
+  row["radiusM"] = known(u, u.metres(c.radius));
+  row["radiusBohr"] = known(u, u.bohr(c.radius));
+  row["speedMPerS"] = known(u, u.metres_per_second(c.speed));
+  row["periodS"] = known(u, u.seconds(c.period));
+  row["periodFs"] = known(u, u.femtoseconds(c.period));
+  row["removalEnergy"] = c.removal;
+  row["removalEnergyEV"] = known(u, u.electronvolts(c.removal));
+}
+
+// ----- the snapshot's results --------------------------------------------------------------
 
 // Every circle of every snapshot ringinit writes; beyond, the worst this many (a snapshot whose
 // charges each stand at a distance of their own has a circle per charge, and a document of a
@@ -67,11 +110,118 @@ void finish(std::ostream& out, json& doc, int exitStatus) {
   out << doc.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
+// ----- the forecast ------------------------------------------------------------------------
+
+json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+json time_or_null(double t) { return t >= 0.0 ? json(t) : json(nullptr); }
+json circle_or_null(std::size_t j) { return j > 0 ? json(j) : json(nullptr); }
+
+json circle(std::size_t number_from_1, const forecast::CircleForecast& c) {
+  const forecast::CircleRecord& r = c.record;
+  json departs = json::array();
+  for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
+    departs.push_back({{"level", forecast::kLevels[l]},
+                       {"time", time_or_null(r.first[l])},
+                       {"orbits", r.first[l] >= 0.0 ? number(r.first[l] / c.period) : json(nullptr)}});
+  }
+  return {{"circle", number_from_1},
+          {"charges", c.charges},
+          {"radius", c.radius},
+          {"period", c.period},
+          {"radiusLowest", number(c.radius * (1.0 + r.low))},
+          {"radiusHighest", number(c.radius * (1.0 + r.high))},
+          {"excursionLowest", number(r.low)},
+          {"excursionHighest", number(r.high)},
+          {"departure", number(r.departure)},
+          {"height", number(r.height)},
+          {"phaseSlip", number(r.slip)},
+          {"departs", std::move(departs)}};
+}
+
+json modes(const forecast::Forecast& f) {
+  if (!f.modes.modes) return {{"why", f.modes.why}};
+  const forecast::RingModes& m = *f.modes.modes;
+  const double unit = m.rateUnit;
+  json waves = json::array();
+  for (const forecast::Wave& w : m.waves) {
+    const bool measured = w.k < f.waves.growth.size() && f.waves.growth[w.k] >= 0.0;
+    waves.push_back({{"k", w.k},
+                     {"growth", w.growth},
+                     {"growthInUnits", w.growth / unit},
+                     {"outOfPlaneOmega2", w.outOfPlane},
+                     {"outOfPlaneOmega2InUnits", w.outOfPlane / (unit * unit)},
+                     {"measuredGrowth", measured ? json(f.waves.growth[w.k]) : json(nullptr)}});
+  }
+  const forecast::Wave& softest = m.waves[m.softest];
+  const std::size_t leading = f.waves.leading;
+  return {{"omega", m.omega},
+          {"period", m.period},
+          {"rateUnit", unit},
+          {"largestGrowth", m.growth()},
+          {"largestGrowthInUnits", m.growth() / unit},
+          {"largestGrowthK", m.waves[m.fastest].k},
+          {"efoldsPerOrbit", m.efolds_per_orbit()},
+          {"rounding", forecast::kRounding},
+          {"orbitsFromRoundingTo1e-3", number(m.orbits_to_grow(forecast::kRounding, 1e-3))},
+          {"stableOutOfPlane", m.stable_out_of_plane()},
+          {"softestOutOfPlaneK", softest.k},
+          {"softestOutOfPlaneOmega2", softest.outOfPlane},
+          {"waves", std::move(waves)},
+          {"measuredLeadingWave", circle_or_null(leading)},
+          {"measuredGrowth", leading > 0 ? json(f.waves.growth[leading]) : json(nullptr)},
+          {"measuredOverLinear", leading > 0 ? json(f.waves.growth[leading] / m.waves[leading].growth) : json(nullptr)}};
+}
+
+json forecast_json(const forecast::Forecast& f) {
+  json doc;
+  doc["ran"] = f.ran;
+  doc["refused"] = f.refused;
+  doc["why"] = f.ran ? json(nullptr) : json(f.why);
+  doc["verdict"] = f.verdict();
+  doc["estimate"] = {{"steps", f.cost.steps}, {"pairTerms", f.cost.pairTerms}, {"seconds", number(f.cost.seconds)}};
+  if (!f.ran) return doc;
+  const std::size_t j = f.firstToDepart[forecast::kVerdictLevel];
+  doc["holds"] = j == 0;
+  doc["departs"] = j == 0 ? json(nullptr)
+                          : json({{"circle", j},
+                                  {"level", forecast::kLevels[forecast::kVerdictLevel]},
+                                  {"time", f.circles[j - 1].record.first[forecast::kVerdictLevel]},
+                                  {"orbitsOfCircle1", f.orbits_of_circle1(f.circles[j - 1].record.first[forecast::kVerdictLevel])}});
+  doc["until"] = f.until;
+  doc["reached"] = f.reached;
+  doc["orbitsOfCircle1"] = f.orbits_of_circle1(f.reached);
+  doc["circle1Period"] = f.circle1Period;
+  doc["step"] = f.step;
+  doc["steps"] = f.steps;
+  doc["every"] = f.every;
+  doc["evaluations"] = f.evaluations;
+  doc["pairTerms"] = f.pairTerms;
+  doc["seconds"] = f.seconds;
+  doc["pairTermsPerSecond"] = f.seconds > 0.0 ? json(static_cast<double>(f.pairTerms) / f.seconds) : json(nullptr);
+  doc["threads"] = f.threads;
+  doc["lanes"] = forecast::lanes_name(f.lanes);
+  doc["energy"] = number(f.energy);
+  doc["energyDrift"] = number(f.energyDrift);
+  doc["trustedUntil"] = f.trustedUntil;
+  doc["trustedEnergyDrift"] = number(f.trustedDrift);
+  doc["angularMomentumDrift"] = number(f.angularMomentumDrift);
+  json first = json::array();
+  for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
+    first.push_back({{"level", forecast::kLevels[l]}, {"circle", circle_or_null(f.firstToDepart[l])}});
+  }
+  doc["firstToDepart"] = std::move(first);
+  json rows = json::array();
+  for (std::size_t c = 0; c < f.circles.size(); ++c) rows.push_back(circle(c + 1, f.circles[c]));
+  doc["circles"] = std::move(rows);
+  if (f.circles.size() == 1) doc["linearModes"] = modes(f);
+  return doc;
+}
+
 }  // namespace
 
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                 const std::vector<PictureOutcome>& pictures, int exitStatus,
-                const std::vector<ExportOutcome>& exports, const nlohmann::ordered_json* forecast) {
+                const std::vector<ExportOutcome>& exports, const forecast::Forecast* forecast) {
   json doc = document_start(snap.name);
   doc["readable"] = true;
   doc["particles"] = d.particles;
@@ -142,7 +292,7 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   doc["balanced"] = d.balanced();
   doc["verdict"] = verdict(d);
   doc["verdictNote"] = kStartNote;
-  if (forecast) doc["forecast"] = *forecast;
+  if (forecast) doc["forecast"] = forecast_json(*forecast);
   if (!pictures.empty()) {
     json list = json::array();
     for (const PictureOutcome& picture : pictures) {

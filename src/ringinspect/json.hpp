@@ -1,32 +1,28 @@
 #pragma once
-// The results as one JSON document, for scripts and sweeps: totals, the frame, the per-circle
-// table, warnings, problems, the verdict and the exit status with its meaning. Numbers are
-// written with enough digits to be read back to the same double; values that are not finite
-// numbers are written as null. docs/ringinspect.md describes every field.
-#include <nlohmann/json_fwd.hpp>
+// ringinspect's results as one JSON document, for scripts and sweeps: totals, the frame, the
+// per-circle table with its physical units, warnings, problems, the verdict, the forecast when
+// one ran, and the exit status with its meaning. Numbers are written with enough digits to be
+// read back to the same double; values that are not finite numbers are written as null.
+// docs/ringinspect.md describes every field. The whole document is built in json.cpp, the
+// one file of the program that compiles the JSON library.
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "forecast/forecast.hpp"
 #include "inspect/diagnostics.hpp"
 #include "inspect/exports.hpp"
+#include "inspect/picture_file.hpp"
 #include "inspect/record_reader.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
 
-// What became of a picture that was asked for.
-struct PictureOutcome {
-  std::string file;
-  bool written = false;
-  std::string error;  // when not written
-};
-
 // `forecast`, when given, goes in as the field "forecast", after the verdict.
 void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                 const std::vector<PictureOutcome>& pictures, int exitStatus,
                 const std::vector<ExportOutcome>& exports = {},
-                const nlohmann::ordered_json* forecast = nullptr);
+                const forecast::Forecast* forecast = nullptr);
 
 // The document for a snapshot that could not be read.
 void write_json_error(std::ostream& out, const std::string& name, const ReadError& error);
