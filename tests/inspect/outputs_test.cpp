@@ -52,11 +52,12 @@ TEST(Outputs, APictureIsDrawnWhenNobodyReadsStandardOutput) {
   EXPECT_TRUE(dir.read("p.svg").ends_with("</svg>\n"));
 }
 
-// Forty thousand charges on two hundred circles: a picture that takes a while to draw.
+// Eight thousand charges on two hundred circles: a picture that takes tens of milliseconds to
+// draw, checked in a fraction of a second.
 std::string crowded_text() {
-  inspect::Snapshot s = fixture::central_body(40000.0, 0.96);
+  inspect::Snapshot s = fixture::central_body(8000.0, 0.96);
   for (int c = 1; c <= 200; ++c) {
-    fixture::add_ring(s, {.charges = 200, .radius = static_cast<double>(c), .chargeMass = 1e-6, .phase = 0.01 * c},
+    fixture::add_ring(s, {.charges = 40, .radius = static_cast<double>(c), .chargeMass = 1e-6, .phase = 0.01 * c},
                       1.0);
   }
   fixture::finish(s);

@@ -280,22 +280,28 @@ inline bool wait_until(const std::function<bool()>& done, double seconds = kPati
   return true;
 }
 
-// Waits until `done` holds of a running process `pid`, holding the process stopped for each
-// look, so that what `done` saw is still so when the test acts on it: a program that runs on
-// between a look and the test's signal could finish first. True with the process left stopped
-// (SIGCONT lets it go on); false when it ended first or never came to the state.
+// Waits until `done` holds of a running process `pid` and holds the process stopped, so that
+// what `done` saw is still so when the test acts on it: a program that runs on between a look
+// and the test's signal could finish first. Each look is taken while the program runs, and
+// again once it is held; a program held for every look would run a few times slower. True with
+// the process left stopped (SIGCONT lets it go on); false when it ended first or never came to
+// the state.
 inline bool stop_when(pid_t pid, const std::function<bool()>& done, double seconds = kPatience) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
-    if (::kill(pid, SIGSTOP) != 0) return false;
-    char state = 0;
-    wait_until([&] {
-      state = process_state(pid);
-      return state == 'T' || state == 't' || state == 'Z' || state == 'X' || state == '\0';
-    });
-    if (state != 'T' && state != 't') return false;
-    if (done()) return true;
-    ::kill(pid, SIGCONT);
+    const char running = process_state(pid);
+    if (running == 'Z' || running == 'X' || running == '\0') return false;
+    if (done()) {
+      if (::kill(pid, SIGSTOP) != 0) return false;
+      char state = 0;
+      wait_until([&] {
+        state = process_state(pid);
+        return state == 'T' || state == 't' || state == 'Z' || state == 'X' || state == '\0';
+      });
+      if (state != 'T' && state != 't') return false;
+      if (done()) return true;
+      ::kill(pid, SIGCONT);
+    }
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
