@@ -18,6 +18,10 @@ CLI::Option* add_option(CLI::App& app, const Option& o) {
   CLI::Option* added = nullptr;
   if (o.flag != nullptr) {
     added = app.add_flag(o.names, *o.flag, o.help);
+  } else if (o.texts != nullptr) {
+    added = app.add_option(o.names, *o.texts, o.help);
+    added->type_size(o.values_each)->expected(1, CLI::detail::expected_max_vector_size);
+    if (!o.placeholder.empty()) added->type_name(o.placeholder);
   } else {
     added = app.add_option(o.names, *o.text, o.help);
     if (!o.placeholder.empty()) added->type_name(o.placeholder);
@@ -46,6 +50,13 @@ std::vector<std::string> words_after_separator(const Program& program, int argc,
   return {};
 }
 
+// The exclusions, once every option of the table is registered.
+void add_exclusions(CLI::App& app, const std::vector<Option>& options, const std::vector<CLI::Option*>& added) {
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (!options[i].excludes.empty()) added[i]->excludes(app.get_option(options[i].excludes));
+  }
+}
+
 }  // namespace
 
 int run_command_line(const Program& program, int argc, char** argv, StatusOf status_of) {
@@ -62,10 +73,12 @@ int run_command_line(const Program& program, int argc, char** argv, StatusOf sta
   std::vector<std::pair<const CLI::Option*, std::function<void()>>> told;
   for (const Command& c : program.commands) {
     CLI::App* sub = app.add_subcommand(c.name, c.summary);
+    std::vector<CLI::Option*> added;
     for (const Option& o : c.options) {
-      const CLI::Option* added = add_option(*sub, o);
-      if (o.given) told.emplace_back(added, o.given);
+      added.push_back(add_option(*sub, o));
+      if (o.given) told.emplace_back(added.back(), o.given);
     }
+    add_exclusions(*sub, c.options, added);
     if (!c.footer.empty()) sub->footer(c.footer);
     if (c.takes_rest) sub->prefix_command();
     sub->callback([&program, &c, sub, &separated, &status, &told, status_of] {
@@ -89,6 +102,28 @@ int run_command_line(const Program& program, int argc, char** argv, StatusOf sta
     return shown == 0 ? 0 : status_of(Failure::usage);
   }
   return status;
+}
+
+Parsed parse_options(const std::vector<Option>& options, int argc, char** argv) {
+  CLI::App app;
+  app.set_help_flag();  // the program's help is its own, an option of its table
+  std::vector<CLI::Option*> added;
+  for (const Option& o : options) added.push_back(add_option(app, o));
+  add_exclusions(app, options, added);
+  Parsed parsed;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    parsed.error = e.what();
+    return parsed;
+  }
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (added[i]->count() > 0) {
+      parsed.given.insert(options[i].names);
+      if (options[i].given) options[i].given();
+    }
+  }
+  return parsed;
 }
 
 }  // namespace cli

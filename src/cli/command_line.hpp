@@ -1,9 +1,12 @@
 #pragma once
 // A program's command line from the tables its commands hand over: the one place where options
 // are registered with the parser, so that the parser's headers are compiled once per program.
-// Help and version are answered here; a wrong command line ends with the program's usage
-// status; a command runs under cli::run_work, which maps what escapes it to its status.
+// For a program of commands, help and version are answered here; a wrong command line ends with
+// the program's usage status; a command runs under cli::run_work, which maps what escapes it to
+// its status. A program without commands has its command line parsed (parse_options) and goes on
+// from there itself.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,12 +21,17 @@ struct Option {
   std::string help = {};
   std::string placeholder = {};  // how the help shows the value ("N"); empty for a flag
   std::string* text = nullptr;   // the value of an option that takes one
+  // Every value of an option that may be given several times, in order; each time it takes
+  // `values_each` of them ("--export xyz FILE": 2), the last time perhaps fewer.
+  std::vector<std::string>* texts = nullptr;
+  int values_each = 1;
   bool* flag = nullptr;          // a flag: set when given
   std::vector<std::string> choices = {};  // the only values allowed, when not empty
   bool required = false;
   bool value_optional = false;  // the value may be left out (`--forecast` or `--forecast 5`)
   bool show_default = false;    // the help shows the value `text` holds before parsing
   std::function<void()> given = {};  // told when the option is given, also with an empty value
+  std::string excludes = {};         // the names of an option that may not be given with this one
 };
 
 struct Command {
@@ -51,5 +59,14 @@ struct Program {
 // print to standard output and give 0; a wrong command line is said on standard error and
 // gives status_of(Failure::usage).
 int run_command_line(const Program& program, int argc, char** argv, StatusOf status_of);
+
+// A program without commands (`PROGRAM FILE [options]`) that writes its own help: its command
+// line parsed into the table's variables; help and version are options of the table as any other.
+struct Parsed {
+  std::string error;            // why the command line is wrong; empty when it is right
+  std::set<std::string> given;  // the options given, by their `names` as the table writes them
+  bool gave(const std::string& names) const { return given.count(names) > 0; }
+};
+Parsed parse_options(const std::vector<Option>& options, int argc, char** argv);
 
 }  // namespace cli

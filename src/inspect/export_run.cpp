@@ -17,11 +17,11 @@ ExportOutcome outcome_of(const ExportRequest& e) {
 
 }  // namespace
 
-std::optional<std::string> export_clash(const Arguments& args) {
-  for (const ExportRequest& e : args.exports) {
+std::optional<std::string> export_clash(const std::vector<ExportRequest>& exports, const std::string& snapFile) {
+  for (const ExportRequest& e : exports) {
     ExportOutcome o = outcome_of(e);
     for (const std::string& file : o.files) {
-      if (same_file(file, args.snapFile)) {
+      if (same_file(file, snapFile)) {
         return "--export " + o.format + " " + e.target + ": " + file +
                " is the snapshot being read; it would be overwritten";
       }
@@ -30,13 +30,13 @@ std::optional<std::string> export_clash(const Arguments& args) {
   return std::nullopt;
 }
 
-std::vector<ExportOutcome> export_all(const Arguments& args, const Snapshot& snap,
-                                      const Diagnostics& d, bool announce) {
+std::vector<ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
+                                      const Snapshot& snap, const Diagnostics& d, bool announce) {
   std::vector<ExportOutcome> outcomes;
-  for (const ExportRequest& e : args.exports) {
+  for (const ExportRequest& e : exports) {
     ExportOutcome o = outcome_of(e);
     std::optional<std::string> problem = e.format == ExportFormat::lammps
-                                             ? export_lammps(e.target, snap, d, args.step)
+                                             ? export_lammps(e.target, snap, d, step)
                                              : export_xyz(e.target, snap, d);
     if (problem) {
       o.error = *problem;

@@ -5,18 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "inspect/command_line.hpp"
 #include "inspect/diagnostics.hpp"
 #include "inspect/exports.hpp"
 #include "inspect/snapshot.hpp"
 
 namespace inspect {
 
-// Why an export would overwrite the snapshot, when one would.
-std::optional<std::string> export_clash(const Arguments& args);
+enum class ExportFormat { lammps, xyz };
 
-// Writes every export asked for; `announce` names the files written on standard output.
-std::vector<ExportOutcome> export_all(const Arguments& args, const Snapshot& snap,
-                                      const Diagnostics& d, bool announce);
+struct ExportRequest {
+  ExportFormat format = ExportFormat::lammps;
+  std::string target;  // the folder (lammps) or the file (xyz)
+};
+
+// Why an export would overwrite the snapshot `snapFile`, when one would.
+std::optional<std::string> export_clash(const std::vector<ExportRequest>& exports, const std::string& snapFile);
+
+// Writes every export asked for; `step` is the LAMMPS time step in tU (0: its own choice);
+// `announce` names the files written on standard output.
+std::vector<ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
+                                      const Snapshot& snap, const Diagnostics& d, bool announce);
 
 }  // namespace inspect

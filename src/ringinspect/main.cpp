@@ -18,7 +18,6 @@
 #include "cli/failure.hpp"
 #include "cli/program.hpp"
 #include "cli/progress.hpp"
-#include "inspect/command_line.hpp"
 #include "inspect/csv_report.hpp"
 #include "inspect/diagnostics.hpp"
 #include "ringinspect/forecast/csv.hpp"
@@ -33,6 +32,7 @@
 #include "inspect/snapshot_reader.hpp"
 #include "inspect/text_form.hpp"
 #include "inspect/verdict.hpp"
+#include "ringinspect/command_line.hpp"
 
 namespace {
 
@@ -70,7 +70,7 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
     }
   }
   if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
-  return export_clash(args);
+  return export_clash(args.exports, args.snapFile);
 }
 
 std::optional<Snapshot> read_with_progress(const Arguments& args) {
@@ -166,7 +166,7 @@ int inspect_snapshot(const Arguments& args) {
         std::cout.flush();
       }
       pictures = draw(args, *snap, d, true);
-      exports = export_all(args, *snap, d, true);
+      exports = export_all(args.exports, args.step, *snap, d, true);
       break;
     case Output::csv:
       if (args.forecast) {
@@ -176,12 +176,12 @@ int inspect_snapshot(const Arguments& args) {
         write_csv(std::cout, d);
       }
       pictures = draw(args, *snap, d, false);
-      exports = export_all(args, *snap, d, false);
+      exports = export_all(args.exports, args.step, *snap, d, false);
       break;
     case Output::json:
       if (args.forecast) run_forecast({});
       pictures = draw(args, *snap, d, false);
-      exports = export_all(args, *snap, d, false);
+      exports = export_all(args.exports, args.step, *snap, d, false);
       break;
   }
   if (std::optional<PictureOutcome> p = draw_forecast(args, forecast, args.output == Output::table)) {

@@ -1,6 +1,106 @@
 #include "ringinspect/forecast/request.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "cli/option_values.hpp"
+
 namespace inspect {
+
+namespace {
+
+// A positive finite number, the whole text: what tells `--forecast 5` from `--forecast snap.dat`.
+std::optional<double> positive_orbits(const std::string& text) {
+  double v = 0.0;
+  const char* end = text.data() + text.size();
+  auto [at, error] = std::from_chars(text.data(), end, v);
+  if (error != std::errc() || at != end || !(v > 0.0) || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::vector<cli::Option> ForecastOptions::table() {
+  return {{.names = "--forecast", .text = &forecast_, .value_optional = true},
+          {.names = "--until", .placeholder = "FLOAT", .text = &until_},
+          {.names = "--every", .placeholder = "FLOAT", .text = &every_, .excludes = "--samples"},
+          {.names = "--samples", .placeholder = "UINT", .text = &samples_},
+          {.names = "--steps", .placeholder = "FLOAT", .text = &steps_},
+          {.names = "--long", .flag = &long_},
+          {.names = "--forecast-plot", .text = &plot_}};
+}
+
+ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::string& snapFile) const {
+  Outcome o;
+  if (!parsed.gave("--forecast") && !parsed.gave("--until") && !parsed.gave("--forecast-plot")) {
+    for (const char* needs : {"--every", "--samples", "--steps", "--long"}) {
+      if (parsed.gave(needs)) {
+        o.error = std::string(needs) + " belongs to a forecast: add --forecast [ORBITS] or --until T";
+        return o;
+      }
+    }
+    return o;
+  }
+  ForecastRequest r;
+  if (!forecast_.empty()) {
+    if (std::optional<double> orbits = positive_orbits(forecast_)) {
+      r.orbits = *orbits;
+    } else if (snapFile.empty()) {
+      snapFile = forecast_;  // `--forecast snap.dat`: the snapshot, with the default orbits
+    } else {
+      o.error = "--forecast " + forecast_ + ": the number of orbits of circle 1 must be a positive number";
+      return o;
+    }
+  }
+  if (parsed.gave("--until") && positive_orbits(forecast_)) {
+    o.error = "--forecast ORBITS and --until T both say how long: give one";
+    return o;
+  }
+  // The reals given, each a positive number: its option, its text, what it is, where it goes.
+  struct Real {
+    const char* option;
+    const std::string& text;
+    const char* what;
+    double* into;
+  };
+  const Real reals[] = {
+      {"--until", until_, "the time must be a positive number of tU", &r.until},
+      {"--every", every_, "the sampling interval must be a positive number of tU", &r.every},
+      {"--steps", steps_, "the steps per shortest circle period must be a positive number", &r.stepsPerPeriod},
+  };
+  for (const Real& real : reals) {
+    if (!parsed.gave(real.option)) continue;
+    const double value = cli::real_value(real.option, real.text);
+    if (!(value > 0.0)) {
+      o.error = std::string(real.option) + ": " + real.what;
+      return o;
+    }
+    *real.into = value;
+  }
+  if (parsed.gave("--samples")) {
+    const std::int32_t samples =
+        cli::integer_value("--samples", samples_, 0, std::numeric_limits<std::int32_t>::max());
+    if (samples < 1) {
+      o.error = "--samples: at least 1";
+      return o;
+    }
+    r.samples = static_cast<std::size_t>(samples);
+  }
+  r.beyondCap = long_;
+  if (parsed.gave("--forecast-plot")) {
+    std::optional<PictureFormat> format = format_from_name(plot_);
+    if (!format) {
+      o.error = "--forecast-plot " + plot_ + ": the format comes from the extension, which must be .svg, .png or .pdf";
+      return o;
+    }
+    r.plot = plot_;
+    r.plotFormat = *format;
+  }
+  o.request = r;
+  return o;
+}
 
 std::optional<std::string> forecast_request_error(const ForecastRequest& r) {
   if (r.stepsPerPeriod > 0.0 && r.stepsPerPeriod < forecast::kMinStepsPerPeriod) {

@@ -1,13 +1,53 @@
 #pragma once
-// The forecast as ringinspect asks for it: the options of its command line turned into the
-// forecast's own, and the help text's paragraph about them.
+// The forecast as ringinspect asks for it: its options on the command line (--forecast [ORBITS],
+// --until T, --every T, --samples N, --steps N, --long, --forecast-plot FILE) read into a
+// request, the request turned into the forecast's own options, and the help text's paragraph
+// about them.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.hpp"
 #include "forecast/forecast.hpp"
-#include "inspect/forecast_request.hpp"
+#include "inspect/picture_file.hpp"
 
 namespace inspect {
+
+// The forecast asked for: what the command line gave, 0 where it gave nothing (the forecast
+// then takes its own default, forecast/forecast.hpp).
+struct ForecastRequest {
+  double orbits = 0.0;  // of circle 1
+  double until = 0.0;   // [tU]
+  double every = 0.0;   // sampling interval [tU]
+  std::size_t samples = 0;
+  double stepsPerPeriod = 0.0;
+  bool beyondCap = false;
+  std::string plot;  // the forecast's picture; empty: none
+  PictureFormat plotFormat = PictureFormat::svg;
+};
+
+// The forecast's options as the command line gives them, as text.
+class ForecastOptions {
+ public:
+  // The options, for the command line's table; they refer to this object.
+  std::vector<cli::Option> table();
+
+  // After parsing: no request when none of the options that ask for a forecast was given; an
+  // error text for a value that is not a positive number or an option without the forecast it
+  // belongs to; a value that is no number at all throws cli::Error naming the option.
+  // `snapFile` is the snapshot named so far: `--forecast snap.dat` names the snapshot, not
+  // a number of orbits, when no other name was given.
+  struct Outcome {
+    std::optional<ForecastRequest> request;
+    std::string error;
+  };
+  Outcome read(const cli::Parsed& parsed, std::string& snapFile) const;
+
+ private:
+  std::string forecast_, until_, every_, samples_, steps_, plot_;
+  bool long_ = false;
+};
 
 // Why the request cannot be run as given (a value below the forecast's least), if it cannot.
 std::optional<std::string> forecast_request_error(const ForecastRequest& r);

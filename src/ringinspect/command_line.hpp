@@ -1,15 +1,16 @@
 #pragma once
 // ringinspect's command line: SNAPFILE [--svg OUT.svg] [--plot FILE] [picture options]
 // [--export lammps DIR] [--export xyz FILE] [--step DT] [--json | --csv], the forecast's options
-// (forecast_request.hpp), --help, --version.
+// (forecast/request.hpp), --help, --version.
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "inspect/forecast_request.hpp"
+#include "inspect/export_run.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_options.hpp"
+#include "ringinspect/forecast/request.hpp"
 
 namespace inspect {
 
@@ -20,13 +21,6 @@ struct PictureRequest {
 };
 
 enum class Output { table, json, csv };
-
-enum class ExportFormat { lammps, xyz };
-
-struct ExportRequest {
-  ExportFormat format = ExportFormat::lammps;
-  std::string target;  // the folder (lammps) or the file (xyz)
-};
 
 struct Arguments {
   std::string snapFile;

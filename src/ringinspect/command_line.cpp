@@ -1,9 +1,11 @@
-#include "inspect/command_line.hpp"
+#include "ringinspect/command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "cli/command_line.hpp"
+#include "cli/option_values.hpp"
 
 #include "inspect/exports.hpp"
 #include "inspect/forces.hpp"
@@ -82,91 +84,69 @@ std::string help_text() {
 
 namespace {
 
+// The picture options as the command line gives them.
+struct PictureTexts {
+  std::string size, dpi, fontSize, panels;
+  bool noLegend = false;
+};
+
 // The picture options into `args.picture`; why not, when they are wrong or there is no picture.
-std::optional<std::string> picture_options(const std::vector<CLI::Option*>& given,
-                                           const std::string& size, double dpi, double fontSize,
-                                           const std::string& panels, bool noLegend,
-                                           Arguments& args) {
-  bool any = std::any_of(given.begin(), given.end(), [](CLI::Option* o) { return o->count() > 0; });
+std::optional<std::string> picture_options(const cli::Parsed& parsed, const PictureTexts& t, Arguments& args) {
+  const bool any = parsed.gave("--size") || parsed.gave("--dpi") || parsed.gave("--font-size") ||
+                   parsed.gave("--panels") || parsed.gave("--no-legend");
   if (!any) return std::nullopt;
   if (!args.svg && !args.plot) {
     return std::string("the picture options (--size, --dpi, --font-size, --panels, --no-legend) "
                        "need --svg or --plot");
   }
   PictureOptions& o = args.picture;
-  if (given[0]->count() > 0) {
-    auto parsed = parse_picture_size(size);
-    if (auto* error = std::get_if<std::string>(&parsed)) return "--size " + size + ": " + *error;
-    const PictureSize& s = std::get<PictureSize>(parsed);
+  if (parsed.gave("--size")) {
+    auto size = parse_picture_size(t.size);
+    if (auto* error = std::get_if<std::string>(&size)) return "--size " + t.size + ": " + *error;
+    const PictureSize& s = std::get<PictureSize>(size);
     o.width = s.width;
     o.height = s.height;
     o.pixels = s.pixels;
   }
-  if (given[1]->count() > 0) {
+  if (parsed.gave("--dpi")) {
+    const double dpi = cli::real_value("--dpi", t.dpi);
     if (!(dpi >= 10.0 && dpi <= 4800.0)) return std::string("--dpi needs a number from 10 to 4800");
     o.dpi = dpi;
   }
-  if (given[2]->count() > 0) {
+  if (parsed.gave("--font-size")) {
+    const double fontSize = cli::real_value("--font-size", t.fontSize);
     if (!(fontSize >= 1.0 && fontSize <= 200.0)) {
       return std::string("--font-size needs a size in points from 1 to 200");
     }
     o.fontSize = fontSize;
   }
-  if (given[3]->count() > 0) {
-    std::optional<Panels> which = parse_panels(panels);
-    if (!which) return "--panels " + panels + ": give face, edge or both";
+  if (parsed.gave("--panels")) {
+    std::optional<Panels> which = parse_panels(t.panels);
+    if (!which) return "--panels " + t.panels + ": give face, edge or both";
     o.panels = *which;
   }
-  o.legend = !noLegend;
+  o.legend = !t.noLegend;
   return std::nullopt;
 }
 
-}  // namespace
-
-Command parse_command_line(int argc, char** argv) {
-  CLI::App app{"ringinspect"};
-  app.set_help_flag();  // the help text is our own
-  bool help = false, version = false, json = false, csv = false;
-  std::string snapFile, svg, plot;
-  app.add_flag("-h,--help", help);
-  app.add_flag("--version", version);
-  app.add_option("SNAPFILE", snapFile);
-  CLI::Option* svgOption = app.add_option("--svg", svg);
-  CLI::Option* plotOption = app.add_option("--plot", plot);
-  CLI::Option* jsonFlag = app.add_flag("--json", json);
-  CLI::Option* csvFlag = app.add_flag("--csv", csv);
-  jsonFlag->excludes(csvFlag);
-  ForecastOptions forecastOptions(app);
-  std::string size, panels;
-  double dpi = 0.0, fontSize = 0.0, step = 0.0;
-  bool noLegend = false;
-  std::vector<std::pair<std::string, std::string>> exports;
-  std::vector<CLI::Option*> pictureOptions = {
-      app.add_option("--size", size), app.add_option("--dpi", dpi),
-      app.add_option("--font-size", fontSize), app.add_option("--panels", panels),
-      app.add_flag("--no-legend", noLegend)};
-  app.add_option("--export", exports);
-  CLI::Option* stepOption = app.add_option("--step", step);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return UsageError{e.what()};
-  }
-  if (help) return ShowHelp{};
-  if (version) return ShowVersion{};
-  ForecastOptions::Outcome forecast = forecastOptions.read(snapFile);
+// Every option after parsing, into the arguments; a value that is no number throws cli::Error.
+Command read_arguments(const cli::Parsed& parsed, std::string snapFile, const std::string& svg,
+                       const std::string& plot, const PictureTexts& picture,
+                       const std::vector<std::string>& exports, const std::string& step,
+                       const ForecastOptions& forecastOptions, Output output) {
+  ForecastOptions::Outcome forecast = forecastOptions.read(parsed, snapFile);
   if (!forecast.error.empty()) return UsageError{forecast.error};
   if (snapFile.empty()) return UsageError{"no snapshot file named"};
 
   Arguments args;
   args.forecast = forecast.request;
   args.snapFile = snapFile;
-  args.output = json ? Output::json : csv ? Output::csv : Output::table;
-  if (svgOption->count() > 0) {
+  args.output = output;
+  if (parsed.gave("--svg")) {
     if (svg.empty()) return UsageError{"--svg needs a file name"};
     args.svg = PictureRequest{"--svg", svg, PictureFormat::svg};
   }
-  if (plotOption->count() > 0) {
+  if (parsed.gave("--plot")) {
     std::optional<PictureFormat> format = format_from_name(plot);
     if (!format) {
       return UsageError{"--plot " + plot +
@@ -174,10 +154,11 @@ Command parse_command_line(int argc, char** argv) {
     }
     args.plot = PictureRequest{"--plot", plot, *format};
   }
-  if (auto error = picture_options(pictureOptions, size, dpi, fontSize, panels, noLegend, args)) {
-    return UsageError{*error};
-  }
-  for (const auto& [format, target] : exports) {
+  if (auto error = picture_options(parsed, picture, args)) return UsageError{*error};
+  // Each --export gives a format and a name; the last may come without its name.
+  for (std::size_t i = 0; i < exports.size(); i += 2) {
+    const std::string& format = exports[i];
+    const std::string target = i + 1 < exports.size() ? exports[i + 1] : std::string();
     if (target.empty()) return UsageError{"--export " + format + " needs a name to write to"};
     if (format == "lammps") {
       args.exports.push_back({ExportFormat::lammps, target});
@@ -188,19 +169,59 @@ Command parse_command_line(int argc, char** argv) {
                         ": the formats are lammps (a folder) and xyz (a file)"};
     }
   }
-  if (stepOption->count() > 0) {
+  if (parsed.gave("--step")) {
     bool lammps = std::any_of(args.exports.begin(), args.exports.end(), [](const ExportRequest& e) {
       return e.format == ExportFormat::lammps;
     });
     if (!lammps) {
       return UsageError{"--step sets the time step of --export lammps, which is not given"};
     }
-    if (!(step > 0.0) || !std::isfinite(step)) {
-      return UsageError{"--step needs a positive time step in tU"};
-    }
-    args.step = step;
+    const double dt = cli::real_value("--step", step);
+    if (!(dt > 0.0)) return UsageError{"--step needs a positive time step in tU"};
+    args.step = dt;
   }
   return args;
+}
+
+}  // namespace
+
+Command parse_command_line(int argc, char** argv) {
+  bool help = false, version = false, json = false, csv = false;
+  std::string snapFile, svg, plot, step;
+  PictureTexts picture;
+  std::vector<std::string> exports;
+  ForecastOptions forecastOptions;
+  // The help is written out in help_text(); the placeholders are only the parser's, in its
+  // message for an option given without its value ("--dpi: 1 required FLOAT missing").
+  std::vector<cli::Option> table = {
+      {.names = "-h,--help", .flag = &help},
+      {.names = "--version", .flag = &version},
+      {.names = "SNAPFILE", .text = &snapFile},
+      {.names = "--svg", .text = &svg},
+      {.names = "--plot", .text = &plot},
+      {.names = "--json", .flag = &json, .excludes = "--csv"},
+      {.names = "--csv", .flag = &csv},
+  };
+  for (cli::Option& o : forecastOptions.table()) table.push_back(std::move(o));
+  table.insert(table.end(), {
+      {.names = "--size", .text = &picture.size},
+      {.names = "--dpi", .placeholder = "FLOAT", .text = &picture.dpi},
+      {.names = "--font-size", .placeholder = "FLOAT", .text = &picture.fontSize},
+      {.names = "--panels", .text = &picture.panels},
+      {.names = "--no-legend", .flag = &picture.noLegend},
+      {.names = "--export", .placeholder = "[TEXT,TEXT]", .texts = &exports, .values_each = 2},
+      {.names = "--step", .placeholder = "FLOAT", .text = &step},
+  });
+  cli::Parsed parsed = cli::parse_options(table, argc, argv);
+  if (!parsed.error.empty()) return UsageError{parsed.error};
+  if (help) return ShowHelp{};
+  if (version) return ShowVersion{};
+  try {
+    return read_arguments(parsed, snapFile, svg, plot, picture, exports, step, forecastOptions,
+                          json ? Output::json : csv ? Output::csv : Output::table);
+  } catch (const cli::Error& e) {
+    return UsageError{e.what()};
+  }
 }
 
 }  // namespace inspect
