@@ -282,6 +282,22 @@ TEST(Export, AseReadsTheXyzFileBack) {
   }
 }
 
+// Both exports asked for in one run, each by its own --export: the table names the files of each,
+// and the other order writes the same files.
+TEST(Export, BothFormatsInOneRun) {
+  RunFolder dir;
+  default_example(dir);
+  Outcome both = dir.run({.program = RINGINSPECT_EXE,
+                          .args = test_support::words("ring2x3.snap --export lammps run --export xyz ring.xyz")});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_TRUE(has(both.out, "\nlammps: run/in.ring run/ring.data\nxyz: ring.xyz\n")) << both.out;
+  Outcome swapped = dir.run({.program = RINGINSPECT_EXE,
+                             .args = test_support::words("ring2x3.snap --export xyz other.xyz --export lammps other")});
+  ASSERT_EQ(swapped.status, 0) << swapped.err;
+  EXPECT_EQ(dir.read("ring.xyz"), dir.read("other.xyz"));
+  EXPECT_EQ(dir.read("run/ring.data"), dir.read("other/ring.data"));
+}
+
 // An export that would land on the snapshot is refused before anything is read, and one that
 // cannot be written leaves nothing behind; the options belong together.
 TEST(Export, RefusalsAndWrongUse) {
@@ -303,6 +319,9 @@ TEST(Export, RefusalsAndWrongUse) {
            Case{"ring2x3.snap --export xyz r.xyz --step 0.1",
                 "--step sets the time step of --export lammps"},
            Case{"ring2x3.snap --export lammps out --step -1", "--step needs a positive time step"},
+           Case{"ring2x3.snap --export lammps out --step 0.1s", "--step: value '0.1s' is not a finite number"},
+           // Each --export takes a format and a name: a word after them starts another.
+           Case{"ring2x3.snap --export xyz r.xyz out", "--export out needs a name to write to"},
        }) {
     Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(c.args)});
     EXPECT_EQ(o.status, 2) << c.args;

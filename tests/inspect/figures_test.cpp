@@ -240,6 +240,8 @@ TEST(Figures, WrongOptions) {
                         Case{"--plot p.svg --panels top", "--panels top: give face, edge or both"},
                         Case{"--plot p.svg --font-size 0", "--font-size needs"},
                         Case{"--plot p.svg --dpi 5", "--dpi needs"},
+                        Case{"--plot p.png --dpi 300dpi", "--dpi: value '300dpi' is not a finite number"},
+                        Case{"--plot p.svg --font-size 9pt", "--font-size: value '9pt' is not a finite number"},
                         Case{"--plot p.svg --size 3.4x1.2in", "leaves no room for the panels"},
                         Case{"--plot p.png --size 60x60in", "larger than 16384 pixels a side"}}) {
     Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(std::string("snap.dat ") + c.args)});

@@ -190,6 +190,12 @@ TEST(ForecastCli, UsageErrorsNameTheOption) {
       {"snap.dat --forecast --steps 999", "--steps: at least 1000"},
       {"snap.dat --forecast --every 0.1 --samples 4", "excludes"},
       {"snap.dat --forecast --samples 0", "--samples: at least 1"},
+      // Values that are no number of the kind asked for, named as typed.
+      {"snap.dat --until 2tU", "--until: value '2tU' is not a finite number"},
+      {"snap.dat --forecast --every 1/10", "--every: value '1/10' is not a finite number"},
+      {"snap.dat --forecast --steps many", "--steps: value 'many' is not a finite number"},
+      {"snap.dat --forecast --samples 2.5", "--samples: value '2.5' is not a whole number"},
+      {"snap.dat --forecast --samples -1", "--samples: value '-1' is not a whole number"},
       {"snap.dat --forecast-plot f.gif", "--forecast-plot f.gif: the format comes from the extension"},
       {"snap.dat --forecast-plot link.svg", "--forecast-plot link.svg names the snapshot being read"},
       {"snap.dat --forecast --plot a.svg --forecast-plot a.svg", "--plot and --forecast-plot name the same file"},
