@@ -1,22 +1,42 @@
 #include "forecast/ring_modes.hpp"
 
-#include <Eigen/Eigenvalues>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <vector>
+
+// LAPACK's complex numbers as the standard library's.
+#define lapack_complex_float std::complex<float>
+#define lapack_complex_double std::complex<double>
+#include <lapacke.h>
 
 namespace forecast {
 
 namespace {
 
 using C = std::complex<double>;
-using Matrix = Eigen::MatrixXcd;
 constexpr double kPi = 3.141592653589793;
 
 // Growth rates below this fraction of the rate unit are taken as none: a mode that does not
 // grow (the circle turned as a whole, the body moved as a whole) has a repeated eigenvalue on
 // the imaginary axis, which rounding splits by about the square root of the rounding.
 constexpr double kNoGrowth = 1e-6;
+
+// A square complex matrix of d rows, zero where not set, stored column by column as LAPACK
+// takes it.
+class Matrix {
+ public:
+  explicit Matrix(std::size_t d) : d_(d), at_(d * d, C(0.0)) {}
+  std::size_t rows() const { return d_; }
+  C& operator()(std::size_t i, std::size_t j) { return at_[i + j * d_]; }
+  C operator()(std::size_t i, std::size_t j) const { return at_[i + j * d_]; }
+  C* data() { return at_.data(); }
+
+ private:
+  std::size_t d_;
+  std::vector<C> at_;
+};
 
 // The circle with charge 0 at (a, 0, 0), charge l at angle phi_l = 2 pi l / n, the body at the
 // origin; everything the blocks are summed from.
@@ -89,31 +109,43 @@ ChargeSums charge_sums(const Geometry& g, std::size_t k) {
   return s;
 }
 
-// The largest real part of the eigenvalues of q'' = A q + B q'.
-double largest_growth(const Matrix& A, const Matrix& B) {
-  const Eigen::Index d = A.rows();
-  Matrix M = Matrix::Zero(2 * d, 2 * d);
-  M.topRightCorner(d, d) = Matrix::Identity(d, d);
-  M.bottomLeftCorner(d, d) = A;
-  M.bottomRightCorner(d, d) = B;
-  Eigen::ComplexEigenSolver<Matrix> solver(M, false);
+// The largest real part of the eigenvalues of q'' = A q + B q', from the matrix that carries
+// (q, q') one step: [[0, I], [A, B]]. `info` is LAPACK's word on the eigenvalues: 0 found,
+// above 0 they did not converge, below 0 the matrix was refused (it holds a NaN).
+struct Growth {
   double growth = 0.0;
-  for (Eigen::Index i = 0; i < solver.eigenvalues().size(); ++i) {
-    growth = std::max(growth, solver.eigenvalues()[i].real());
+  lapack_int info = 0;
+};
+
+Growth largest_growth(const Matrix& A, const Matrix& B) {
+  const std::size_t d = A.rows();
+  Matrix M(2 * d);
+  for (std::size_t i = 0; i < d; ++i) {
+    M(i, d + i) = 1.0;
+    for (std::size_t j = 0; j < d; ++j) {
+      M(d + i, j) = A(i, j);
+      M(d + i, d + j) = B(i, j);
+    }
   }
-  return growth;
+  const auto n = static_cast<lapack_int>(M.rows());
+  std::vector<C> eigenvalues(M.rows());
+  Growth g;
+  // Eigenvalues only: no left or right eigenvectors.
+  g.info = LAPACKE_zgeev(LAPACK_COL_MAJOR, 'N', 'N', n, M.data(), n, eigenvalues.data(), nullptr, 1, nullptr, 1);
+  for (const C& e : eigenvalues) g.growth = std::max(g.growth, e.real());
+  return g;
 }
 
 // The in-plane block of wave k: the charges' (u, w), and where the body moves with them, its
 // displacement in the plane (k = 1 only): for n >= 3 along (1, i) (the wave e^(i phi) pulls
 // the body round with it), for n = 2 along both axes.
-double in_plane_growth(const Geometry& g, const ChargeSums& s, std::size_t k, double omega) {
+Growth in_plane_growth(const Geometry& g, const ChargeSums& s, std::size_t k, double omega) {
   const Ring& r = g.ring;
   const double qZ = r.charge * r.centralCharge / g.a3();
   const bool recoil = r.centralMass > 0.0 && k == 1;
-  const Eigen::Index body = recoil ? (r.charges == 2 ? 2 : 1) : 0;
-  const Eigen::Index d = 2 + body;
-  Matrix A = Matrix::Zero(d, d), B = Matrix::Zero(d, d);
+  const std::size_t body = recoil ? (r.charges == 2 ? 2 : 1) : 0;
+  const std::size_t d = 2 + body;
+  Matrix A(d), B(d);
   // Charge 0: the other charges, the body (its pull changes by qZ diag(-2, 1) per unit
   // change of the separation), and the turning frame.
   const double body0[2] = {-2.0 * qZ, qZ};
@@ -208,11 +240,21 @@ ModesOrWhy ring_modes(const Ring& ring) {
   modes.omega = std::sqrt(pull / (ring.mass * ring.radius));
   modes.period = 2.0 * kPi / modes.omega;
   modes.rateUnit = std::sqrt(ring.charge * ring.charge / (ring.mass * g.a3()));
+  const auto usable = [](double rate) { return std::isfinite(rate) && rate > 0.0; };
+  if (!usable(modes.omega) || !usable(modes.rateUnit) || !usable(modes.period)) {
+    return {std::nullopt, "the circle's rates are beyond the range of double precision"};
+  }
   for (std::size_t k = 0; k <= ring.charges / 2; ++k) {
     Wave w;
     w.k = k;
     const ChargeSums sums = charge_sums(g, k);
-    w.growth = in_plane_growth(g, sums, k, modes.omega);
+    const Growth growth = in_plane_growth(g, sums, k, modes.omega);
+    if (growth.info != 0) {
+      return {std::nullopt, "the eigenvalues of the in-plane block of wave k = " + std::to_string(k) +
+                                (growth.info > 0 ? " did not converge" : " could not be sought: it holds a NaN") +
+                                " (LAPACK zgeev info " + std::to_string(growth.info) + ")"};
+    }
+    w.growth = growth.growth;
     if (w.growth < kNoGrowth * modes.rateUnit) w.growth = 0.0;
     w.outOfPlane = out_of_plane(g, sums, k);
     modes.waves.push_back(w);

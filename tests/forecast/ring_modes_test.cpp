@@ -4,13 +4,48 @@
 // eigenvalues of the whole linearised system, set up here particle by particle.
 #include <gtest/gtest.h>
 
-#include <Eigen/Eigenvalues>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "forecast/ring_modes.hpp"
+
+// LAPACK's complex numbers as the standard library's.
+#define lapack_complex_float std::complex<float>
+#define lapack_complex_double std::complex<double>
+#include <lapacke.h>
+
+// The whole system's matrices, and their eigenvalues by LAPACK's general real solver (dgeev),
+// not by the program's blocks.
+namespace ring_modes_test {
+
+// A square real matrix of d rows, zero where not set, stored column by column.
+struct Square {
+  explicit Square(std::size_t rows) : d(rows), at(rows * rows, 0.0) {}
+  double& operator()(std::size_t i, std::size_t j) { return at[i + j * d]; }
+  std::size_t d;
+  std::vector<double> at;
+};
+
+// The real parts (`re`) and imaginary parts (`im`) of the eigenvalues.
+struct Eigenvalues {
+  std::vector<double> re, im;
+};
+
+Eigenvalues eigenvalues(Square m) {
+  const auto n = static_cast<lapack_int>(m.d);
+  Eigenvalues e{std::vector<double>(m.d), std::vector<double>(m.d)};
+  const lapack_int info =
+      LAPACKE_dgeev(LAPACK_COL_MAJOR, 'N', 'N', n, m.at.data(), n, e.re.data(), e.im.data(), nullptr, 1, nullptr, 1);
+  EXPECT_EQ(info, 0) << "dgeev of " << m.d << " rows";
+  return e;
+}
+
+}  // namespace ring_modes_test
 
 namespace {
 
@@ -102,6 +137,15 @@ TEST(RingModes, NoModesWithoutARing) {
   EXPECT_FALSE(forecast::ring_modes(ring(1, 1.0)).modes);
   EXPECT_FALSE(forecast::ring_modes(ring(6, 1.0)).modes);  // 1 - s_6 < 0: not bound
   EXPECT_FALSE(forecast::ring_modes(ring(forecast::kModesLimit + 1, 1e5)).modes);
+  // Rates beyond the range of doubles: a circle so small that they overflow, so large that
+  // they vanish.
+  for (double radius : {1e-110, 1e110}) {
+    forecast::Ring r = ring(6, 6.0, 3600.0);
+    r.radius = radius;
+    forecast::ModesOrWhy m = forecast::ring_modes(r);
+    EXPECT_FALSE(m.modes) << "radius " << radius;
+    EXPECT_NE(m.why.find("range"), std::string::npos) << m.why;
+  }
 }
 
 // The whole system linearised about the turning circle, in the turning frame: positions and
@@ -112,8 +156,9 @@ struct Whole {
 };
 
 Whole whole_system(std::size_t n, double z, double m, double M) {
+  using ring_modes_test::Square;
   const std::size_t N = n + 1;
-  std::vector<Eigen::Vector3d> at(N, Eigen::Vector3d::Zero());
+  std::vector<std::array<double, 3>> at(N, {0.0, 0.0, 0.0});
   std::vector<double> q(N, -1.0), mass(N, m);
   q[n] = z;
   mass[n] = M;
@@ -122,21 +167,28 @@ Whole whole_system(std::size_t n, double z, double m, double M) {
     at[j] = {std::cos(phi), std::sin(phi), 0.0};
   }
   const double omega = std::sqrt((z - push(n)) / m);
-  Eigen::MatrixXd K = Eigen::MatrixXd::Zero(3 * N, 3 * N);  // force per unit displacement, over mass
+  Square K(3 * N);  // force per unit displacement, over mass
   for (std::size_t a = 0; a < N; ++a) {
     for (std::size_t b = 0; b < N; ++b) {
       if (a == b) continue;
-      Eigen::Vector3d d = at[a] - at[b];
-      double r = d.norm();
-      Eigen::Matrix3d T = (Eigen::Matrix3d::Identity() - 3.0 * d * d.transpose() / (r * r)) / (r * r * r);
-      T *= q[a] * q[b] / mass[a];
-      K.block<3, 3>(3 * a, 3 * a) += T;
-      K.block<3, 3>(3 * a, 3 * b) -= T;
+      std::array<double, 3> d{};
+      for (std::size_t i = 0; i < 3; ++i) d[i] = at[a][i] - at[b][i];
+      double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+          // (I - 3 d d^T / r^2) / r^3, times q_a q_b / m_a
+          double T = ((i == j ? 1.0 : 0.0) - 3.0 * d[i] * d[j] / (r * r)) / (r * r * r) * (q[a] * q[b] / mass[a]);
+          K(3 * a + i, 3 * a + j) += T;
+          K(3 * a + i, 3 * b + j) -= T;
+        }
+      }
     }
   }
-  Eigen::MatrixXd A = Eigen::MatrixXd::Zero(6 * N, 6 * N);
-  A.topRightCorner(3 * N, 3 * N) = Eigen::MatrixXd::Identity(3 * N, 3 * N);
-  A.bottomLeftCorner(3 * N, 3 * N) = K;
+  Square A(6 * N);
+  for (std::size_t i = 0; i < 3 * N; ++i) {
+    A(i, 3 * N + i) = 1.0;
+    for (std::size_t j = 0; j < 3 * N; ++j) A(3 * N + i, j) = K(i, j);
+  }
   for (std::size_t a = 0; a < N; ++a) {
     std::size_t x = 3 * N + 3 * a;
     A(x, 3 * a) += omega * omega;        // centrifugal
@@ -145,15 +197,13 @@ Whole whole_system(std::size_t n, double z, double m, double M) {
     A(x + 1, 3 * N + 3 * a) -= 2.0 * omega;
   }
   Whole w;
-  Eigen::EigenSolver<Eigen::MatrixXd> all(A, false);
-  for (Eigen::Index i = 0; i < all.eigenvalues().size(); ++i) w.growth = std::max(w.growth, all.eigenvalues()[i].real());
-  Eigen::MatrixXd H(N, N);
+  for (double re : ring_modes_test::eigenvalues(A).re) w.growth = std::max(w.growth, re);
+  Square H(N);
   for (std::size_t a = 0; a < N; ++a) {
     for (std::size_t b = 0; b < N; ++b) H(a, b) = K(3 * a + 2, 3 * b + 2);
   }
-  Eigen::EigenSolver<Eigen::MatrixXd> heights(H, false);
   std::vector<double> omega2;
-  for (Eigen::Index i = 0; i < heights.eigenvalues().size(); ++i) omega2.push_back(-heights.eigenvalues()[i].real());
+  for (double re : ring_modes_test::eigenvalues(H).re) omega2.push_back(-re);
   std::sort(omega2.begin(), omega2.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
   omega2.erase(omega2.begin());  // the whole system rising: omega^2 = 0
   w.softestHeight = *std::min_element(omega2.begin(), omega2.end());
