@@ -109,9 +109,9 @@ ChargeSums charge_sums(const Geometry& g, std::size_t k) {
   return s;
 }
 
-// The largest real part of the eigenvalues of q'' = A q + B q', from the matrix that carries
-// (q, q') one step: [[0, I], [A, B]]. `info` is LAPACK's word on the eigenvalues: 0 found,
-// above 0 they did not converge, below 0 the matrix was refused (it holds a NaN).
+// The largest real part of the eigenvalues of q'' = A q + B q', written as the first-order
+// system (q, q')' = [[0, I], [A, B]] (q, q'). `info` is LAPACK's word on the eigenvalues: 0
+// found, above 0 they did not converge, below 0 the matrix was refused (it holds a NaN).
 struct Growth {
   double growth = 0.0;
   lapack_int info = 0;

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <string>
 #include <vector>
 
 #include "forecast/ring_modes.hpp"
+#include "support/files.hpp"
 
 // LAPACK's complex numbers as the standard library's.
 #define lapack_complex_float std::complex<float>
@@ -144,7 +144,7 @@ TEST(RingModes, NoModesWithoutARing) {
     r.radius = radius;
     forecast::ModesOrWhy m = forecast::ring_modes(r);
     EXPECT_FALSE(m.modes) << "radius " << radius;
-    EXPECT_NE(m.why.find("range"), std::string::npos) << m.why;
+    EXPECT_TRUE(test_support::has(m.why, "beyond the range of double precision")) << m.why;
   }
 }
 
