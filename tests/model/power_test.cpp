@@ -14,6 +14,7 @@
 #include "model/coefficient_lanes.hpp"
 #include "model/lane_arithmetic.hpp"
 #include "model/power.hpp"
+#include "support/checked_build.hpp"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(Pow15, CorrectlyRoundedOnAMillionArguments) {
   std::uniform_real_distribution<double> wide_range(0.0, 1.0e6);   // far circles
   std::uniform_real_distribution<double> subnormal_results(-730.0, -660.0);
   std::uniform_real_distribution<double> huge_results(650.0, 700.0);
-  const long count = 1000000;
+  const long count = test_support::samples(1000000);
   std::vector<double> d(static_cast<std::size_t>(count)), want(d.size());
   for (long i = 0; i < count; ++i) {
     double x = 0;

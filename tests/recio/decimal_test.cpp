@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 
+#include "support/checked_build.hpp"
+
 namespace recio {
 namespace {
 
@@ -64,7 +66,7 @@ void expect_same_form(double x) {
 TEST(DecimalForm, MatchesExactHalfUpOnRandomBitPatterns) {
   std::mt19937_64 rng(20240611);
   int checked = 0;
-  while (checked < 200000) {
+  while (checked < test_support::samples(200000)) {
     const double x = from_bits(rng());
     if (!std::isfinite(x) || x == 0.0) continue;
     expect_same_form(x);
@@ -75,7 +77,7 @@ TEST(DecimalForm, MatchesExactHalfUpOnRandomBitPatterns) {
 TEST(DecimalForm, MatchesExactHalfUpOnTypicalMagnitudes) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (int i = 0; i < 50000; ++i) {
+  for (long i = 0; i < test_support::samples(50000); ++i) {
     const double x = unit(rng);
     if (x == 0.0) continue;
     expect_same_form(x);

@@ -3,19 +3,11 @@
 // reserves terabytes of address space at start-up, so under it no such limit leaves room.
 #include <gtest/gtest.h>
 
+#include "support/checked_build.hpp"
+
 namespace test_support {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressLimitsWork = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressLimitsWork = false;
-#else
-inline constexpr bool kAddressLimitsWork = true;
-#endif
-#else
-inline constexpr bool kAddressLimitsWork = true;
-#endif
+inline constexpr bool kAddressLimitsWork = !kUnderAddressChecker;
 
 }  // namespace test_support
 
