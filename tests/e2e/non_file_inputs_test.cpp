@@ -103,7 +103,9 @@ TEST(NonFileInputs, AnInterruptionEndsTheWaitForASilentWriter) {
   ASSERT_GE(writer, 0);
   Spawned run(dir.path());
   const std::filesystem::path opened = std::filesystem::canonical(dir.path()) / "KoVaCfi0.dat";
-  ASSERT_TRUE(run.wait_for([&] { return run.holds_open(opened); }));
+  // Signalled once it waits in its read of the pipe: a signal that comes after the last look
+  // for one and before the read begins is noted but does not end the read.
+  ASSERT_TRUE(run.wait_for([&] { return run.holds_open(opened) && run.waits_in_read(); }));
   run.signal(SIGTERM);
   const Outcome out = run.wait();
   ::close(writer);

@@ -21,6 +21,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -381,6 +382,13 @@ class Spawned {
       if (std::filesystem::read_symlink(fd.path(), unreadable) == path) return true;
     }
     return false;
+  }
+
+  // Whether the running program is blocked in a read (the system call the kernel shows it in).
+  bool waits_in_read() const {
+    std::ifstream syscall("/proc/" + std::to_string(child_) + "/syscall");
+    std::string number;
+    return static_cast<bool>(syscall >> number) && number == std::to_string(SYS_read);
   }
 
   // Closes standard input and waits for the end.
