@@ -15,7 +15,9 @@
 namespace recio {
 namespace {
 
-constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 28;
+// The longest record read: 16 MiB, far beyond any record of the files this program reads, and
+// soon reached by a device or a binary file that never ends a line.
+constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 24;
 
 }  // namespace
 
