@@ -1,6 +1,10 @@
 #include "recio/interruption.hpp"
 
+#include <setjmp.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 namespace recio {
@@ -10,7 +14,19 @@ namespace {
 std::atomic<int> pending_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free atomic");
 
-void note(int signal) { pending_signal.store(signal, std::memory_order_relaxed); }
+// Open while this thread is in read_or_interrupted, from before its look at the pending
+// signal to the end of its read: the handler then jumps back to the start of the call instead
+// of returning into the read.
+thread_local sigjmp_buf read_window;
+thread_local volatile std::sig_atomic_t read_window_open = 0;
+
+void note(int signal) {
+  pending_signal.store(signal, std::memory_order_relaxed);
+  if (read_window_open != 0) {
+    read_window_open = 0;
+    siglongjmp(read_window, 1);
+  }
+}
 
 void note_signal(int signal) noexcept {
   struct sigaction old {};
@@ -35,6 +51,27 @@ bool interruption_pending() noexcept { return pending_signal.load(std::memory_or
 
 void end_if_interrupted() {
   if (const int signal = pending_signal.load(std::memory_order_relaxed); signal != 0) throw Interrupted(signal);
+}
+
+ssize_t read_or_interrupted(int fd, void* buffer, std::size_t size) noexcept {
+  // The signal mask is kept with the place to jump back to, so that the signal the handler
+  // runs for is not left blocked after the jump.
+  if (sigsetjmp(read_window, 1) != 0) {
+    errno = EINTR;
+    return -1;
+  }
+  read_window_open = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ssize_t got = -1;
+  int error = EINTR;
+  if (!interruption_pending()) {
+    got = ::read(fd, buffer, size);
+    error = errno;
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  read_window_open = 0;
+  errno = error;
+  return got;
 }
 
 Interrupted::Interrupted(int signal_) : std::runtime_error("run interrupted"), signal(signal_) {}

@@ -2,6 +2,9 @@
 // SIGINT and SIGTERM noted by their handler; the run ends like a run-time error where it looks.
 //
 // The record layer looks at every statement; a long computation polls interruption_pending().
+#include <sys/types.h>
+
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +21,12 @@ bool interruption_pending() noexcept;
 
 // Throws the run-ending error of the interruption when one is pending.
 void end_if_interrupted();
+
+// read(2) for a read that may wait (a pipe, a FIFO, the console): -1 with errno EINTR when an
+// interruption is pending, whether it came while the read waited or just before it began. A
+// signal noted between a look at the pending interruption and a plain read would leave that
+// read waiting on.
+ssize_t read_or_interrupted(int fd, void* buffer, std::size_t size) noexcept;
 
 // The run-ending error of an interruption. It is not a RunError: no statement's error branch
 // may take it for its own failure.

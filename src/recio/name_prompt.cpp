@@ -27,7 +27,7 @@ std::string BlankNames::take(int unit) {
     bool got_any = false;
     char c;
     for (;;) {
-      ssize_t got = ::read(input_fd_, &c, 1);
+      ssize_t got = read_or_interrupted(input_fd_, &c, 1);
       if (got < 0 && errno == EINTR) {
         end_if_interrupted();
         continue;

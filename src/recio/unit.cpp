@@ -157,7 +157,7 @@ int Unit::fill() {
   }
   char block[kBufferSize];
   for (;;) {
-    ssize_t got = ::read(fd_, block, kind_ == Kind::File ? sizeof block : 1);
+    ssize_t got = read_or_interrupted(fd_, block, kind_ == Kind::File ? sizeof block : 1);
     if (got < 0) {
       if (errno == EINTR) {
         end_if_interrupted();
