@@ -10,6 +10,9 @@ Workloads (made in a scratch folder from the bundled default example):
   phases  300 circles of 300 charges, every circle with its own start phase from the phase file.
   atom    the bundled default example as it is.
 Every pair of runs must leave byte-identical files; the benchmark stops if they do not.
+The stress model is also run once by the straightforward balance (bench/straightforward_main.cpp:
+the same sums with the C library's cosine and power for every term, on one thread, sharing no
+code with the programs), which must stop at the same circle.
 With --lanes the fast runs take the circles of every coefficient row in the lanes named (one at a
 time, four at a time in plain arithmetic or in AVX2 registers, eight at a time in AVX-512
 registers) instead of as the program does.
@@ -18,6 +21,7 @@ import argparse
 import filecmp
 import math
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -92,6 +96,25 @@ def same_files(a, b):
                filecmp.cmp(os.path.join(a, n), os.path.join(b, n), shallow=False) for n in names)
 
 
+def straightforward_line(build, fast_wall, fast_dir):
+    """Times the straightforward balance on the stress model (one run: it takes half a minute)
+    and checks that it stops at the circle where ringinit's run stopped."""
+    program = [os.path.join(build, "bench", "straightforward_balance"), "1000", "1000", "1"]
+    start = time.monotonic()
+    done = subprocess.run(program, capture_output=True, text=True)
+    wall = time.monotonic() - start
+    status, out = done.returncode, done.stdout.split()
+    with open(os.path.join(fast_dir, "ErKoLmVa.dat")) as f:
+        report = f.read()
+    found = re.search(r"J =\s+(\d+)", report)
+    if status != 0 or out[:2] != ["unbound", found.group(1) if found else "?"]:
+        print("stress: the straightforward balance ends with %s, ringinit's run with %r" % (out, report))
+        sys.exit(1)
+    print("stress against the straightforward balance (the C library's cosine and power for every "
+          "term, one thread): %.2f s, %.0fx ringinit's %.3f s; both stop at circle %s"
+          % (wall, wall / fast_wall, fast_wall, out[1]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -113,6 +136,7 @@ def main():
         print("%-8s %12s %10s %12s %10s %8s" % ("workload", "fast s", "fast MB", "reference s", "ref MB", "ratio"))
         repeats = {"stress": (3, 1), "phases": (5, 3), "atom": (200, 200)}
         results = {}
+        fdirs = {}
         for name in ("stress", "phases", "atom"):
             template = os.path.join(scratch, name)
             make_workload(name, template)
@@ -123,7 +147,9 @@ def main():
                 print("%s: the fast and the reference run left different files or status" % name)
                 return 1
             results[name] = (fw, fm)
+            fdirs[name] = fdir
             print("%-8s %12.4f %10.1f %12.4f %10.1f %8.1f" % (name, fw, fm, rw, rm, rw / fw))
+        straightforward_line(build, results["stress"][0], fdirs["stress"])
         aw, am = results["atom"]
         for label, program in (("trivial", trivial), ("trivial static", trivial + "_static")):
             tw, tm, _, _ = measure(program, os.path.join(scratch, "atom"), scratch, 200)
