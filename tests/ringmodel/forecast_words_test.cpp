@@ -83,14 +83,17 @@ TEST(ForecastWords, TheStatusStaysTheCheckEvenWhenTheForecastIsRefused) {
     SCOPED_TRACE(c.what);
     RunFolder dir;
     companion::copy_example(dir, "default");
-    const std::filesystem::path script = dir.path().parent_path() / "stand-in";
-    std::ofstream(script) << "#!/bin/sh\necho \"$@\" > ../arguments\nprintf '" << c.output << "'\nexit " << c.exit
-                          << "\n";
+    // The stand-in and what it records stay out of the run's folder, in a folder of their own.
+    RunFolder tools;
+    const std::filesystem::path script = tools.path() / "stand-in";
+    const std::filesystem::path recorded = tools.path() / "arguments";
+    std::ofstream(script) << "#!/bin/sh\necho \"$@\" > '" << recorded.string() << "'\nprintf '" << c.output
+                          << "'\nexit " << c.exit << "\n";
     ::chmod(script.c_str(), 0755);
     const Outcome o = companion::ringmodel(dir, test_support::words("run --forecast 3 --ringinspect " + script.string()));
     EXPECT_EQ(o.status, c.status) << o.out << o.err;
     EXPECT_EQ(result_line(o), c.result);
-    std::ifstream arguments(dir.path().parent_path() / "arguments");
+    std::ifstream arguments(recorded);
     std::string given;
     std::getline(arguments, given);
     EXPECT_EQ(given, "ring2x3.snap --forecast 3");
