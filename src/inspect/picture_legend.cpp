@@ -2,6 +2,7 @@
 #include <string>
 
 #include "inspect/picture_scene.hpp"
+#include "inspect/verdict.hpp"
 
 namespace inspect::paint {
 
@@ -216,6 +217,7 @@ std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d)
                         : d.consistent() ? "NOT BALANCED"
                                          : "NOT CONSISTENT: see the table";
   rows.push_back({Mark::none, verdict, d.passes() ? kGood : kBadCircle, 1.25, true});
+  if (d.passes()) rows.push_back({Mark::none, kStartNote, kGrey});
   return rows;
 }
 

@@ -123,9 +123,16 @@ TEST(Figures, SvgLabelsAreText) {
   EXPECT_GT(full.elements["text"], 20);
   for (const char* text :
        {"Seen along the rotation axis", "Seen edge-on", "consistent and balanced",
-        "4 particles, 1 circle", "rotation axis, tilt 11.46\u00b0", " a0", " eV"}) {
+        "describes the start (t = 0)", "4 particles, 1 circle", "rotation axis, tilt 11.46\u00b0", " a0", " eV"}) {
     EXPECT_TRUE(has(full.text, text)) << text;
   }
+
+  // A snapshot out of balance has no balance at the start to speak of.
+  dir.write("slow.dat", fixture::snapshot_text(fixture::ring_snapshot({.speedFactor = 0.9})));
+  ASSERT_EQ(dir.run({.program = RINGINSPECT_EXE, .args = {"slow.dat", "--svg", "slow.svg"}}).status, 1);
+  xml_check::Summary slow = xml_check::parse(dir.read("slow.svg"));
+  EXPECT_TRUE(has(slow.text, "NOT BALANCED"));
+  EXPECT_FALSE(has(slow.text, "describes the start"));
 
   ASSERT_EQ(
       dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--svg", "bare.svg", "--panels", "edge", "--no-legend"}}).status, 0);
