@@ -90,6 +90,15 @@ struct PictureTexts {
   bool noLegend = false;
 };
 
+// Every option as the command line gives it, before it is read and checked.
+struct OptionTexts {
+  bool help = false, version = false, json = false, csv = false;
+  std::string snapFile, svg, plot, step;
+  PictureTexts picture;
+  std::vector<std::string> exports;  // format, name, format, name, ...
+  ForecastOptions forecast;
+};
+
 // The picture options into `args.picture`; why not, when they are wrong or there is no picture.
 std::optional<std::string> picture_options(const cli::Parsed& parsed, const PictureTexts& t, Arguments& args) {
   const bool any = parsed.gave("--size") || parsed.gave("--dpi") || parsed.gave("--font-size") ||
@@ -130,35 +139,34 @@ std::optional<std::string> picture_options(const cli::Parsed& parsed, const Pict
 }
 
 // Every option after parsing, into the arguments; a value that is no number throws cli::Error.
-Command read_arguments(const cli::Parsed& parsed, std::string snapFile, const std::string& svg,
-                       const std::string& plot, const PictureTexts& picture,
-                       const std::vector<std::string>& exports, const std::string& step,
-                       const ForecastOptions& forecastOptions, Output output) {
-  ForecastOptions::Outcome forecast = forecastOptions.read(parsed, snapFile);
+Command read_arguments(const cli::Parsed& parsed, const OptionTexts& t) {
+  // `--forecast snap.dat` may name the snapshot.
+  std::string snapFile = t.snapFile;
+  ForecastOptions::Outcome forecast = t.forecast.read(parsed, snapFile);
   if (!forecast.error.empty()) return UsageError{forecast.error};
   if (snapFile.empty()) return UsageError{"no snapshot file named"};
 
   Arguments args;
   args.forecast = forecast.request;
   args.snapFile = snapFile;
-  args.output = output;
+  args.output = t.json ? Output::json : t.csv ? Output::csv : Output::table;
   if (parsed.gave("--svg")) {
-    if (svg.empty()) return UsageError{"--svg needs a file name"};
-    args.svg = PictureRequest{"--svg", svg, PictureFormat::svg};
+    if (t.svg.empty()) return UsageError{"--svg needs a file name"};
+    args.svg = PictureRequest{"--svg", t.svg, PictureFormat::svg};
   }
   if (parsed.gave("--plot")) {
-    std::optional<PictureFormat> format = format_from_name(plot);
+    std::optional<PictureFormat> format = format_from_name(t.plot);
     if (!format) {
-      return UsageError{"--plot " + plot +
+      return UsageError{"--plot " + t.plot +
                         ": the format comes from the extension, which must be .svg, .png or .pdf"};
     }
-    args.plot = PictureRequest{"--plot", plot, *format};
+    args.plot = PictureRequest{"--plot", t.plot, *format};
   }
-  if (auto error = picture_options(parsed, picture, args)) return UsageError{*error};
+  if (auto error = picture_options(parsed, t.picture, args)) return UsageError{*error};
   // Each --export gives a format and a name; the last may come without its name.
-  for (std::size_t i = 0; i < exports.size(); i += 2) {
-    const std::string& format = exports[i];
-    const std::string target = i + 1 < exports.size() ? exports[i + 1] : std::string();
+  for (std::size_t i = 0; i < t.exports.size(); i += 2) {
+    const std::string& format = t.exports[i];
+    const std::string target = i + 1 < t.exports.size() ? t.exports[i + 1] : std::string();
     if (target.empty()) return UsageError{"--export " + format + " needs a name to write to"};
     if (format == "lammps") {
       args.exports.push_back({ExportFormat::lammps, target});
@@ -176,7 +184,7 @@ Command read_arguments(const cli::Parsed& parsed, std::string snapFile, const st
     if (!lammps) {
       return UsageError{"--step sets the time step of --export lammps, which is not given"};
     }
-    const double dt = cli::real_value("--step", step);
+    const double dt = cli::real_value("--step", t.step);
     if (!(dt > 0.0)) return UsageError{"--step needs a positive time step in tU"};
     args.step = dt;
   }
@@ -186,39 +194,34 @@ Command read_arguments(const cli::Parsed& parsed, std::string snapFile, const st
 }  // namespace
 
 Command parse_command_line(int argc, char** argv) {
-  bool help = false, version = false, json = false, csv = false;
-  std::string snapFile, svg, plot, step;
-  PictureTexts picture;
-  std::vector<std::string> exports;
-  ForecastOptions forecastOptions;
+  OptionTexts t;
   // The help is written out in help_text(); the placeholders are only the parser's, in its
   // message for an option given without its value ("--dpi: 1 required FLOAT missing").
   std::vector<cli::Option> table = {
-      {.names = "-h,--help", .flag = &help},
-      {.names = "--version", .flag = &version},
-      {.names = "SNAPFILE", .text = &snapFile},
-      {.names = "--svg", .text = &svg},
-      {.names = "--plot", .text = &plot},
-      {.names = "--json", .flag = &json, .excludes = "--csv"},
-      {.names = "--csv", .flag = &csv},
+      {.names = "-h,--help", .flag = &t.help},
+      {.names = "--version", .flag = &t.version},
+      {.names = "SNAPFILE", .text = &t.snapFile},
+      {.names = "--svg", .text = &t.svg},
+      {.names = "--plot", .text = &t.plot},
+      {.names = "--json", .flag = &t.json, .excludes = "--csv"},
+      {.names = "--csv", .flag = &t.csv},
   };
-  for (cli::Option& o : forecastOptions.table()) table.push_back(std::move(o));
+  for (cli::Option& o : t.forecast.table()) table.push_back(std::move(o));
   table.insert(table.end(), {
-      {.names = "--size", .text = &picture.size},
-      {.names = "--dpi", .placeholder = "FLOAT", .text = &picture.dpi},
-      {.names = "--font-size", .placeholder = "FLOAT", .text = &picture.fontSize},
-      {.names = "--panels", .text = &picture.panels},
-      {.names = "--no-legend", .flag = &picture.noLegend},
-      {.names = "--export", .placeholder = "[TEXT,TEXT]", .texts = &exports, .values_each = 2},
-      {.names = "--step", .placeholder = "FLOAT", .text = &step},
+      {.names = "--size", .text = &t.picture.size},
+      {.names = "--dpi", .placeholder = "FLOAT", .text = &t.picture.dpi},
+      {.names = "--font-size", .placeholder = "FLOAT", .text = &t.picture.fontSize},
+      {.names = "--panels", .text = &t.picture.panels},
+      {.names = "--no-legend", .flag = &t.picture.noLegend},
+      {.names = "--export", .placeholder = "[TEXT,TEXT]", .texts = &t.exports, .values_each = 2},
+      {.names = "--step", .placeholder = "FLOAT", .text = &t.step},
   });
   cli::Parsed parsed = cli::parse_options(table, argc, argv);
   if (!parsed.error.empty()) return UsageError{parsed.error};
-  if (help) return ShowHelp{};
-  if (version) return ShowVersion{};
+  if (t.help) return ShowHelp{};
+  if (t.version) return ShowVersion{};
   try {
-    return read_arguments(parsed, snapFile, svg, plot, picture, exports, step, forecastOptions,
-                          json ? Output::json : csv ? Output::csv : Output::table);
+    return read_arguments(parsed, t);
   } catch (const cli::Error& e) {
     return UsageError{e.what()};
   }
