@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+import timing
+
 YARDSTICK = 1e8  # pair terms per second on one core
 
 
@@ -43,39 +45,33 @@ def model(build, folder, circles, charges):
 
 
 def timed(command, terminal=False):
-    """Wall time, processor seconds (user + system), peak memory (MiB), exit status, standard
-    output, and when standard error is a terminal, the seconds after which it first showed a
-    progress line (None when it never did)."""
+    """The run as timing.timed gives it and, when standard error is a terminal, the seconds after
+    which it first showed a progress line (None when it never did)."""
+    if not terminal:
+        return timing.timed(command) + (None,)
     start = time.monotonic()
     progress_at = None
-    if terminal:
-        master, slave = pty.openpty()
-        proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=slave)
-        os.close(slave)
-        chunks = []
-        streams = [proc.stdout, master]
-        while streams:
-            ready, _, _ = select.select(streams, [], [])
-            for s in ready:
-                try:
-                    data = os.read(s if s == master else s.fileno(), 65536)
-                except OSError:
-                    data = b""
-                if not data:
-                    streams.remove(s)
-                elif s == master:
-                    if progress_at is None and b"forecasting" in data:
-                        progress_at = time.monotonic() - start
-                else:
-                    chunks.append(data)
-        out = b"".join(chunks)
-        os.close(master)
-    else:
-        proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        out = proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.monotonic() - start
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status), out, progress_at
+    master, slave = pty.openpty()
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=slave)
+    os.close(slave)
+    chunks = []
+    streams = [proc.stdout, master]
+    while streams:
+        ready, _, _ = select.select(streams, [], [])
+        for s in ready:
+            try:
+                data = os.read(s if s == master else s.fileno(), 65536)
+            except OSError:
+                data = b""
+            if not data:
+                streams.remove(s)
+            elif s == master:
+                if progress_at is None and b"forecasting" in data:
+                    progress_at = time.monotonic() - start
+            else:
+                chunks.append(data)
+    os.close(master)
+    return timing.finish(proc, start, b"".join(chunks)) + (progress_at,)
 
 
 def report(name, particles, orbits, wall, cpu, peak, doc):

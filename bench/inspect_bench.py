@@ -26,7 +26,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+from timing import timed
 
 CHARGE_MASS = 4.5e-7  # of the total mass, for each charge
 
@@ -120,16 +121,6 @@ def without_trailer(path, out):
                 left -= len(piece)
 
 
-def timed(command):
-    """Wall time, peak resident memory (MiB), exit status and standard output of one run."""
-    start = time.monotonic()
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return time.monotonic() - start, usage.ru_maxrss / 1024.0, proc.returncode, out
-
-
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "--make":
         make_rings(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]))
@@ -167,11 +158,11 @@ def main():
                                     str(circles), str(per_circle), repr(perturbation)], check=True)
                 cut = path + ".cut"
                 without_trailer(path, cut)
-                reads = [timed([exe, cut])[0] for _ in range(args.repeat)]
+                reads = [timed([exe, cut]).wall for _ in range(args.repeat)]
                 runs = [timed([exe, path, "--json"]) for _ in range(args.repeat)]
-                total = statistics.median(r[0] for r in runs)
-                peak = max(r[1] for r in runs)
-                status, out = runs[0][2], runs[0][3]
+                total = statistics.median(r.wall for r in runs)
+                peak = max(r.peak for r in runs)
+                status, out = runs[0].status, runs[0].out
                 doc = json.loads(out)
                 read = statistics.median(reads)
                 per = doc["forces"]["chargesPerCircle"]
