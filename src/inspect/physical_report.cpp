@@ -17,7 +17,6 @@ std::string printed(const char* pattern, double v) {
   return buf;
 }
 
-
 // The value where the table always had it, then in eV and hartree in columns of their own.
 void energy_line(std::ostream& out, const char* label, double e, const PhysicalUnits& u) {
   std::string l = label;
