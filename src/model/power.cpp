@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/lane_arithmetic.hpp"
+#include "model/quick_power.hpp"
 
 namespace model {
 

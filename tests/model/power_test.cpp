@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "model/coefficient_lanes.hpp"
-#include "model/lane_arithmetic.hpp"
 #include "model/power.hpp"
+#include "model/quick_power.hpp"
 #include "support/checked_build.hpp"
 
 namespace {
