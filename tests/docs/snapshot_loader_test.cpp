@@ -9,7 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "ringmodel/companion.hpp"
+#include "support/files.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST(SnapshotLoader, ReadsTheSnapshotsOfTheBundledExamples) {
                            Example{"phases", "ring3x2.snap", 7}}) {
     SCOPED_TRACE(e.folder);
     RunFolder dir;
-    companion::copy_example(dir, e.folder);
-    ASSERT_EQ(companion::ringinit(dir).status, 0);
+    dir.copy_files_of(std::filesystem::path(RINGINIT_SOURCE_DIR) / "examples" / e.folder);
+    ASSERT_EQ(dir.run({.program = RINGINIT_EXE}).status, 0);
     dir.write("snapshot.py", source);
     const test_support::Outcome out = dir.run({.program = SYSTEM_PYTHON, .args = {"snapshot.py", e.snapshot}});
     ASSERT_EQ(out.status, 0) << out.err;
