@@ -30,6 +30,7 @@
 #include "recio/format_reader.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
+#include "run/folder_files.hpp"
 #include "run/run.hpp"
 
 namespace {

@@ -1,11 +1,7 @@
 #pragma once
-// The particle stages of a run: the particle set with its tilt, the centre-of-mass frame with
-// the system totals, and the snapshot file.
+// The particle stages of a run: the particle set with its tilt, and the centre-of-mass frame
+// with the system totals.
 #include "model/state.hpp"
-
-namespace recio {
-class Io;
-}
 
 namespace particles {
 
@@ -17,11 +13,5 @@ void tilt(model::ModelState& s);
 
 // Moves the tilted set into its centre-of-mass frame; sets P, L and mMax.
 void centre(model::ModelState& s);
-
-// Writes the snapshot file on unit 5: header, one record per particle, trailer.
-void write_snapshot(recio::Io& io, const model::ModelState& s);
-
-// Nearest integer to the cube root of n (the power with exponent `third`), as the header has it.
-int nearest_cube_root(int n);
 
 }  // namespace particles

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "model/files.hpp"
+#include "formats/files.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
 #include "ringmodel/circle_files.hpp"
@@ -53,13 +53,15 @@ void radii_order_warnings(const CircleFile& f, std::vector<Warning>& out) {
   const std::vector<double>& R = f.values;
   for (std::size_t i = 0; i < R.size(); ++i) {
     if (i == 0 && !(R[0] > 0.0)) {
-      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + f.name + "\": radius 1 is " + shortest(R[0]) + ", not positive"));
+      out.push_back(field_warning(formats::record::kRadFile, "the radii file \"" + f.name + "\": radius 1 is " +
+                                                                 shortest(R[0]) + ", not positive"));
       return;
     }
     if (i > 0 && !(R[i] > R[i - 1])) {
-      out.push_back(field_warning(run::record::kRadFile, "the radii file \"" + f.name + "\" is not increasing: radius " + std::to_string(i + 1) +
-                                          " (" + shortest(R[i]) + ") is not larger than radius " + std::to_string(i) +
-                                          " (" + shortest(R[i - 1]) + ")"));
+      out.push_back(field_warning(formats::record::kRadFile,
+                                  "the radii file \"" + f.name + "\" is not increasing: radius " +
+                                      std::to_string(i + 1) + " (" + shortest(R[i]) + ") is not larger than radius " +
+                                      std::to_string(i) + " (" + shortest(R[i - 1]) + ")"));
       return;
     }
   }
@@ -71,10 +73,10 @@ namespace {
 
 // A label that runs on past column 59: its last characters stand in the field, where they are
 // read as the value.
-bool label_in_field(const run::RecordReading& r) {
-  const run::ParameterRecord& rec = run::parameter_record(r.number);
+bool label_in_field(const formats::RecordReading& r) {
+  const formats::ParameterRecord& rec = formats::parameter_record(r.number);
   const auto first = static_cast<std::size_t>(rec.first_column - 1);
-  if (r.status <= 0 || first == 0 || r.line.size() <= first || rec.kind == run::ValueKind::Name) return false;
+  if (r.status <= 0 || first == 0 || r.line.size() <= first || rec.kind == formats::ValueKind::Name) return false;
   const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
   const char before = r.line[first - 1];
   return before != ' ' && before != '\t' && letter(r.line[first]);
@@ -82,13 +84,13 @@ bool label_in_field(const run::RecordReading& r) {
 
 }  // namespace
 
-std::string failure_text(const run::RecordReading& r) {
+std::string failure_text(const formats::RecordReading& r) {
   if (r.status == recio::kEndOfFile) {
     return r.present ? "an end-of-file mark (code 26) in the field" : "the file has no line for this record";
   }
   const std::string read = "F" + std::to_string(r.status) + " " + recio::describe(r.status);
   if (label_in_field(r)) {
-    const run::ParameterRecord& rec = run::parameter_record(r.number);
+    const formats::ParameterRecord& rec = formats::parameter_record(r.number);
     return "the label runs past column " + std::to_string(rec.first_column - 1) + " into the field (" +
            columns_text(rec.first_column, rec.last_column) + "), which holds " + in_quotes(r.field) +
            ": ringinit reads that as the value and fails (" + read + "). Keep the label within columns 1-" +
@@ -103,8 +105,8 @@ std::string record_heading() {
   return line;
 }
 
-std::string record_line(const run::RecordReading& r, const model::Parameters& par) {
-  const run::ParameterRecord& rec = run::parameter_record(r.number);
+std::string record_line(const formats::RecordReading& r, const model::Parameters& par) {
+  const formats::ParameterRecord& rec = formats::parameter_record(r.number);
   char head[64];
   std::snprintf(head, sizeof head, "%4d  %-9s %2d-%-2d  ", rec.number, std::string(rec.variable).c_str(),
                 rec.first_column, rec.last_column);
@@ -135,8 +137,8 @@ void blank_name_warnings(const CheckReport& report, std::vector<Warning>& out) {
                                             (report.names.radii.used && report.names.radii.name.empty() ? "RADII " : "") +
                                             (report.names.snapshot.name.empty() ? "SNAPSHOT" : "")));
   };
-  look(report.names.radii, run::record::kRadFile);
-  look(report.names.snapshot, run::record::kSnapFile);
+  look(report.names.radii, formats::record::kRadFile);
+  look(report.names.snapshot, formats::record::kSnapFile);
 }
 
 }  // namespace
@@ -149,14 +151,14 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
   try {
     // No console: a name that reaches the record layer blank is an error here, never a prompt.
     recio::Io io(recio::IoOptions{-1, -1, -1, {}});
-    report.reading = run::read_parameter_file(io, report.par, file.string(), true);
+    report.reading = formats::read_parameter_file(io, report.par, file.string(), true);
   } catch (const recio::RunError& e) {
     report.unreadable = recio::describe(e.number) + " (F" + std::to_string(e.number) + ")";
     report.status = kErrors;
     return report;
   }
 
-  for (const run::RecordReading& r : report.reading.records) {
+  for (const formats::RecordReading& r : report.reading.records) {
     for (Warning& w : layout_warnings(r, report.par)) report.warnings.push_back(std::move(w));
   }
 
@@ -167,12 +169,12 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
     for (Warning& w : value_warnings(report.par, folder, &report.names)) report.warnings.push_back(std::move(w));
     blank_name_warnings(report, report.warnings);
     if (report.par.iPhsFile == 1) {
-      phases = read_circle_file(folder, std::string(model::kPhaseInputFile), report.par.nC);
-      circle_file_warnings(*phases, run::record::kIPhsFile, "phase input file", report.par.nC, report.warnings);
+      phases = read_circle_file(folder, std::string(formats::kPhaseInputFile), report.par.nC);
+      circle_file_warnings(*phases, formats::record::kIPhsFile, "phase input file", report.par.nC, report.warnings);
     }
     if (report.names.radii.used && !report.names.radii.name.empty()) {
       radii = read_circle_file(folder, report.names.radii.name, report.par.nC);
-      circle_file_warnings(*radii, run::record::kRadFile, "radii file", report.par.nC, report.warnings);
+      circle_file_warnings(*radii, formats::record::kRadFile, "radii file", report.par.nC, report.warnings);
       radii_order_warnings(*radii, report.warnings);
     }
   }
@@ -242,9 +244,9 @@ std::string outcome_hint(const CheckReport& report) {
   if (name.empty()) name = "ring.radii";
   std::string hint = "radii for which every circle is bound: ringmodel radii --circles " + std::to_string(report.par.nC) +
                      " --charges " + std::to_string(report.par.nQ) + " -o " + name;
-  if (report.par.iRad != 1) hint += ", then set " + run::record_name(run::record::kIRad) + " to 1";
+  if (report.par.iRad != 1) hint += ", then set " + formats::record_name(formats::record::kIRad) + " to 1";
   if (file_name(report.par.radFile).empty() && !report.names.radii.from_command) {
-    hint += " and " + run::record_name(run::record::kRadFile) + " to " + name;
+    hint += " and " + formats::record_name(formats::record::kRadFile) + " to " + name;
   }
   return hint;
 }

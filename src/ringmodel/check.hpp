@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "formats/parameters.hpp"
 #include "model/state.hpp"
 #include "ringmodel/model_outcome.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/warnings.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
 struct CheckReport {
   std::filesystem::path file;
   std::optional<std::string> unreadable;  // why the file could not be opened at all
-  run::ParameterReading reading;          // every record, also past a failure
+  formats::ParameterReading reading;      // every record, also past a failure
   model::Parameters par;                  // the values read
   std::vector<std::string> args;          // ringinit's command line
   RunNames names;                         // the names the run gives its radii file and snapshot
@@ -40,10 +40,10 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
 std::string record_heading();
 
 // One line per record: number, variable, columns, the field as found, the value read, unit.
-std::string record_line(const run::RecordReading& r, const model::Parameters& par);
+std::string record_line(const formats::RecordReading& r, const model::Parameters& par);
 
 // What a record whose read failed holds instead of a value.
-std::string failure_text(const run::RecordReading& r);
+std::string failure_text(const formats::RecordReading& r);
 
 // The outcome in one word ("bound", "parameter-failure", ...), in one line, and a hint when a
 // circle is not bound (empty otherwise).

@@ -24,8 +24,8 @@ struct CheckOptions {
 void print_text(const CheckReport& r) {
   std::cout << "ringmodel check: " << r.file.string() << "\n";
   std::cout << record_heading() << "\n";
-  for (const run::RecordReading& rec : r.reading.records) std::cout << record_line(rec, r.par) << "\n";
-  for (const run::RecordReading& rec : r.reading.records) {
+  for (const formats::RecordReading& rec : r.reading.records) std::cout << record_line(rec, r.par) << "\n";
+  for (const formats::RecordReading& rec : r.reading.records) {
     if (rec.status == 0 || (!rec.present && rec.number != r.reading.record)) continue;
     std::string text = failure_text(rec);
     if (rec.number == r.reading.record) text += ": ringinit stops reading here and ends with *01";

@@ -96,11 +96,11 @@ std::string visible(std::string_view text) {
 
 std::string in_quotes(std::string_view text) { return "\"" + visible(text) + "\""; }
 
-std::string value_text(const run::ParameterRecord& rec, const model::Parameters& par) {
+std::string value_text(const formats::ParameterRecord& rec, const model::Parameters& par) {
   switch (rec.kind) {
-    case run::ValueKind::Integer: return std::to_string(par.*rec.integer);
-    case run::ValueKind::Real: return shortest(par.*rec.real);
-    case run::ValueKind::Name: {
+    case formats::ValueKind::Integer: return std::to_string(par.*rec.integer);
+    case formats::ValueKind::Real: return shortest(par.*rec.real);
+    case formats::ValueKind::Name: {
       const model::Name12& name = par.*rec.name;
       return in_quotes(std::string_view(name.data(), name.size()));
     }

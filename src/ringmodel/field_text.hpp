@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/parameters.hpp"
 #include "model/state.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
@@ -33,6 +33,6 @@ std::string visible(std::string_view text);
 std::string in_quotes(std::string_view text);
 
 // The value of a record as read, as the check shows it: a number, or the name in quotes.
-std::string value_text(const run::ParameterRecord& rec, const model::Parameters& par);
+std::string value_text(const formats::ParameterRecord& rec, const model::Parameters& par);
 
 }  // namespace ringmodel

@@ -13,8 +13,8 @@ std::string check_json(const CheckReport& r) {
   json out;
   out["file"] = r.file.string();
   out["records"] = json::array();
-  for (const run::RecordReading& rec : r.reading.records) {
-    const run::ParameterRecord& def = run::parameter_record(rec.number);
+  for (const formats::RecordReading& rec : r.reading.records) {
+    const formats::ParameterRecord& def = formats::parameter_record(rec.number);
     json j = {{"record", rec.number},
               {"variable", def.variable},
               {"columns", {def.first_column, def.last_column}},
@@ -23,9 +23,9 @@ std::string check_json(const CheckReport& r) {
               {"status", rec.status}};
     if (rec.status == 0) {
       switch (def.kind) {
-        case run::ValueKind::Integer: j["value"] = r.par.*def.integer; break;
-        case run::ValueKind::Real: j["value"] = r.par.*def.real; break;
-        case run::ValueKind::Name: {
+        case formats::ValueKind::Integer: j["value"] = r.par.*def.integer; break;
+        case formats::ValueKind::Real: j["value"] = r.par.*def.real; break;
+        case formats::ValueKind::Name: {
           const model::Name12& name = r.par.*def.name;
           j["value"] = visible(std::string_view(name.data(), name.size()));
           break;

@@ -44,8 +44,8 @@ std::string clipped(std::string_view text) {
 
 class RecordCheck {
  public:
-  RecordCheck(const run::RecordReading& r, const model::Parameters& par)
-      : r_(r), rec_(run::parameter_record(r.number)), par_(par),
+  RecordCheck(const formats::RecordReading& r, const model::Parameters& par)
+      : r_(r), rec_(formats::parameter_record(r.number)), par_(par),
         line_(r.line), first_(static_cast<std::size_t>(rec_.first_column - 1)),
         last_(static_cast<std::size_t>(rec_.last_column - 1)) {}
 
@@ -83,7 +83,7 @@ class RecordCheck {
       warn(t, t, "a tab counts as one column: the field (" + columns_text(rec_.first_column, rec_.last_column) +
                      ") is not where an editor shows it, and holds " + in_quotes(r_.field) +
                      ". Replace the tab by blanks");
-    } else if (rec_.kind == run::ValueKind::Name) {
+    } else if (rec_.kind == formats::ValueKind::Name) {
       warn(t, t, "a tab inside the name is part of it. Replace the tab by blanks");
     } else {
       warn(t, t, "a tab inside the field counts as one column: what follows it may be cut off. Replace the tab by "
@@ -115,7 +115,7 @@ class RecordCheck {
     if (first_ == 0 || line_.size() <= first_) return;
     const char c = line_[first_ - 1], next = line_[first_];
     if (blank(next)) return;
-    const bool numeric = rec_.kind != run::ValueKind::Name;
+    const bool numeric = rec_.kind != formats::ValueKind::Name;
     const bool part_of_value = numeric ? (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')
                                        : (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-');
     if (!part_of_value) return;
@@ -127,7 +127,7 @@ class RecordCheck {
   }
 
   void comma() {
-    if (rec_.kind == run::ValueKind::Name) return;
+    if (rec_.kind == formats::ValueKind::Name) return;
     const std::size_t c = r_.field.find(',');
     if (c == std::string::npos || all_blank(std::string_view(r_.field).substr(c + 1))) return;
     warn(first_ + c, std::min(last_, line_.size() - 1),
@@ -142,7 +142,7 @@ class RecordCheck {
     const bool adjacent = !blank(line_[last_ + 1]);
     if (rec_.discarded() && !adjacent) return;  // the label of records 4 and 11 follows the field
     const std::string rest = line_.substr(last_ + 1, end - last_);
-    if (rec_.kind == run::ValueKind::Name && adjacent) {
+    if (rec_.kind == formats::ValueKind::Name && adjacent) {
       std::size_t word_end = line_.find_first_of(" \t", last_ + 1);
       if (word_end == std::string::npos) word_end = line_.size();
       const std::string_view whole = trimmed(std::string_view(line_).substr(first_, word_end - first_));
@@ -161,7 +161,9 @@ class RecordCheck {
   // the run as the records hold it.
   std::string command_for(const std::string& name) const {
     const RunNames names = run_names(par_, {});
-    if (rec_.number == run::record::kRadFile) return ringinit_command(name, names.snapshot.name.empty() ? "SNAPSHOT" : "");
+    if (rec_.number == formats::record::kRadFile) {
+      return ringinit_command(name, names.snapshot.name.empty() ? "SNAPSHOT" : "");
+    }
     return ringinit_command(names.radii.used && names.radii.name.empty() ? "RADII" : "", name);
   }
 
@@ -176,7 +178,7 @@ class RecordCheck {
 
   // A real field without a decimal point: its last digits are read as the fraction.
   void decimal_point() {
-    if (rec_.kind != run::ValueKind::Real || rec_.discarded()) return;
+    if (rec_.kind != formats::ValueKind::Real || rec_.discarded()) return;
     std::string text;
     for (char c : r_.field) {
       if (!blank(c)) text += c;
@@ -202,13 +204,13 @@ class RecordCheck {
 
   void blank_field() {
     if (!all_blank(r_.field)) return;
-    if (rec_.kind == run::ValueKind::Name) return;  // the names of the run are looked at as a whole
+    if (rec_.kind == formats::ValueKind::Name) return;  // the names of the run are looked at as a whole
     if (rec_.discarded()) return;
     warn(first_, last_, "the field is blank and reads as 0");
   }
 
-  const run::RecordReading& r_;
-  const run::ParameterRecord& rec_;
+  const formats::RecordReading& r_;
+  const formats::ParameterRecord& rec_;
   const model::Parameters& par_;
   const std::string& line_;
   std::size_t first_, last_;
@@ -218,7 +220,7 @@ class RecordCheck {
 
 }  // namespace
 
-std::vector<Warning> layout_warnings(const run::RecordReading& reading, const model::Parameters& par) {
+std::vector<Warning> layout_warnings(const formats::RecordReading& reading, const model::Parameters& par) {
   return RecordCheck(reading, par).run();
 }
 

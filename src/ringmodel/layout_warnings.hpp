@@ -4,14 +4,14 @@
 // field away from where an editor shows it, blank fields, names cut to their field.
 #include <vector>
 
+#include "formats/parameters.hpp"
 #include "model/state.hpp"
 #include "ringmodel/warnings.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
 // The warnings for one record as it was read; `par` holds the values read (whether a name is
 // used at all depends on the options).
-std::vector<Warning> layout_warnings(const run::RecordReading& reading, const model::Parameters& par);
+std::vector<Warning> layout_warnings(const formats::RecordReading& reading, const model::Parameters& par);
 
 }  // namespace ringmodel

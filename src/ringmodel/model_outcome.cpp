@@ -46,11 +46,11 @@ void made_here(Sizing sizing) {
 
 class MemoryFiles : public run::RunFiles {
  public:
-  MemoryFiles(const run::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
+  MemoryFiles(const formats::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
               const CircleFile* radii)
       : reading_(reading), par_(par), phases_(phases), radii_(radii) {}
 
-  run::ParameterReading read_parameters(model::Parameters& par) override {
+  formats::ParameterReading read_parameters(model::Parameters& par) override {
     par = par_;
     return reading_;
   }
@@ -112,7 +112,7 @@ class MemoryFiles : public run::RunFiles {
     for (std::int64_t I = 1; I <= s.par.nC; ++I) set(I, file->values[static_cast<std::size_t>(I - 1)]);
   }
 
-  const run::ParameterReading& reading_;
+  const formats::ParameterReading& reading_;
   const model::Parameters& par_;
   const CircleFile* phases_;
   const CircleFile* radii_;
@@ -137,7 +137,7 @@ Outcome bound(const model::ModelState& s) {
 
 }  // namespace
 
-Outcome model_outcome(const run::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
+Outcome model_outcome(const formats::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
                       const CircleFile* radii) {
   MemoryFiles files(reading, par, phases, radii);
   model::ModelState s;

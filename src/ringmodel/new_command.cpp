@@ -13,7 +13,8 @@
 
 #include "cli/option_values.hpp"
 #include "cli/whole_file.hpp"
-#include "model/files.hpp"
+#include "formats/files.hpp"
+#include "formats/parameters.hpp"
 #include "recio/status.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
@@ -21,22 +22,21 @@
 #include "ringmodel/parameter_lines.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
 namespace {
 
-namespace record = run::record;
+namespace record = formats::record;
 
 // The options as typed: one text per record that an option sets, each starting as the table's
 // default (the bundled default example).
 struct NewOptions {
   NewOptions() {
-    for (const run::ParameterRecord& rec : run::parameter_records()) text[rec.number] = rec.default_text;
+    for (const formats::ParameterRecord& rec : formats::parameter_records()) text[rec.number] = rec.default_text;
     text[record::kRadFile].clear();  // no radii file: computed radii
   }
-  std::array<std::string, run::kParameterRecords + 1> text;
+  std::array<std::string, formats::kParameterRecords + 1> text;
   std::string phases = "alternate";
   bool snapshot_given = false;
   bool radii_given = false;
@@ -49,7 +49,7 @@ struct NewOptions {
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 // The records whose option gives the value's text as it stands.
-bool plain_option(const run::ParameterRecord& rec) {
+bool plain_option(const formats::ParameterRecord& rec) {
   return !rec.option.empty() && rec.number != record::kRadFile && rec.number != record::kIPhs &&
          rec.number != record::kIPhsFile && rec.number != record::kSnapFile;
 }
@@ -94,16 +94,16 @@ struct NewModel {
 NewModel parameters_of(const NewOptions& o) {
   NewModel m;
   model::Parameters& p = m.par;
-  p = run::default_parameters();
+  p = formats::default_parameters();
   if (o.nucleons_given && o.text[record::kNA].empty()) {
     throw cli::Error(cli::Failure::usage, "--nucleons: the value is empty; give a whole number, or leave the option "
                                           "out for 2 x nC x nQ");
   }
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     const std::string& text = o.text[rec.number];
     if (!plain_option(rec) || (rec.number == record::kNA && text.empty())) continue;
     const std::string option(rec.option);
-    if (rec.kind == run::ValueKind::Integer) {
+    if (rec.kind == formats::ValueKind::Integer) {
       p.*rec.integer = cli::integer_value(option, text, least(rec.number), kMaxCount);
     } else if (must_be_positive(rec.number)) {
       p.*rec.real = cli::positive_value(option, text);
@@ -112,12 +112,12 @@ NewModel parameters_of(const NewOptions& o) {
     }
   }
   // tR counts the reference period in time units: a new unit alone keeps the period.
-  const model::Parameters defaults = run::default_parameters();
+  const model::Parameters defaults = formats::default_parameters();
   if (p.tU != defaults.tU && !o.time_ratio_given) {
     const double period = defaults.tR * defaults.tU;
     p.tR = period / p.tU;
     // The ratio as its field holds it: six significant digits keep the period to as many.
-    const run::ParameterRecord& tR = run::parameter_record(record::kTR);
+    const formats::ParameterRecord& tR = formats::parameter_record(record::kTR);
     if (!exact_real_field(p.tR, tR.width(), implied_digits(tR))) {
       p.tR = read_real_field(closest_real_field(p.tR, tR.width()), implied_digits(tR)).value_or(p.tR);
     }
@@ -161,15 +161,15 @@ NewModel parameters_of(const NewOptions& o) {
 // value meant; an empty text when every record does.
 std::string read_back_difference(const std::vector<std::string>& lines, const model::Parameters& meant) {
   std::size_t next = 0;
-  const run::RecordSource source = [&](std::string& line) {
+  const formats::RecordSource source = [&](std::string& line) {
     if (next >= lines.size()) return recio::err::kEndOfFile;
     line = lines[next++];
     return 0;
   };
   model::Parameters read;
-  const run::ParameterReading reading = run::read_parameter_records(source, read);
+  const formats::ParameterReading reading = formats::read_parameter_records(source, read);
   if (!reading.ok()) return "record " + std::to_string(reading.record) + " cannot be read back";
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     const bool same = rec.integer ? read.*rec.integer == meant.*rec.integer
                       : rec.real  ? read.*rec.real == meant.*rec.real
                                   : read.*rec.name == meant.*rec.name;
@@ -209,7 +209,7 @@ int make_file(const NewOptions& o) {
     model = parameters_of(o);
     lines = parameter_lines(model.par);
   } catch (const FieldProblem& e) {
-    throw cli::Error(cli::Failure::usage, std::string(run::parameter_record(e.record).option) + ": " + e.what());
+    throw cli::Error(cli::Failure::usage, std::string(formats::parameter_record(e.record).option) + ": " + e.what());
   }
   const model::Parameters& par = model.par;
   if (const std::string difference = read_back_difference(lines, par); !difference.empty()) {
@@ -222,7 +222,7 @@ int make_file(const NewOptions& o) {
   if (!model.radii_argument.empty()) names.radii = {true, true, model.radii_argument};
   if (!model.snapshot_argument.empty()) names.snapshot = {true, true, model.snapshot_argument};
   std::vector<Warning> warnings = value_warnings(par, folder, &names);
-  const std::filesystem::path phases = (folder / std::string(model::kPhaseInputFile)).lexically_normal();
+  const std::filesystem::path phases = (folder / std::string(formats::kPhaseInputFile)).lexically_normal();
   if (par.iPhsFile == 1 && !std::filesystem::exists(phases)) {
     warnings.push_back(field_warning(record::kIPhsFile, "the phase input file " + phases.string() +
                                                             " does not exist: write it (one record \"I phi(I,1)\" per "
@@ -261,7 +261,7 @@ cli::Command new_command() {
   cli::Command cmd;
   cmd.name = "new";
   cmd.summary = "write a complete parameter file, every value at its columns behind a label";
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     const std::string option(rec.option), placeholder(rec.placeholder);
     if (plain_option(rec)) {
       std::string help(rec.label);

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "formats/parameters.hpp"
 #include "recio/format.hpp"
 #include "ringmodel/field_text.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
@@ -17,7 +17,7 @@ std::string right_aligned(const std::string& text, int width) {
   return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
-std::string real_field(const run::ParameterRecord& rec, double value, int digits) {
+std::string real_field(const formats::ParameterRecord& rec, double value, int digits) {
   if (std::optional<std::string> text = exact_real_field(value, rec.width(), digits)) {
     return right_aligned(*text, rec.width());
   }
@@ -38,7 +38,7 @@ std::string real_field(const run::ParameterRecord& rec, double value, int digits
   throw FieldProblem(rec.number, message);
 }
 
-std::string integer_field(const run::ParameterRecord& rec, std::int32_t value) {
+std::string integer_field(const formats::ParameterRecord& rec, std::int32_t value) {
   const std::string text = std::to_string(value);
   if (text.size() > static_cast<std::size_t>(rec.width())) {
     throw FieldProblem(rec.number, "record " + std::to_string(rec.number) + " (" + std::string(rec.variable) +
@@ -48,7 +48,7 @@ std::string integer_field(const run::ParameterRecord& rec, std::int32_t value) {
 }
 
 // Names are written as they stand, without the blanks a name read from a file carries.
-std::string name_field(const run::ParameterRecord& rec, const model::Name12& value) {
+std::string name_field(const formats::ParameterRecord& rec, const model::Name12& value) {
   std::string text(value.data(), value.size());
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   text.resize(static_cast<std::size_t>(rec.width()), ' ');
@@ -57,7 +57,7 @@ std::string name_field(const run::ParameterRecord& rec, const model::Name12& val
 
 }  // namespace
 
-int implied_digits(const run::ParameterRecord& rec) {
+int implied_digits(const formats::ParameterRecord& rec) {
   const recio::Format format(rec.format);
   for (const recio::Descriptor& d : format.descriptors()) {
     if (d.is_field()) return d.digits;
@@ -66,7 +66,7 @@ int implied_digits(const run::ParameterRecord& rec) {
 }
 
 model::Name12 name_value(int record, std::string_view text) {
-  const run::ParameterRecord& rec = run::parameter_record(record);
+  const formats::ParameterRecord& rec = formats::parameter_record(record);
   if (text.size() > static_cast<std::size_t>(rec.width())) {
     throw FieldProblem(record, "record " + std::to_string(record) + " (" + std::string(rec.variable) + ") holds " +
                                    std::to_string(rec.width()) + " characters (columns " +
@@ -84,12 +84,12 @@ model::Name12 name_value(int record, std::string_view text) {
 
 std::vector<std::string> parameter_lines(const model::Parameters& par) {
   std::vector<std::string> lines;
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     std::string field;
     switch (rec.kind) {
-      case run::ValueKind::Integer: field = integer_field(rec, par.*rec.integer); break;
-      case run::ValueKind::Real: field = real_field(rec, par.*rec.real, implied_digits(rec)); break;
-      case run::ValueKind::Name: field = name_field(rec, par.*rec.name); break;
+      case formats::ValueKind::Integer: field = integer_field(rec, par.*rec.integer); break;
+      case formats::ValueKind::Real: field = real_field(rec, par.*rec.real, implied_digits(rec)); break;
+      case formats::ValueKind::Name: field = name_field(rec, par.*rec.name); break;
     }
     const std::string_view label = rec.label;
     if (rec.first_column <= 3) {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/parameters.hpp"
 #include "model/state.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
@@ -19,7 +19,7 @@ struct FieldProblem : std::runtime_error {
 };
 
 // The digits after the implied decimal point of a real record's field.
-int implied_digits(const run::ParameterRecord& rec);
+int implied_digits(const formats::ParameterRecord& rec);
 
 // A name for record 14 or 20 as ringinit reads it, blanks after it. Throws FieldProblem for a
 // name longer than the field.

@@ -3,17 +3,17 @@
 // computes along the way are then those of an ordinary run.
 #include "ringmodel/radii_model.hpp"
 
+#include "formats/parameters.hpp"
 #include "model/constants.hpp"
 #include "model/phases.hpp"
 #include "model/tables.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
 model::ModelState radii_model(std::int32_t nC, std::int32_t nQ, StartPhases phases) {
   model::ModelState s;
   model::Parameters& p = s.par;
-  p = run::default_parameters();
+  p = formats::default_parameters();
   p.nC = nC;
   p.nQ = nQ;
   p.nA = 2 * nC * nQ;

@@ -18,14 +18,14 @@
 #include "cli/child.hpp"
 #include "cli/option_values.hpp"
 #include "cli/program.hpp"
-#include "model/files.hpp"
+#include "formats/files.hpp"
+#include "formats/parameters.hpp"
 #include "ringmodel/check.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/snapshot_identity.hpp"
 #include "ringmodel/value_warnings.hpp"
-#include "run/parameters.hpp"
 #include "run/run.hpp"
 
 namespace ringmodel {
@@ -33,7 +33,7 @@ namespace ringmodel {
 namespace {
 
 namespace fs = std::filesystem;
-namespace record = run::record;
+namespace record = formats::record;
 
 struct RunOptions {
   std::string folder = ".";
@@ -53,7 +53,7 @@ std::optional<std::string> snapshot_name(const CheckReport& report) {
     if (report.names.snapshot.name.empty()) return std::nullopt;
     return report.names.snapshot.name;
   }
-  const run::RecordReading* snap_record = report.reading.find(record::kSnapFile);
+  const formats::RecordReading* snap_record = report.reading.find(record::kSnapFile);
   const std::string snap = file_name(report.par.snapFile);
   if (snap_record != nullptr && snap_record->status == 0 && !snap.empty()) return snap;
   return std::nullopt;
@@ -82,7 +82,7 @@ fs::path program(const std::string& given, const std::string& name) {
 
 // How ringinit's run ended, by the first record of the report file it wrote.
 run::Ending::Kind ending_in(const fs::path& folder) {
-  std::ifstream report(folder / std::string(model::kReportFile), std::ios::binary);
+  std::ifstream report(folder / std::string(formats::kReportFile), std::ios::binary);
   std::string first;
   std::getline(report, first);
   if (!first.empty() && first.back() == '\r') first.pop_back();
@@ -160,10 +160,10 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const fs::path ringinspect = program(o.ringinspect, "ringinspect");
   // The parameter file is checked first, with the names ringinit's command line gives: what
   // would damage the folder's files refuses the run before any of them changes.
-  const CheckReport report = check_parameter_file(folder / std::string(model::kParameterFile), args, false);
+  const CheckReport report = check_parameter_file(folder / std::string(formats::kParameterFile), args, false);
   for (const std::string& line : names_lines(report.names)) say(line);
   if (report.reading.ok() && report.names.asked != 0) {
-    throw cli::Error(cli::Failure::usage, run::record_name(report.names.asked) +
+    throw cli::Error(cli::Failure::usage, formats::record_name(report.names.asked) +
                                               " is blank and no ringinit argument names the " +
                                               (report.names.asked == record::kRadFile ? "radii file" : "snapshot") +
                                               " (ringinit would ask for it on the console)");
@@ -171,8 +171,9 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   for (const Warning& w : report.warnings) say(std::string(severity(w)) + ": " + describe(w));
   const bool warned = !report.warnings.empty();
   if (report.has_errors()) {
-    return finish("refused", "the check of " + (folder / std::string(model::kParameterFile)).lexically_normal().string() +
-                                 " found errors (above); ringinit was not run and no file changed",
+    return finish("refused",
+                  "the check of " + (folder / std::string(formats::kParameterFile)).lexically_normal().string() +
+                      " found errors (above); ringinit was not run and no file changed",
                   kErrors);
   }
   if (warned && o.strict) {
@@ -211,9 +212,10 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   }
   switch (ending_in(folder)) {
     case run::Ending::Kind::ParameterReadFailed:
-      return finish("parameter-failure", "ringinit could not read a record of " +
-                                             (folder / std::string(model::kParameterFile)).lexically_normal().string() +
-                                             " (*01); `ringmodel check` shows which" + stale,
+      return finish("parameter-failure",
+                    "ringinit could not read a record of " +
+                        (folder / std::string(formats::kParameterFile)).lexically_normal().string() +
+                        " (*01); `ringmodel check` shows which" + stale,
                     kRunParameterFailure);
     case run::Ending::Kind::UnboundCircle:
       return finish("unbound-circle", "a circle is not bound (*02, see the message above); `ringmodel radii` designs "

@@ -1,11 +1,19 @@
 #include "ringmodel/run_names.hpp"
 
+#include <string_view>
+
+#include "formats/parameters.hpp"
 #include "recio/file_names.hpp"
 #include "ringmodel/field_text.hpp"
-#include "ringmodel/value_warnings.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
+
+std::string file_name(const model::Name12& name) {
+  std::string_view text(name.data(), name.size());
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
 
 RunNames run_names(const model::Parameters& par, const std::vector<std::string>& args) {
   RunNames names;
@@ -21,8 +29,8 @@ RunNames run_names(const model::Parameters& par, const std::vector<std::string>&
     }
     if (n.name.empty() && names.asked == 0) names.asked = number;
   };
-  if (par.iRad == 1) take(names.radii, par.radFile, run::record::kRadFile);
-  take(names.snapshot, par.snapFile, run::record::kSnapFile);
+  if (par.iRad == 1) take(names.radii, par.radFile, formats::record::kRadFile);
+  take(names.snapshot, par.snapFile, formats::record::kSnapFile);
   for (std::size_t i = next; i < args.size(); ++i) names.unused.push_back(args[i]);
   return names;
 }
@@ -46,10 +54,10 @@ std::vector<std::string> names_lines(const RunNames& names) {
     if (!n.from_command) return;
     ++argument;
     lines.push_back(in_quotes(n.name) + " (the " + ordinal(argument) + " argument) names the " + what + ": " +
-                    run::record_name(record) + " is blank");
+                    formats::record_name(record) + " is blank");
   };
-  said(names.radii, "radii file", run::record::kRadFile);
-  said(names.snapshot, "snapshot file", run::record::kSnapFile);
+  said(names.radii, "radii file", formats::record::kRadFile);
+  said(names.snapshot, "snapshot file", formats::record::kSnapFile);
   for (const std::string& a : names.unused) {
     lines.push_back(in_quotes(a) + " (the " + ordinal(++argument) + " argument) is not used: no blank name takes it");
   }

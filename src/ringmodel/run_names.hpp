@@ -24,6 +24,9 @@ struct RunNames {
   int asked = 0;
 };
 
+// A name as ringinit opens it: without the blanks at both ends.
+std::string file_name(const model::Name12& name);
+
 RunNames run_names(const model::Parameters& par, const std::vector<std::string>& args);
 
 // One line per name taken from the command line and per unused argument:

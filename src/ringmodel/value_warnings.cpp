@@ -13,12 +13,12 @@
 #include <string>
 #include <system_error>
 
+#include "formats/files.hpp"
+#include "formats/parameters.hpp"
 #include "model/constants.hpp"
-#include "model/files.hpp"
 #include "model/radii.hpp"
 #include "model/tables.hpp"
 #include "ringmodel/field_text.hpp"
-#include "run/parameters.hpp"
 
 namespace ringmodel {
 
@@ -29,12 +29,13 @@ constexpr double kSlipFactor = 100.0;
 void nucleons(const model::Parameters& par, std::vector<Warning>& out) {
   const std::int64_t nZ = static_cast<std::int64_t>(par.nC) * par.nQ;
   if (par.nA >= nZ) return;
-  out.push_back(field_warning(run::record::kNA, "nA = " + std::to_string(par.nA) + " is below nZ = nC * nQ = " + std::to_string(nZ) +
-                                     ": the nucleus would hold " + std::to_string(par.nA - nZ) + " neutrons"));
+  out.push_back(field_warning(formats::record::kNA,
+                              "nA = " + std::to_string(par.nA) + " is below nZ = nC * nQ = " + std::to_string(nZ) +
+                                  ": the nucleus would hold " + std::to_string(par.nA - nZ) + " neutrons"));
 }
 
 void physical_scale(const model::Parameters& par, std::vector<Warning>& out) {
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     if (rec.physical == 0.0 || rec.real == nullptr) continue;
     const double value = par.*rec.real;
     const std::string shown = shortest(value) + " " + std::string(rec.unit);
@@ -57,8 +58,9 @@ void tilt(const model::Parameters& par, std::vector<Warning>& out) {
   if (std::fabs(par.tilt) <= model::kPi) return;
   char degrees[32];
   std::snprintf(degrees, sizeof degrees, "%.6g", par.tilt * 180.0 / model::kPi);
-  out.push_back(field_warning(run::record::kTilt, "the tilt " + shortest(par.tilt) + " rad is beyond pi: the angle is in radians (" +
-                                      shortest(par.tilt) + " rad is " + degrees + " degrees)"));
+  out.push_back(field_warning(formats::record::kTilt, "the tilt " + shortest(par.tilt) +
+                                                          " rad is beyond pi: the angle is in radians (" +
+                                                          shortest(par.tilt) + " rad is " + degrees + " degrees)"));
 }
 
 // One file of the run by the name ringinit opens it under.
@@ -84,33 +86,36 @@ void name_conflicts(const RunNames& names, const model::Parameters& par, const s
   const std::string& snap = names.snapshot.name;
   const std::string radii = names.radii.used ? names.radii.name : std::string();
   const bool phases_read = par.iPhsFile == 1;
-  std::vector<RunFile> before_snapshot = {{std::string(model::kParameterFile), "the parameter file"},
-                                          {std::string(model::kReportFile), "the report file"}};
+  std::vector<RunFile> before_snapshot = {{std::string(formats::kParameterFile), "the parameter file"},
+                                          {std::string(formats::kReportFile), "the report file"}};
   if (phases_read) {
-    before_snapshot.push_back({std::string(model::kPhaseInputFile), "the phase input file"});
+    before_snapshot.push_back({std::string(formats::kPhaseInputFile), "the phase input file"});
   } else {
-    before_snapshot.push_back({std::string(model::kPhaseOutputFile), "the phase output file"});
+    before_snapshot.push_back({std::string(formats::kPhaseOutputFile), "the phase output file"});
   }
   if (!radii.empty()) before_snapshot.push_back({radii, "the radii file"});
   if (!snap.empty()) {
     for (const RunFile& f : before_snapshot) {
       if (f.name.empty() || !same_file(snap, f.name, folder)) continue;
-      out.push_back(field_error(run::record::kSnapFile, named(names.snapshot, "the snapshot file") + " is " + f.role +
-                                                            ": the snapshot would replace it at the end of the run. "
-                                                            "Give the snapshot a name of its own"));
+      out.push_back(
+          field_error(formats::record::kSnapFile, named(names.snapshot, "the snapshot file") + " is " + f.role +
+                                                      ": the snapshot would replace it at the end of the run. "
+                                                      "Give the snapshot a name of its own"));
     }
   }
   if (!radii.empty()) {
-    if (same_file(radii, std::string(model::kReportFile), folder)) {
-      out.push_back(field_error(run::record::kRadFile, named(names.radii, "the radii file") +
-                                                           " is the report file: the run replaces the radii, and the "
-                                                           "next run cannot read them. Give the radii file another name"));
+    if (same_file(radii, std::string(formats::kReportFile), folder)) {
+      out.push_back(
+          field_error(formats::record::kRadFile, named(names.radii, "the radii file") +
+                                                     " is the report file: the run replaces the radii, and the "
+                                                     "next run cannot read them. Give the radii file another name"));
     }
-    if (!phases_read && same_file(radii, std::string(model::kPhaseOutputFile), folder)) {
-      out.push_back(field_error(run::record::kRadFile, named(names.radii, "the radii file") +
-                                                           " is the phase output file: the run writes the start phases "
-                                                           "into it before it reads the radii. Give the radii file "
-                                                           "another name"));
+    if (!phases_read && same_file(radii, std::string(formats::kPhaseOutputFile), folder)) {
+      out.push_back(
+          field_error(formats::record::kRadFile, named(names.radii, "the radii file") +
+                                                     " is the phase output file: the run writes the start phases "
+                                                     "into it before it reads the radii. Give the radii file "
+                                                     "another name"));
     }
   }
 }
@@ -133,25 +138,28 @@ void snapshot_place(const RunName& snap, const std::filesystem::path& folder, st
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      out.push_back(field_error(run::record::kSnapFile, what + " is a folder: ringinit cannot write the snapshot "
-                                                             "there and ends with a run-time error. Name a file"));
+      out.push_back(field_error(formats::record::kSnapFile, what +
+                                                                " is a folder: ringinit cannot write the snapshot "
+                                                                "there and ends with a run-time error. Name a file"));
     } else if (!S_ISREG(st.st_mode)) {
-      out.push_back(field_warning(run::record::kSnapFile, what + " is a device or a pipe, not a file: no file keeps "
-                                                               "the snapshot, and a device that refuses it ends the "
-                                                               "run with a run-time error. Name a file to keep it"));
+      out.push_back(field_warning(formats::record::kSnapFile, what +
+                                                                  " is a device or a pipe, not a file: no file keeps "
+                                                                  "the snapshot, and a device that refuses it ends the "
+                                                                  "run with a run-time error. Name a file to keep it"));
     }
     return;
   }
   const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::error_code ec;
   if (!std::filesystem::is_directory(parent, ec)) {
-    out.push_back(field_error(run::record::kSnapFile, what + ": the folder " + in_quotes(parent.string()) +
-                                                          " does not exist, and ringinit creates no folder. Create it, "
-                                                          "or name a file in a folder that exists"));
+    out.push_back(
+        field_error(formats::record::kSnapFile, what + ": the folder " + in_quotes(parent.string()) +
+                                                    " does not exist, and ringinit creates no folder. Create it, "
+                                                    "or name a file in a folder that exists"));
   } else if (holds_no_new_files(parent)) {
-    out.push_back(field_error(run::record::kSnapFile, what + ": the folder " + in_quotes(parent.string()) +
-                                                          " shows the system's state and cannot hold a new file. "
-                                                          "Name a file in another folder"));
+    out.push_back(field_error(formats::record::kSnapFile, what + ": the folder " + in_quotes(parent.string()) +
+                                                              " shows the system's state and cannot hold a new file. "
+                                                              "Name a file in another folder"));
   }
 }
 
@@ -170,8 +178,8 @@ void control_characters(const RunNames& names, std::vector<Warning>& out) {
                                                          "very name, which a listing shows garbled. Use visible "
                                                          "characters only"));
   };
-  look(names.radii, run::record::kRadFile, "the radii file");
-  look(names.snapshot, run::record::kSnapFile, "the snapshot file");
+  look(names.radii, formats::record::kRadFile, "the radii file");
+  look(names.snapshot, formats::record::kSnapFile, "the snapshot file");
 }
 
 // Computed radii R(I) = I * dR * R(1) grow outward only for dR above 1/2: circles that coincide
@@ -186,21 +194,15 @@ void radii_order(const model::Parameters& par, std::vector<Warning>& out) {
     const std::string where = R[i] == R[i - 1] ? "circles " + I + " and " + J + " coincide (R = " + shortest(R[i]) + " R0)"
                                                : "circle " + J + " (R = " + shortest(R[i]) + " R0) lies inside circle " +
                                                      I + " (R = " + shortest(R[i - 1]) + " R0)";
-    out.push_back(field_warning(run::record::kDR, "with dR = " + shortest(par.dR) + " the computed radii do not grow: " +
-                                                      where + ". Give dR above 0.5 (dR = 1 puts circle I at I times "
-                                                      "R(1)), or radii from a file (`ringmodel radii`)"));
+    out.push_back(field_warning(formats::record::kDR, "with dR = " + shortest(par.dR) +
+                                                          " the computed radii do not grow: " + where +
+                                                          ". Give dR above 0.5 (dR = 1 puts circle I at I times "
+                                                          "R(1)), or radii from a file (`ringmodel radii`)"));
     return;
   }
 }
 
 }  // namespace
-
-std::string file_name(const model::Name12& name) {
-  std::string_view text(name.data(), name.size());
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::vector<Warning> value_warnings(const model::Parameters& par, const std::filesystem::path& folder,
                                     const RunNames* given) {

@@ -23,7 +23,4 @@ std::vector<Warning> value_warnings(const model::Parameters& par, const std::fil
 // beyond the model's tables (1 to 1000 circles and charges).
 std::vector<double> computed_radii(const model::Parameters& par);
 
-// A name as ringinit opens it: without the blanks at both ends.
-std::string file_name(const model::Name12& name);
-
 }  // namespace ringmodel

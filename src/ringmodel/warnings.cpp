@@ -1,6 +1,6 @@
 #include "ringmodel/warnings.hpp"
 
-#include "run/parameters.hpp"
+#include "formats/parameters.hpp"
 
 namespace ringmodel {
 
@@ -10,11 +10,11 @@ std::string columns_text(int first, int last) {
 }
 
 std::string describe(const Warning& w) {
-  return run::record_name(w.record) + ", " + columns_text(w.first_column, w.last_column) + ": " + w.text;
+  return formats::record_name(w.record) + ", " + columns_text(w.first_column, w.last_column) + ": " + w.text;
 }
 
 Warning field_warning(int record, std::string text) {
-  const run::ParameterRecord& rec = run::parameter_record(record);
+  const formats::ParameterRecord& rec = formats::parameter_record(record);
   return {record, rec.first_column, rec.last_column, std::move(text)};
 }
 

@@ -16,7 +16,6 @@
 
 #include "model/row_scheduler.hpp"
 #include "model/tables.hpp"
-#include "run/run.hpp"
 
 namespace run {
 

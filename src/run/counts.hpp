@@ -1,9 +1,17 @@
 #pragma once
 // The counts of the model that the program takes on.
+#include <stdexcept>
+
 #include "model/coefficients.hpp"
 #include "model/state.hpp"
 
 namespace run {
+
+// Counts the program refuses before it writes anything: negative ones, and those whose tables
+// could not be indexed.
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Throws run::Refused, naming the count, when nC or nQ is negative, and, naming nC and nQ,
 // when the number of circle charges nC * nQ or the particle count nC * nQ + 1 does not fit in

@@ -1,7 +1,7 @@
 #pragma once
 // ringinit's files: the run's reads and writes on the units of the current folder, through the
-// record layer.
-#include "model/report.hpp"
+// record layer, and ringinit's run on them.
+#include "formats/report.hpp"
 #include "run/run.hpp"
 
 namespace run {
@@ -10,7 +10,7 @@ class FolderFiles : public RunFiles {
  public:
   explicit FolderFiles(recio::Io& io) : io_(io), radii_block_(io) {}
 
-  ParameterReading read_parameters(model::Parameters& par) override;
+  formats::ParameterReading read_parameters(model::Parameters& par) override;
   void report_parameter_failure(const model::Parameters& par) override;
   void read_start_phases(model::ModelState& s) override;
   void write_start_phases(const model::ModelState& s) override;
@@ -23,7 +23,10 @@ class FolderFiles : public RunFiles {
 
  private:
   recio::Io& io_;
-  model::RadiiBlock radii_block_;  // computed radii, shown in the report file as they are formed
+  formats::RadiiBlock radii_block_;  // computed radii, shown in the report file as they are formed
 };
+
+// ringinit's run: the files of the current folder through `io`.
+Ending run(recio::Io& io, const model::Evaluation& evaluation = {});
 
 }  // namespace run

@@ -13,6 +13,7 @@
 #include "recio/interruption.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
+#include "run/folder_files.hpp"
 #include "run/run.hpp"
 
 namespace run {

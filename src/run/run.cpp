@@ -5,14 +5,13 @@
 
 #include <optional>
 
+#include "formats/report.hpp"
 #include "model/constants.hpp"
 #include "model/phases.hpp"
 #include "model/radii.hpp"
-#include "model/report.hpp"
 #include "model/state.hpp"
 #include "particles/particles.hpp"
 #include "run/counts.hpp"
-#include "run/folder_files.hpp"
 
 namespace run {
 
@@ -69,7 +68,7 @@ std::string_view stage_name(Stage stage) {
 void RunFiles::make_tables(model::ModelState& s, int rowThreads) { make_run_memory(s, rowThreads); }
 
 Ending run(RunFiles& files, model::ModelState& s, const model::Evaluation& evaluation) {
-  ParameterReading reading;
+  formats::ParameterReading reading;
   in_stage(files, Stage::Parameters, s, [&] { reading = files.read_parameters(s.par); });
   if (!reading.ok()) {
     files.report_parameter_failure(s.par);
@@ -106,12 +105,6 @@ Ending run(RunFiles& files, model::ModelState& s, const model::Evaluation& evalu
   return {};
 }
 
-Ending run(recio::Io& io, const model::Evaluation& evaluation) {
-  FolderFiles files(io);
-  model::ModelState state;
-  return run(files, state, evaluation);
-}
-
 Ending::Kind ending_of_report(std::string_view first_record) {
   const auto starts_with = [&](std::string_view message) {
     const std::size_t text = first_record.find_first_not_of(' ');
@@ -119,8 +112,8 @@ Ending::Kind ending_of_report(std::string_view first_record) {
     while (!message.empty() && message.back() == ' ') message.remove_suffix(1);
     return text != std::string_view::npos && first_record.substr(text).starts_with(message);
   };
-  if (starts_with(kParameterFailureText)) return Ending::Kind::ParameterReadFailed;
-  if (starts_with(model::kUnboundCircleText)) return Ending::Kind::UnboundCircle;
+  if (starts_with(formats::kParameterFailureText)) return Ending::Kind::ParameterReadFailed;
+  if (starts_with(formats::kUnboundCircleText)) return Ending::Kind::UnboundCircle;
   return Ending::Kind::Normal;
 }
 

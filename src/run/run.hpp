@@ -4,13 +4,13 @@
 // very same stages on input held in memory, writing nothing, so that the check's outcome is the
 // run's by construction.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "formats/parameters.hpp"
 #include "model/coefficients.hpp"
 #include "model/state.hpp"
-#include "run/parameters.hpp"
+#include "run/counts.hpp"
 
 namespace recio {
 class Io;
@@ -47,12 +47,6 @@ struct Ending {
   model::UnboundCircle unbound;  // UnboundCircle: the circle and its net pull nZ - As
 };
 
-// Counts the program refuses before it writes anything: negative ones, and those whose tables
-// could not be indexed.
-struct Refused : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // What a run reads and writes outside its model state, each called at its place in the run.
 // ringinit's are its files through the record layer (FolderFiles); a check holds its input in
 // memory and writes nothing. A failure that ends the run is thrown (recio::RunError).
@@ -61,7 +55,7 @@ class RunFiles {
   virtual ~RunFiles() = default;
 
   // The parameter records into `par`, as far as they can be read.
-  virtual ParameterReading read_parameters(model::Parameters& par) = 0;
+  virtual formats::ParameterReading read_parameters(model::Parameters& par) = 0;
   // The *01 report of a failed reading.
   virtual void report_parameter_failure(const model::Parameters& par) = 0;
   // Every table of the run, for the coefficient sums on `rowThreads` threads, and room for what
@@ -92,9 +86,6 @@ class RunFiles {
 // coefficient sums are formed (the program always takes the fast way; the reference loop is
 // there for the tests and benchmarks).
 Ending run(RunFiles& files, model::ModelState& state, const model::Evaluation& evaluation = {});
-
-// ringinit's run: the files of the current folder through `io`.
-Ending run(recio::Io& io, const model::Evaluation& evaluation = {});
 
 // How the run that wrote a report file ended, told by its first record: the *01 or the *02
 // message, or any other record for a normal end.

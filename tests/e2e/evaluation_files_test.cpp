@@ -14,6 +14,7 @@
 #include "model/coefficients.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
+#include "run/folder_files.hpp"
 #include "run/run.hpp"
 #include "support/folder_state.hpp"
 #include "support/param_file.hpp"

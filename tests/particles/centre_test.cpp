@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "hand_state.hpp"
 #include "particles/particles.hpp"
+#include "support/hand_state.hpp"
 
 namespace {
 
-using particles_test::hand_state;
-using particles_test::one_ring;
-using particles_test::Rings;
+using test_support::hand_state;
+using test_support::one_ring;
+using test_support::Rings;
 
 const model::Vec3 kZero{0.0, 0.0, 0.0};
 

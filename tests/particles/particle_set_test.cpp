@@ -5,14 +5,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "hand_state.hpp"
 #include "particles/particles.hpp"
+#include "support/hand_state.hpp"
 
 namespace {
 
-using particles_test::hand_state;
-using particles_test::one_ring;
-using particles_test::Rings;
+using test_support::hand_state;
+using test_support::one_ring;
+using test_support::Rings;
 
 
 TEST(ParticleSet, LoneChargeAtPhaseZeroStartsOnAxisOneAndMovesAlongAxisTwo) {

@@ -23,7 +23,7 @@ class NotingFiles : public run::RunFiles {
 
   std::string calls;  // "<stage", "stage>" and what the files were asked for, in order
 
-  run::ParameterReading read_parameters(model::Parameters& par) override {
+  formats::ParameterReading read_parameters(model::Parameters& par) override {
     note("read parameters");
     auto lines = std::make_shared<std::vector<std::string>>();
     for (std::size_t at = 0; at < parameters_.size();) {
@@ -32,7 +32,7 @@ class NotingFiles : public run::RunFiles {
       at = end + 1;
     }
     std::size_t next = 0;
-    return run::read_parameter_records(
+    return formats::read_parameter_records(
         [&](std::string& line) {
           if (next >= lines->size()) return recio::err::kEndOfFile;
           line = (*lines)[next++];

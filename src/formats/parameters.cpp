@@ -1,19 +1,19 @@
 // The parameter file. Every record is one formatted read with an error branch: a record that
 // is missing or holds a field that is not a value of its kind stops the reading, and the
 // report then shows the values as far as they were read, which tells the user where to look.
-#include "run/parameters.hpp"
+#include "formats/parameters.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 
-#include "model/files.hpp"
+#include "formats/files.hpp"
 #include "recio/format_reader.hpp"
 #include "recio/list_writer.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
 
-namespace run {
+namespace formats {
 
 namespace {
 
@@ -236,29 +236,29 @@ ParameterReading read_parameter_records(const RecordSource& next, Parameters& pa
 }
 
 ParameterReading read_parameter_file(recio::Io& io, Parameters& par, std::string_view name, bool past_failure) {
-  io.open(model::kParameterUnit, name, "OLD");
+  io.open(kParameterUnit, name, "OLD");
   const RecordSource next = [&io](std::string& line) {
     try {
-      return io.for_read(model::kParameterUnit).read_record(line);
+      return io.for_read(kParameterUnit).read_record(line);
     } catch (const recio::RunError& e) {
       return e.number;
     }
   };
   ParameterReading result = read_parameter_records(next, par, past_failure);
   // After a failure the file stays open: the run ends soon after, and its end closes it.
-  if (result.ok()) io.close(model::kParameterUnit);
+  if (result.ok()) io.close(kParameterUnit);
   return result;
 }
 
 ParameterReading read_parameter_file(recio::Io& io, Parameters& par) {
-  return read_parameter_file(io, par, model::kParameterFile);
+  return read_parameter_file(io, par, kParameterFile);
 }
 
 void report_parameter_failure(recio::Io& io, const Parameters& par) {
   write_failure_message(io, recio::kConsoleOutput, par);
-  io.open(model::kReportUnit, model::kReportFile);
-  write_failure_message(io, model::kReportUnit, par);
-  io.close(model::kReportUnit);
+  io.open(kReportUnit, kReportFile);
+  write_failure_message(io, kReportUnit, par);
+  io.close(kReportUnit);
 }
 
-}  // namespace run
+}  // namespace formats

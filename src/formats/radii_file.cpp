@@ -1,15 +1,15 @@
-#include "model/radii_file.hpp"
+#include "formats/radii_file.hpp"
 
 #include <cstdint>
 #include <string_view>
 
-#include "model/files.hpp"
+#include "formats/files.hpp"
 #include "recio/list_reader.hpp"
 #include "recio/units.hpp"
 
-namespace model {
+namespace formats {
 
-void read_radii(recio::Io& io, ModelState& s) {
+void read_radii(recio::Io& io, model::ModelState& s) {
   io.open(kRadiiUnit, std::string_view(s.par.radFile.data(), s.par.radFile.size()));
   for (std::int64_t I = 1; I <= s.par.nC; ++I) {
     std::int32_t circle = 0;
@@ -18,4 +18,4 @@ void read_radii(recio::Io& io, ModelState& s) {
   io.close(kRadiiUnit);
 }
 
-}  // namespace model
+}  // namespace formats

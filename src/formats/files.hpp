@@ -3,7 +3,7 @@
 // radii file and the snapshot file take their names from the parameter file instead.
 #include <string_view>
 
-namespace model {
+namespace formats {
 
 inline constexpr int kParameterUnit = 1;
 inline constexpr int kRadiiUnit = 2;
@@ -17,4 +17,4 @@ inline constexpr std::string_view kReportFile = "ErKoLmVa.dat";
 inline constexpr std::string_view kPhaseInputFile = "KoVaCfi0.dat";
 inline constexpr std::string_view kPhaseOutputFile = "KoVaCfi1.dat";
 
-}  // namespace model
+}  // namespace formats

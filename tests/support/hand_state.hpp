@@ -5,7 +5,7 @@
 
 #include "model/state.hpp"
 
-namespace particles_test {
+namespace test_support {
 
 // Circles of one radius table and one start phase each, charges spread by `step` radians.
 struct Rings {
@@ -62,4 +62,4 @@ inline model::ModelState hand_state(const Rings& r) {
   return s;
 }
 
-}  // namespace particles_test
+}  // namespace test_support

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/parameters.hpp"
 #include "recio/format.hpp"
 #include "recio/status.hpp"
-#include "run/parameters.hpp"
-#include "support/param_file.hpp"
 #include "support/files.hpp"
+#include "support/param_file.hpp"
 
 namespace {
 
 // Lines of a text handed out one by one, then the end of the file.
-run::RecordSource lines_of(const std::string& text) {
+formats::RecordSource lines_of(const std::string& text) {
   auto lines = std::make_shared<std::vector<std::string>>();
   std::size_t start = 0;
   while (start < text.size()) {
@@ -39,7 +39,7 @@ run::RecordSource lines_of(const std::string& text) {
 
 TEST(ParameterTable, ColumnsAreThoseTheFormatReads) {
   int number = 0;
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     SCOPED_TRACE(rec.number);
     EXPECT_EQ(rec.number, ++number);
     const recio::Format format(rec.format);
@@ -60,10 +60,10 @@ TEST(ParameterTable, ColumnsAreThoseTheFormatReads) {
 TEST(ParameterTable, DefaultsAreTheBundledExampleAndThePhysicalValuesToTheirFieldsDigits) {
   const std::string text = test_support::read_file(std::string(RINGINIT_SOURCE_DIR) + "/examples/default/KoVaLmp2.dat");
   model::Parameters bundled;
-  ASSERT_TRUE(run::read_parameter_records(lines_of(text), bundled).ok());
-  const model::Parameters defaults = run::default_parameters();
+  ASSERT_TRUE(formats::read_parameter_records(lines_of(text), bundled).ok());
+  const model::Parameters defaults = formats::default_parameters();
   int physical = 0;
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     SCOPED_TRACE(rec.number);
     if (rec.default_text.empty()) continue;
     if (rec.integer != nullptr) {
@@ -85,27 +85,27 @@ TEST(ParameterTable, DefaultsAreTheBundledExampleAndThePhysicalValuesToTheirFiel
 
 TEST(ParameterTable, LabelsLeaveTheFieldFreeAndEachOptionSetsItsOwnRecord) {
   std::set<std::string_view> options;
-  for (const run::ParameterRecord& rec : run::parameter_records()) {
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     SCOPED_TRACE(rec.number);
     EXPECT_FALSE(rec.label.empty());
     if (rec.first_column > 3) {
       EXPECT_LE(rec.label.size(), static_cast<std::size_t>(rec.first_column - 2));
     }
     // Records 15 and 16 are set together, by --phases.
-    if (!rec.option.empty() && rec.number != run::record::kIPhsFile) {
+    if (!rec.option.empty() && rec.number != formats::record::kIPhsFile) {
       EXPECT_TRUE(options.insert(rec.option).second);
     }
   }
-  EXPECT_EQ(run::record_name(run::record::kRadFile), "record 14 (radFile)");
-  EXPECT_EQ(run::record_name(4), "record 4");
+  EXPECT_EQ(formats::record_name(formats::record::kRadFile), "record 14 (radFile)");
+  EXPECT_EQ(formats::record_name(4), "record 4");
 }
 
 TEST(ParameterTable, ReadingPastAFailureListsEveryRecordAndNamesTheFirstFailure) {
   test_support::ParamFile file;
   file.set(test_support::kMP, "1.2.3").set(test_support::kTR, "x").set(test_support::kNC, 7);
   model::Parameters stopped, all;
-  const run::ParameterReading first = run::read_parameter_records(lines_of(file.text()), stopped);
-  const run::ParameterReading every = run::read_parameter_records(lines_of(file.text()), all, true);
+  const formats::ParameterReading first = formats::read_parameter_records(lines_of(file.text()), stopped);
+  const formats::ParameterReading every = formats::read_parameter_records(lines_of(file.text()), all, true);
 
   EXPECT_EQ(first.record, test_support::kMP);
   EXPECT_EQ(first.status, recio::err::kRealInvalid);
@@ -124,8 +124,8 @@ TEST(ParameterTable, ReadingPastAFailureListsEveryRecordAndNamesTheFirstFailure)
 
 TEST(ParameterTable, AShortFileListsTheMissingRecordsAsEndOfFile) {
   model::Parameters par;
-  const run::ParameterReading r =
-      run::read_parameter_records(lines_of(test_support::ParamFile().text(19)), par, true);
+  const formats::ParameterReading r =
+      formats::read_parameter_records(lines_of(test_support::ParamFile().text(19)), par, true);
   EXPECT_EQ(r.record, 20);
   EXPECT_EQ(r.status, recio::kEndOfFile);
   ASSERT_EQ(r.records.size(), 21u);

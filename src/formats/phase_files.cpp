@@ -1,15 +1,15 @@
-#include "model/phase_files.hpp"
+#include "formats/phase_files.hpp"
 
 #include <cstdint>
 
-#include "model/files.hpp"
+#include "formats/files.hpp"
 #include "recio/list_reader.hpp"
 #include "recio/list_writer.hpp"
 #include "recio/units.hpp"
 
-namespace model {
+namespace formats {
 
-void read_start_phases(recio::Io& io, ModelState& s) {
+void read_start_phases(recio::Io& io, model::ModelState& s) {
   io.open(kPhaseInputUnit, kPhaseInputFile);
   for (std::int64_t I = 1; I <= s.par.nC; ++I) {
     std::int32_t circle = 0;
@@ -18,7 +18,7 @@ void read_start_phases(recio::Io& io, ModelState& s) {
   io.close(kPhaseInputUnit);
 }
 
-void write_start_phases(recio::Io& io, const ModelState& s) {
+void write_start_phases(recio::Io& io, const model::ModelState& s) {
   io.open(kPhaseOutputUnit, kPhaseOutputFile);
   for (std::int64_t I = 1; I <= s.par.nC; ++I) {
     recio::ListWriter(io, kPhaseOutputUnit)
@@ -29,4 +29,4 @@ void write_start_phases(recio::Io& io, const ModelState& s) {
   io.close(kPhaseOutputUnit);
 }
 
-}  // namespace model
+}  // namespace formats

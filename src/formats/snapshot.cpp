@@ -1,20 +1,19 @@
 // The snapshot file: a header with the system totals and fixed settings, one record per
 // particle in particle order, and a trailer with the scales of the units.
+#include "formats/snapshot.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
-#include "model/files.hpp"
+#include "formats/files.hpp"
 #include "model/power.hpp"
-#include "particles/particles.hpp"
 #include "recio/list_writer.hpp"
 #include "recio/units.hpp"
 
-namespace particles {
+namespace formats {
 
 namespace {
-
-using model::kSnapshotUnit;
 
 void write_header(recio::Io& io, const model::ModelState& s, int n_cube) {
   recio::ListWriter w(io, kSnapshotUnit);
@@ -78,4 +77,4 @@ void write_snapshot(recio::Io& io, const model::ModelState& s) {
   io.close(kSnapshotUnit);
 }
 
-}  // namespace particles
+}  // namespace formats

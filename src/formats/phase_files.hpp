@@ -8,15 +8,15 @@ namespace recio {
 class Io;
 }
 
-namespace model {
+namespace formats {
 
 // phi(I,1) of every circle from the phase input file (unit 6), one record per circle in file
 // order: a number that is not looked at, and the start phase. Throws recio::RunError when the
 // file cannot be opened or read.
-void read_start_phases(recio::Io& io, ModelState& s);
+void read_start_phases(recio::Io& io, model::ModelState& s);
 
 // Starts the phase output file (unit 7) anew with one record per circle: I and phi(I,1).
 // Throws recio::RunError.
-void write_start_phases(recio::Io& io, const ModelState& s);
+void write_start_phases(recio::Io& io, const model::ModelState& s);
 
-}  // namespace model
+}  // namespace formats

@@ -1,14 +1,14 @@
-#include "model/report.hpp"
+#include "formats/report.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "model/files.hpp"
+#include "formats/files.hpp"
 #include "recio/format_writer.hpp"
 #include "recio/list_writer.hpp"
 #include "recio/units.hpp"
 
-namespace model {
+namespace formats {
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kPerRecord = 20;
 constexpr const char* kRowFormat = "(I5,20E13.4)";
 constexpr const char* kContinuationFormat = "(5X,20E13.4)";
 
-void write_row(recio::Io& io, const ModelState& s, std::int64_t J) {
+void write_row(recio::Io& io, const model::ModelState& s, std::int64_t J) {
   const std::int64_t nC = s.par.nC;
   std::int64_t I = 1;
   recio::FormatWriter first(io, kReportUnit, kRowFormat);
@@ -36,7 +36,7 @@ void write_row(recio::Io& io, const ModelState& s, std::int64_t J) {
   }
 }
 
-void write_unbound_message(recio::Io& io, int unit, const ModelState& s, const UnboundCircle& c) {
+void write_unbound_message(recio::Io& io, int unit, const model::ModelState& s, const model::UnboundCircle& c) {
   recio::ListWriter(io, unit)
       .text(kUnboundCircleText)
       .real(c.netPull)
@@ -49,7 +49,7 @@ void write_unbound_message(recio::Io& io, int unit, const ModelState& s, const U
 
 }  // namespace
 
-void RadiiBlock::add(const ModelState& s, std::int64_t I) {
+void RadiiBlock::add(const model::ModelState& s, std::int64_t I) {
   if (I == 1) {
     io_.open(kReportUnit, kReportFile);
     recio::ListWriter(io_, kReportUnit).text("Devided on R0 radii of the circles").finish();
@@ -61,7 +61,7 @@ void RadiiBlock::add(const ModelState& s, std::int64_t I) {
 
 void RadiiBlock::finish() { io_.close(kReportUnit); }
 
-void report_unbound_circle(recio::Io& io, const ModelState& s, const UnboundCircle& c) {
+void report_unbound_circle(recio::Io& io, const model::ModelState& s, const model::UnboundCircle& c) {
   // The report file is opened before the console message and once more before its own copy;
   // the second opening finds the unit already on that file and changes nothing, so the file
   // holds the message once.
@@ -72,7 +72,7 @@ void report_unbound_circle(recio::Io& io, const ModelState& s, const UnboundCirc
   io.close(kReportUnit);
 }
 
-void write_report_block(recio::Io& io, const ModelState& s) {
+void write_report_block(recio::Io& io, const model::ModelState& s) {
   const std::int64_t nC = s.par.nC;
   io.open(kReportUnit, kReportFile);
   recio::ListWriter(io, kReportUnit)
@@ -90,4 +90,4 @@ void write_report_block(recio::Io& io, const ModelState& s) {
   io.close(kReportUnit);
 }
 
-}  // namespace model
+}  // namespace formats

@@ -13,17 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "hand_state.hpp"
+#include "formats/snapshot.hpp"
 #include "particles/particles.hpp"
 #include "recio/units.hpp"
 #include "support/files.hpp"
+#include "support/hand_state.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using particles_test::hand_state;
-using particles_test::one_ring;
-using particles_test::Rings;
+using test_support::hand_state;
+using test_support::one_ring;
+using test_support::Rings;
 
 // Runs the test inside a fresh folder, since units open their files by name.
 class SnapshotFolder : public ::testing::Test {
@@ -96,7 +97,7 @@ TEST_F(SnapshotFolder, RecordsCarryTheirItemsInOrderAndKind) {
   s.L = {1.5, -2.0, 3.25};
   {
     recio::Io io;
-    particles::write_snapshot(io, s);
+    formats::write_snapshot(io, s);
     io.end_run();
   }
 
@@ -155,7 +156,7 @@ TEST_F(SnapshotFolder, LoneCentralBodyGivesOneParticleRecord) {
   particles::centre(s);
   {
     recio::Io io;
-    particles::write_snapshot(io, s);
+    formats::write_snapshot(io, s);
     io.end_run();
   }
   const std::vector<std::string> lines = split_lines(read_all("body.snap"));
@@ -179,13 +180,13 @@ TEST(NearestCubeRoot, RoundsThePowerToTheNearestInteger) {
   };
   for (const Case c : {Case{1, 1}, Case{7, 2}, Case{63, 4}, Case{999, 10}, Case{1000, 10},
                        Case{1000001, 100}}) {
-    EXPECT_EQ(particles::nearest_cube_root(c.particles + 1), c.expected) << c.particles;
+    EXPECT_EQ(formats::nearest_cube_root(c.particles + 1), c.expected) << c.particles;
   }
 }
 
 TEST(NearestCubeRoot, NegativeCountWithoutTrapsIsTheSmallestInteger) {
   // With the traps on the power ends the run; without them a NaN must not reach the conversion.
-  EXPECT_EQ(particles::nearest_cube_root(-3), std::numeric_limits<int>::min());
+  EXPECT_EQ(formats::nearest_cube_root(-3), std::numeric_limits<int>::min());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace recio {
 class Io;
 }
 
-namespace model {
+namespace formats {
 
 // The radii block, written radius by radius as the radii are formed (see computed_radii), so
 // that a radius that cannot be formed leaves the ones before it in the file.
@@ -21,7 +21,7 @@ class RadiiBlock {
   explicit RadiiBlock(recio::Io& io) : io_(io) {}
   // The record of R(I). The first radius starts the report file anew with the block's title.
   // Throws recio::RunError.
-  void add(const ModelState& s, std::int64_t I);
+  void add(const model::ModelState& s, std::int64_t I);
   // Closes the report file. Throws recio::RunError.
   void finish();
 
@@ -34,10 +34,10 @@ inline constexpr std::string_view kUnboundCircleText = "*02Ko Error: nZ - As .LE
 
 // The *02 report of an unbound circle on the console and as the only content of the report
 // file. Throws recio::RunError.
-void report_unbound_circle(recio::Io& io, const ModelState& s, const UnboundCircle& c);
+void report_unbound_circle(recio::Io& io, const model::ModelState& s, const model::UnboundCircle& c);
 
 // The report block: the radius and period of every circle, then the coefficient matrix row by
 // row. Throws recio::RunError.
-void write_report_block(recio::Io& io, const ModelState& s);
+void write_report_block(recio::Io& io, const model::ModelState& s);
 
-}  // namespace model
+}  // namespace formats

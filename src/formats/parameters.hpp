@@ -15,7 +15,7 @@ namespace recio {
 class Io;
 }
 
-namespace run {
+namespace formats {
 
 enum class ValueKind { Integer, Real, Name };
 
@@ -142,4 +142,4 @@ inline constexpr std::string_view kParameterFailureText = "*01Ko Error reading f
 // content of the report file (unit 3). Throws recio::RunError.
 void report_parameter_failure(recio::Io& io, const model::Parameters& par);
 
-}  // namespace run
+}  // namespace formats

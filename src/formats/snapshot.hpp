@@ -1,0 +1,17 @@
+#pragma once
+// The snapshot file: the state of every particle for a time-integration program.
+#include "model/state.hpp"
+
+namespace recio {
+class Io;
+}
+
+namespace formats {
+
+// Writes the snapshot file on unit 5: header, one record per particle, trailer.
+void write_snapshot(recio::Io& io, const model::ModelState& s);
+
+// Nearest integer to the cube root of n (the power with exponent `third`), as the header has it.
+int nearest_cube_root(int n);
+
+}  // namespace formats
