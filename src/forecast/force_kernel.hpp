@@ -6,7 +6,7 @@
 // same bits on every processor: it uses fused multiply-adds where the lanes have them.
 #include <cstddef>
 
-#include "inspect/lanes.hpp"
+#include "snapshot/lanes.hpp"
 
 namespace forecast::kernel {
 
@@ -78,7 +78,7 @@ inline void pairs_with(Rows<L, R>& rows, const Cloud& c, std::size_t j, const Su
 // Returns the energy of these pairs when asked (else 0).
 template <typename L, std::size_t R, bool Energy>
 inline double row_block(const Cloud& c, std::size_t i, const Sums& f) {
-  using One = inspect::lanes::One;
+  using One = snapshot::lanes::One;
   Rows<L, R> rows = rows_at<L, R>(c, i);
   typename L::V energy = L::same(0.0);
   double rest = 0.0;

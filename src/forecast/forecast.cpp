@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "forecast/integrator.hpp"
 #include "forecast/schedule.hpp"
 #include "forecast/team.hpp"
-#include "cli/progress.hpp"
+#include "forecast/watch.hpp"
+#include "snapshot/diagnose.hpp"
 
 namespace forecast {
 
@@ -37,10 +37,10 @@ class Accuracy {
   }
   void check(double t) {
     const double drift = relative_change(run_.energy(), f_.energy, std::fabs(f_.energy));
-    const double spin = inspect::norm(l0_);
+    const double spin = snapshot::norm(l0_);
     f_.energyDrift = std::max(f_.energyDrift, drift);
     f_.angularMomentumDrift =
-        std::max(f_.angularMomentumDrift, inspect::norm(run_.angular_momentum() - l0_) / (spin > 0.0 ? spin : 1.0));
+        std::max(f_.angularMomentumDrift, snapshot::norm(run_.angular_momentum() - l0_) / (spin > 0.0 ? spin : 1.0));
     trusted_ = trusted_ && drift <= kTrusted;
     if (trusted_) {
       f_.trustedUntil = t;
@@ -51,34 +51,38 @@ class Accuracy {
  private:
   Integrator& run_;
   Forecast& f_;
-  const inspect::Vec3 l0_;
+  const snapshot::Vec3 l0_;
   bool trusted_ = true;
 };
 
 // The run itself: step after step, the circles looked at after each, the samples handed to
-// `sink` at the end of each interval, the accuracy checked now and then.
-void integrate(const inspect::Snapshot& snap, const inspect::Diagnostics& d, const Schedule& s,
-               const Options& options, Team& team, const SampleSink& sink, Forecast& f) {
+// the sample callback at the end of each interval, the accuracy checked now and then.
+void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const Schedule& s,
+               const Options& options, Team& team, const Callbacks& callbacks, Forecast& f) {
   Integrator run(State(snap.particles), team, options.lanes);
   f.lanes = run.forces().lanes();
   Watch watch(run.state(), d, s.until, options.bins);
   Accuracy accuracy(run, f);
   watch.look(run.state(), 0.0, true);
-  if (sink) sink(0.0, watch.now());
+  const auto sample = [&](double t) {
+    if (callbacks.sample) callbacks.sample(Sample{t, watch.now(), run.state()});
+  };
+  sample(0.0);
   const std::uint64_t total = s.steps();
   const std::uint64_t checkEvery = check_every(total);
   const auto phaseEvery = static_cast<std::uint64_t>(std::max(1.0, std::floor(options.stepsPerPeriod / kPhaseLooksPerPeriod)));
-  cli::Progress progress("forecasting", total, options.progress && cli::Progress::terminal());
+  if (callbacks.progress) callbacks.progress(0, total);
   const auto start = Clock::now();
   std::uint64_t done = 0;
   bool finite = true;
   const std::uint64_t intervals = s.intervals + (s.restSteps > 0 ? 1 : 0);
-  for (std::uint64_t i = 0; i < intervals && finite; ++i) {
+  bool going = true;
+  for (std::uint64_t i = 0; i < intervals && finite && going; ++i) {
     const bool last = i == s.intervals;  // the shorter rest of the run
     const std::uint64_t steps = last ? s.restSteps : s.perInterval;
     const double from = static_cast<double>(i) * s.every;
     const double h = (last ? s.rest : s.every) / static_cast<double>(steps);
-    for (std::uint64_t k = 1; k <= steps && finite; ++k) {
+    for (std::uint64_t k = 1; k <= steps && finite && going; ++k) {
       run.step(h);
       ++done;
       const double t = k == steps ? (last ? s.until : from + s.every) : from + static_cast<double>(k) * h;
@@ -86,10 +90,12 @@ void integrate(const inspect::Snapshot& snap, const inspect::Diagnostics& d, con
       finite = finite_state(watch.now());
       f.reached = t;
       if (done % checkEvery == 0) accuracy.check(t);
-      progress.at(done);
+      if (callbacks.progress) callbacks.progress(done, total);
+      if (callbacks.stop && callbacks.stop()) going = false;
     }
-    if (sink) sink(f.reached, watch.now());
+    sample(f.reached);
   }
+  f.stopped = !going;
   if (done % checkEvery != 0) accuracy.check(f.reached);
   f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   f.ran = true;
@@ -116,38 +122,23 @@ std::array<std::size_t, kLevels.size()> first_to_depart(const std::vector<Circle
   return first;
 }
 
-}  // namespace
+// The ring of a one-circle snapshot, for ring_modes; why not when the snapshot is not one.
+struct RingOrWhy {
+  Ring ring;
+  NoModes why = NoModes::none;
+};
 
-std::string short_number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4g", v);
-  return buf;
-}
-
-std::string Forecast::verdict() const {
-  static_assert(kLevels[kVerdictLevel] == 1e-3, "the verdict's words name 1e-3");
-  if (!ran) return "forecast: not run: " + why;
-  const std::size_t j = firstToDepart[kVerdictLevel];
-  if (j == 0) {
-    return "forecast: holds within 1e-3 for at least " + short_number(orbits_of_circle1(reached)) +
-           " orbits of circle 1";
-  }
-  const double t = circles[j - 1].record.first[kVerdictLevel];
-  return "forecast: circle " + std::to_string(j) + " departs by 1e-3 after t = " + short_number(t) + " tU (" +
-         short_number(orbits_of_circle1(t)) + " orbits of circle 1)";
-}
-
-RingOrWhy ring_of(const inspect::Snapshot& snap, const inspect::Diagnostics& d) {
+RingOrWhy ring_of(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
   RingOrWhy r;
   if (d.circles.size() != 1 || !d.onAxis.empty()) {
-    r.why = "the snapshot is not one circle of charges";
+    r.why = NoModes::notOneCircle;
     return r;
   }
-  const inspect::CircleReport& c = d.circles[0];
-  const inspect::Particle& first = snap.particles[c.members[0]];
+  const snapshot::CircleReport& c = d.circles[0];
+  const snapshot::Particle& first = snap.particles[c.members[0]];
   for (std::size_t k : c.members) {
     if (snap.particles[k].mass != first.mass || snap.particles[k].charge != first.charge) {
-      r.why = "the charges of the circle differ in mass or charge";
+      r.why = NoModes::unequalCharges;
       return r;
     }
   }
@@ -160,46 +151,47 @@ RingOrWhy ring_of(const inspect::Snapshot& snap, const inspect::Diagnostics& d) 
   return r;
 }
 
-Cost estimate(const inspect::Snapshot& snap, const inspect::Diagnostics& d, const Options& options) {
+}  // namespace
+
+Cost estimate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const Options& options) {
   Schedule s;
-  if (!plan(d, options, s).empty()) return {};
+  if (plan(d, options, s) != NotRun::none) return {};
   Team team(options.threads);
   return cost_of(snap, s, team, options);
 }
 
-Forecast run_forecast(const inspect::Snapshot& snap, const Options& options, const SampleSink& sink) {
-  return run_forecast(snap, inspect::diagnose(snap), options, sink);
+Forecast run_forecast(const snapshot::Snapshot& snap, const Options& options, const Callbacks& callbacks) {
+  return run_forecast(snap, snapshot::diagnose(snap), options, callbacks);
 }
 
-Forecast run_forecast(const inspect::Snapshot& snap, const inspect::Diagnostics& d, const Options& options,
-                      const SampleSink& sink) {
+Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const Options& options,
+                      const Callbacks& callbacks) {
   Forecast f;
+  f.particles = snap.particles.size();
+  f.costCap = options.costCap;
   Schedule s;
-  f.why = plan(d, options, s);
-  if (!f.why.empty()) return f;
+  f.notRun = plan(d, options, s);
+  if (f.notRun != NotRun::none) return f;
   f.until = s.until;
   f.every = s.every;
   f.step = s.step;
   f.circle1Period = d.circles[0].period;
-  for (const inspect::CircleReport& c : d.circles) f.circles.push_back({c.charges, c.radius, c.period, {}});
+  for (const snapshot::CircleReport& c : d.circles) f.circles.push_back({c.charges, c.radius, c.period, {}});
 
   Team team(options.threads);
   f.threads = team.size();
   f.cost = cost_of(snap, s, team, options);
   if (f.cost.seconds > options.costCap && !options.beyondCap) {
     f.refused = true;
-    f.why = "it would take about " + duration_text(f.cost.seconds) + " here (" + std::to_string(f.cost.steps) +
-            " steps of " + std::to_string(snap.particles.size()) + " particles, " +
-            short_number(static_cast<double>(f.cost.pairTerms)) + " pair terms), more than the " +
-            duration_text(options.costCap) + " a forecast may take unless asked for";
+    f.notRun = NotRun::beyondCap;
     return f;
   }
   if (d.circles.size() == 1) {
     RingOrWhy ring = ring_of(snap, d);
-    f.modes = ring.why.empty() ? ring_modes(ring.ring) : ModesOrWhy{std::nullopt, ring.why};
+    f.modes = ring.why == NoModes::none ? ring_modes(ring.ring) : ModesOrWhy{std::nullopt, ring.why};
   }
 
-  integrate(snap, d, s, options, team, sink, f);
+  integrate(snap, d, s, options, team, callbacks, f);
   f.firstToDepart = first_to_depart(f.circles);
   return f;
 }

@@ -57,16 +57,16 @@ double Integrator::energy() {
   return static_cast<double>(kinetic) + potential;
 }
 
-inspect::Vec3 Integrator::momentum() const {
-  inspect::Sum3 p;
+snapshot::Vec3 Integrator::momentum() const {
+  snapshot::Sum3 p;
   for (std::size_t k = 0; k < s_.size(); ++k) p.add(s_.mass[k], {s_.vx[k], s_.vy[k], s_.vz[k]});
   return p.value();
 }
 
-inspect::Vec3 Integrator::angular_momentum() const {
-  inspect::Sum3 l;
+snapshot::Vec3 Integrator::angular_momentum() const {
+  snapshot::Sum3 l;
   for (std::size_t k = 0; k < s_.size(); ++k) {
-    l.add(s_.mass[k], inspect::cross({s_.x[k], s_.y[k], s_.z[k]}, {s_.vx[k], s_.vy[k], s_.vz[k]}));
+    l.add(s_.mass[k], snapshot::cross({s_.x[k], s_.y[k], s_.z[k]}, {s_.vx[k], s_.vy[k], s_.vz[k]}));
   }
   return l.value();
 }

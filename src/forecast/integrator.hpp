@@ -13,22 +13,22 @@
 #include "forecast/pair_forces.hpp"
 #include "forecast/state.hpp"
 #include "forecast/team.hpp"
-#include "inspect/vec3.hpp"
+#include "snapshot/vec3.hpp"
 
 namespace forecast {
 
 class Integrator {
  public:
   // May throw std::bad_alloc.
-  Integrator(State start, Team& team, Lanes lanes = widest_lanes());
+  Integrator(State start, Team& team, Lanes lanes = snapshot::widest_lanes());
 
   // One step of length h; every forecast, whatever its step, goes through this one.
   void step(double h);
 
   // Kinetic plus Coulomb energy of the present state (one more pass over the pairs).
   double energy();
-  inspect::Vec3 momentum() const;
-  inspect::Vec3 angular_momentum() const;  // about the origin
+  snapshot::Vec3 momentum() const;
+  snapshot::Vec3 angular_momentum() const;  // about the origin
 
   const State& state() const { return s_; }
   std::uint64_t evaluations() const { return evaluations_; }

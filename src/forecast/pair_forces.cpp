@@ -10,7 +10,9 @@ namespace {
 
 using kernel::Cloud;
 using kernel::Sums;
-namespace lanes = inspect::lanes;
+namespace lanes = snapshot::lanes;
+using snapshot::available;
+using snapshot::widest_lanes;
 
 // Slices of the rows of pairs; a snapshot of fewer particles than kAlone is summed in one slice
 // on the calling thread, where handing the work to the team would cost more than it saves.
@@ -25,40 +27,21 @@ double row_range(const Cloud& c, std::size_t from, std::size_t to, const Sums& f
   return energy ? kernel::row_range<L, true>(c, from, to, f) : kernel::row_range<L, false>(c, from, to, f);
 }
 
-#ifdef INSPECT_LANES_X86
+#ifdef SNAPSHOT_LANES_X86
 // Everything the vector lanes call is inlined here, under the target that has their registers.
-INSPECT_AVX2_TARGET __attribute__((flatten)) double avx2_rows(const Cloud& c, std::size_t from, std::size_t to,
+SNAPSHOT_AVX2_TARGET __attribute__((flatten)) double avx2_rows(const Cloud& c, std::size_t from, std::size_t to,
                                                               const Sums& f, bool energy) {
   return row_range<lanes::Avx2>(c, from, to, f, energy);
 }
-INSPECT_AVX512_TARGET __attribute__((flatten)) double avx512_rows(const Cloud& c, std::size_t from, std::size_t to,
+SNAPSHOT_AVX512_TARGET __attribute__((flatten)) double avx512_rows(const Cloud& c, std::size_t from, std::size_t to,
                                                                   const Sums& f, bool energy) {
   return row_range<lanes::Avx512>(c, from, to, f, energy);
 }
 #endif
 
-bool available(Lanes l) {
-  switch (l) {
-    case Lanes::plain:
-      return true;
-#ifdef INSPECT_LANES_X86
-    case Lanes::sse2:
-      return lanes::Sse2::available();
-    case Lanes::avx2:
-      return lanes::Avx2::available();
-    case Lanes::avx512:
-      return lanes::Avx512::available();
-#else
-    default:
-      return false;
-#endif
-  }
-  return false;
-}
-
 RowRange row_range_in(Lanes l) {
   switch (l) {
-#ifdef INSPECT_LANES_X86
+#ifdef SNAPSHOT_LANES_X86
     case Lanes::avx512:
       return avx512_rows;
     case Lanes::avx2:
@@ -78,27 +61,6 @@ double pairs_before(std::size_t i, std::size_t n) {
 }
 
 }  // namespace
-
-Lanes widest_lanes() {
-  for (Lanes l : {Lanes::avx512, Lanes::avx2, Lanes::sse2}) {
-    if (available(l)) return l;
-  }
-  return Lanes::plain;
-}
-
-const char* lanes_name(Lanes l) {
-  switch (l) {
-    case Lanes::avx512:
-      return "AVX-512";
-    case Lanes::avx2:
-      return "AVX2";
-    case Lanes::sse2:
-      return "SSE2";
-    case Lanes::plain:
-      break;
-  }
-  return "plain";
-}
 
 PairForces::PairForces(std::size_t particles, Team& team, Lanes lanes)
     : team_(team), lanes_(available(lanes) ? lanes : widest_lanes()) {

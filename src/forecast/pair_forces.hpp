@@ -12,21 +12,17 @@
 
 #include "forecast/state.hpp"
 #include "forecast/team.hpp"
+#include "snapshot/lanes.hpp"
 
 namespace forecast {
 
-// The lanes the kernel runs in.
-enum class Lanes { plain, sse2, avx2, avx512 };
-
-// The widest this processor has.
-Lanes widest_lanes();
-const char* lanes_name(Lanes lanes);
+using snapshot::Lanes;
 
 class PairForces {
  public:
   // For `particles` particles; lanes this processor lacks are taken as the widest it has.
   // May throw std::bad_alloc.
-  PairForces(std::size_t particles, Team& team, Lanes lanes = widest_lanes());
+  PairForces(std::size_t particles, Team& team, Lanes lanes = snapshot::widest_lanes());
 
   // The force q_i sum_j q_j (r_i - r_j) / |r_i - r_j|^3 on each particle i of `s` (particles at
   // one place leave each other out). With `energy`, returns the Coulomb energy, the sum over

@@ -219,12 +219,12 @@ double RingModes::orbits_to_grow(double from, double to) const {
 }
 
 ModesOrWhy ring_modes(const Ring& ring) {
-  if (ring.charges < 2) return {std::nullopt, "a single charge and the body make a two-body orbit: it has no ring modes"};
+  if (ring.charges < 2) return {std::nullopt, NoModes::twoBody};
   if (ring.charges > kModesLimit) {
-    return {std::nullopt, "more than " + std::to_string(kModesLimit) + " charges on the circle"};
+    return {std::nullopt, NoModes::tooManyCharges};
   }
   if (!(ring.mass > 0.0 && ring.radius > 0.0 && ring.charge != 0.0)) {
-    return {std::nullopt, "the charges have no mass, no charge or no radius"};
+    return {std::nullopt, NoModes::massless};
   }
   Geometry g(ring);
   // The steady state: the pull on charge 0 toward the centre holds it on the circle.
@@ -234,7 +234,7 @@ ModesOrWhy ring_modes(const Ring& ring) {
     pull += 1.0 / (4.0 * std::sin(half));
   }
   pull = -(ring.charge * ring.charge * pull + ring.charge * ring.centralCharge) / (ring.radius * ring.radius);
-  if (!(pull > 0.0)) return {std::nullopt, "the circle is not bound: the other charges push harder than the body pulls"};
+  if (!(pull > 0.0)) return {std::nullopt, NoModes::notBound};
 
   RingModes modes;
   modes.omega = std::sqrt(pull / (ring.mass * ring.radius));
@@ -242,7 +242,7 @@ ModesOrWhy ring_modes(const Ring& ring) {
   modes.rateUnit = std::sqrt(ring.charge * ring.charge / (ring.mass * g.a3()));
   const auto usable = [](double rate) { return std::isfinite(rate) && rate > 0.0; };
   if (!usable(modes.omega) || !usable(modes.rateUnit) || !usable(modes.period)) {
-    return {std::nullopt, "the circle's rates are beyond the range of double precision"};
+    return {std::nullopt, NoModes::beyondRange};
   }
   for (std::size_t k = 0; k <= ring.charges / 2; ++k) {
     Wave w;
@@ -250,9 +250,7 @@ ModesOrWhy ring_modes(const Ring& ring) {
     const ChargeSums sums = charge_sums(g, k);
     const Growth growth = in_plane_growth(g, sums, k, modes.omega);
     if (growth.info != 0) {
-      return {std::nullopt, "the eigenvalues of the in-plane block of wave k = " + std::to_string(k) +
-                                (growth.info > 0 ? " did not converge" : " could not be sought: it holds a NaN") +
-                                " (LAPACK zgeev info " + std::to_string(growth.info) + ")"};
+      return {std::nullopt, NoModes::eigenproblem, k, growth.info};
     }
     w.growth = growth.growth;
     if (w.growth < kNoGrowth * modes.rateUnit) w.growth = 0.0;
@@ -261,7 +259,7 @@ ModesOrWhy ring_modes(const Ring& ring) {
     if (w.growth > modes.waves[modes.fastest].growth) modes.fastest = modes.waves.size() - 1;
     if (w.outOfPlane < modes.waves[modes.softest].outOfPlane) modes.softest = modes.waves.size() - 1;
   }
-  return {modes, ""};
+  return {modes, NoModes::none};
 }
 
 }  // namespace forecast

@@ -23,7 +23,6 @@
 // A ring of n >= 2 point charges is unstable in the plane: some wave grows as e^(growth t).
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace forecast {
@@ -60,10 +59,25 @@ struct RingModes {
 // Beyond this many charges the blocks are not worked out (their cost grows as n^2).
 inline constexpr std::size_t kModesLimit = 5000;
 
-// The modes, or why there are none ("the circle is not bound", ...).
+// Why a circle has no linear modes.
+enum class NoModes {
+  none,              // it has them
+  twoBody,           // a single charge and the body: a two-body orbit
+  tooManyCharges,    // more than kModesLimit
+  massless,          // no mass, no charge or no radius
+  notBound,          // the other charges push harder than the body pulls
+  beyondRange,       // its rates are beyond the range of double precision
+  eigenproblem,      // LAPACK could not solve the in-plane block of wave `k` (zgeev's `info`)
+  notOneCircle,      // the snapshot is not one circle of charges
+  unequalCharges,    // the charges of the circle differ in mass or charge
+};
+
+// The modes, or why there are none.
 struct ModesOrWhy {
   std::optional<RingModes> modes;
-  std::string why;
+  NoModes why = NoModes::none;
+  std::size_t k = 0;  // NoModes::eigenproblem: the wave, and LAPACK's info
+  int info = 0;
 };
 ModesOrWhy ring_modes(const Ring& ring);
 

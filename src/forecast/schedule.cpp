@@ -18,8 +18,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kChecks = 200;
 // The cost is estimated from evaluations over at most this many particles.
 constexpr std::size_t kCalibrationParticles = 1536;
-// More steps than this are not taken, whatever the cap.
-constexpr double kMostSteps = 1e13;
 
 std::uint64_t pairs_of(std::size_t n) { return n < 2 ? 0 : static_cast<std::uint64_t>(n) * (n - 1) / 2; }
 
@@ -28,26 +26,26 @@ std::uint64_t checks(std::uint64_t steps) { return 2 + (steps - 1) / check_every
 
 }  // namespace
 
-std::string plan(const inspect::Diagnostics& d, const Options& o, Schedule& s) {
-  if (!d.finiteValues) return "the snapshot holds values that are not numbers";
-  if (d.circles.empty()) return "the snapshot has no circle of charges to follow";
+NotRun plan(const snapshot::Diagnostics& d, const Options& o, Schedule& s) {
+  if (!d.finiteValues) return NotRun::notFinite;
+  if (d.circles.empty()) return NotRun::noCircle;
   s.shortest = std::numeric_limits<double>::infinity();
-  for (const inspect::CircleReport& c : d.circles) {
+  for (const snapshot::CircleReport& c : d.circles) {
     if (c.period > 0.0 && std::isfinite(c.period)) s.shortest = std::min(s.shortest, c.period);
   }
   const double p1 = d.circles[0].period;
-  if (!std::isfinite(s.shortest)) return "no circle turns: none has a finite period";
+  if (!std::isfinite(s.shortest)) return NotRun::noneTurns;
   if (o.until <= 0.0 && !(p1 > 0.0 && std::isfinite(p1))) {
-    return "circle 1 does not turn, so its orbits cannot measure the forecast: give its length in tU";
+    return NotRun::circle1Still;
   }
   s.until = o.until > 0.0 ? o.until : o.orbits * p1;
   const double most = s.shortest / o.stepsPerPeriod;
   s.every = o.every > 0.0 ? std::min(o.every, s.until) : s.until / static_cast<double>(std::max<std::size_t>(o.samples, 1));
-  if (!(s.until > 0.0 && std::isfinite(s.until) && most > 0.0 && s.every > 0.0)) return "the run has no length";
+  if (!(s.until > 0.0 && std::isfinite(s.until) && most > 0.0 && s.every > 0.0)) return NotRun::noLength;
   double perInterval = std::ceil(s.every / most);
   double intervals = std::floor(s.until / s.every * (1.0 + 1e-12));
   if (perInterval * intervals > kMostSteps || s.until / most > kMostSteps) {
-    return "it would take more than " + short_number(kMostSteps) + " steps";
+    return NotRun::tooManySteps;
   }
   s.perInterval = static_cast<std::uint64_t>(perInterval);
   s.intervals = static_cast<std::uint64_t>(intervals);
@@ -55,20 +53,20 @@ std::string plan(const inspect::Diagnostics& d, const Options& o, Schedule& s) {
   s.rest = s.until - intervals * s.every;
   if (s.rest <= 1e-9 * s.every) s.rest = 0.0;
   s.restSteps = s.rest > 0.0 ? static_cast<std::uint64_t>(std::ceil(s.rest / most)) : 0;
-  return "";
+  return NotRun::none;
 }
 
 std::uint64_t check_every(std::uint64_t steps) { return std::max<std::uint64_t>(1, (steps + kChecks - 1) / kChecks); }
 
 // Times a few evaluations over the first particles of the snapshot, on the team the run uses.
-Cost cost_of(const inspect::Snapshot& snap, const Schedule& s, Team& team, const Options& o) {
+Cost cost_of(const snapshot::Snapshot& snap, const Schedule& s, Team& team, const Options& o) {
   Cost c;
   c.steps = s.steps();
   c.evaluations = 3 * c.steps + checks(c.steps);
   const std::size_t n = snap.particles.size();
   c.pairTerms = c.evaluations * pairs_of(n);
   const std::size_t m = std::min(n, kCalibrationParticles);
-  State sample(std::vector<inspect::Particle>(snap.particles.begin(), snap.particles.begin() + m));
+  State sample(std::vector<snapshot::Particle>(snap.particles.begin(), snap.particles.begin() + m));
   PairForces forces(m, team, o.lanes);
   std::vector<double> fx, fy, fz;
   double best = std::numeric_limits<double>::infinity();
@@ -80,13 +78,6 @@ Cost cost_of(const inspect::Snapshot& snap, const Schedule& s, Team& team, const
   double scale = pairs_of(m) > 0 ? static_cast<double>(pairs_of(n)) / static_cast<double>(pairs_of(m)) : 1.0;
   c.seconds = static_cast<double>(c.evaluations) * best * std::max(scale, 1.0);
   return c;
-}
-
-std::string duration_text(double seconds) {
-  if (seconds < 120.0) return short_number(std::ceil(seconds)) + " s";
-  if (seconds < 7200.0) return short_number(std::ceil(seconds / 60.0)) + " minutes";
-  if (seconds < 2.0 * 86400.0) return short_number(std::ceil(seconds / 360.0) / 10.0) + " hours";
-  return short_number(std::ceil(seconds / 8640.0) / 10.0) + " days";
 }
 
 }  // namespace forecast

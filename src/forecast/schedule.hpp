@@ -3,10 +3,11 @@
 // most the shortest circle period over Options::stepsPerPeriod, shortened so that a whole
 // number of steps fills each sampling interval and the last, shorter, rest of the run.
 #include <cstdint>
-#include <string>
 
-#include "forecast/forecast.hpp"
+#include "forecast/options.hpp"
 #include "forecast/team.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace forecast {
 
@@ -22,16 +23,13 @@ struct Schedule {
   std::uint64_t steps() const { return intervals * perInterval + restSteps; }
 };
 
-// Sets `s` for the run `o` asks for; why it cannot, or "".
-std::string plan(const inspect::Diagnostics& d, const Options& o, Schedule& s);
+// Sets `s` for the run `o` asks for; why it cannot, or NotRun::none.
+NotRun plan(const snapshot::Diagnostics& d, const Options& o, Schedule& s);
 
 // The energy is checked every this many steps (about 200 times a run).
 std::uint64_t check_every(std::uint64_t steps);
 
 // The cost of the run, its time from a few evaluations timed on the team the run will use.
-Cost cost_of(const inspect::Snapshot& snap, const Schedule& s, Team& team, const Options& o);
-
-// "45 s", "16 minutes", "3.5 hours", "2.1 days".
-std::string duration_text(double seconds);
+Cost cost_of(const snapshot::Snapshot& snap, const Schedule& s, Team& team, const Options& o);
 
 }  // namespace forecast

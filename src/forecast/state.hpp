@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "inspect/snapshot.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace forecast {
 
@@ -16,7 +16,7 @@ struct State {
   std::vector<double> mass;        // of the total mass
 
   State() = default;
-  explicit State(const std::vector<inspect::Particle>& particles);  // may throw std::bad_alloc
+  explicit State(const std::vector<snapshot::Particle>& particles);  // may throw std::bad_alloc
   std::size_t size() const { return x.size(); }
 };
 

@@ -11,36 +11,36 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-inspect::Vec3 position(const State& s, std::size_t k) { return {s.x[k], s.y[k], s.z[k]}; }
-inspect::Vec3 velocity(const State& s, std::size_t k) { return {s.vx[k], s.vy[k], s.vz[k]}; }
+snapshot::Vec3 position(const State& s, std::size_t k) { return {s.x[k], s.y[k], s.z[k]}; }
+snapshot::Vec3 velocity(const State& s, std::size_t k) { return {s.vx[k], s.vy[k], s.vz[k]}; }
 
 // A unit vector at right angles to `axis`.
-inspect::Vec3 across(inspect::Vec3 axis) {
-  inspect::Vec3 other = std::fabs(axis.x) < 0.9 ? inspect::Vec3{1.0, 0.0, 0.0} : inspect::Vec3{0.0, 1.0, 0.0};
-  return inspect::unit(inspect::cross(axis, other));
+snapshot::Vec3 across(snapshot::Vec3 axis) {
+  snapshot::Vec3 other = std::fabs(axis.x) < 0.9 ? snapshot::Vec3{1.0, 0.0, 0.0} : snapshot::Vec3{0.0, 1.0, 0.0};
+  return snapshot::unit(snapshot::cross(axis, other));
 }
 
 }  // namespace
 
-Watch::Watch(const State& start, const inspect::Diagnostics& d, double until, std::size_t bins)
+Watch::Watch(const State& start, const snapshot::Diagnostics& d, double until, std::size_t bins)
     : axis_(d.frame.axis), until_(until) {
-  const inspect::Vec3 body = position(start, 0), bodyVelocity = velocity(start, 0);
+  const snapshot::Vec3 body = position(start, 0), bodyVelocity = velocity(start, 0);
   e1_ = across(axis_);
   if (!d.circles.empty()) {
-    inspect::Vec3 first = inspect::off_axis(position(start, d.circles[0].members[0]) - body, axis_);
-    if (inspect::norm(first) > 0.0) e1_ = inspect::unit(first);
+    snapshot::Vec3 first = snapshot::off_axis(position(start, d.circles[0].members[0]) - body, axis_);
+    if (snapshot::norm(first) > 0.0) e1_ = snapshot::unit(first);
   }
-  e2_ = inspect::cross(axis_, e1_);
-  for (const inspect::CircleReport& c : d.circles) {
+  e2_ = snapshot::cross(axis_, e1_);
+  for (const snapshot::CircleReport& c : d.circles) {
     Circle circle;
     circle.members = c.members;
     circle.radius = c.radius;
     // The angular velocity about the axis, from the charges' own motion about the body.
     long double spin = 0.0L;
     for (std::size_t k : c.members) {
-      inspect::Vec3 r = position(start, k) - body;
-      inspect::Vec3 out = inspect::off_axis(r, axis_);
-      spin += inspect::dot(inspect::cross(r, velocity(start, k) - bodyVelocity), axis_) / inspect::dot(out, out);
+      snapshot::Vec3 r = position(start, k) - body;
+      snapshot::Vec3 out = snapshot::off_axis(r, axis_);
+      spin += snapshot::dot(snapshot::cross(r, velocity(start, k) - bodyVelocity), axis_) / snapshot::dot(out, out);
       circle.startAngle.push_back(angle(start, k));
     }
     circle.omega = static_cast<double>(spin / static_cast<long double>(c.members.size()));
@@ -58,12 +58,12 @@ Watch::Watch(const State& start, const inspect::Diagnostics& d, double until, st
 }
 
 double Watch::angle(const State& s, std::size_t k) const {
-  inspect::Vec3 r = position(s, k) - position(s, 0);
-  return std::atan2(inspect::dot(r, e2_), inspect::dot(r, e1_));
+  snapshot::Vec3 r = position(s, k) - position(s, 0);
+  return std::atan2(snapshot::dot(r, e2_), snapshot::dot(r, e1_));
 }
 
 void Watch::look(const State& s, double t, bool phases) {
-  const inspect::Vec3 body = position(s, 0);
+  const snapshot::Vec3 body = position(s, 0);
   for (std::size_t c = 0; c < circles_.size(); ++c) {
     Circle& circle = circles_[c];
     CircleNow now;
@@ -72,9 +72,9 @@ void Watch::look(const State& s, double t, bool phases) {
     bool first = true;
     for (std::size_t i = 0; i < circle.members.size(); ++i) {
       const std::size_t k = circle.members[i];
-      const inspect::Vec3 r = position(s, k) - body;
-      const double h = inspect::dot(r, axis_);
-      const double rho = std::sqrt(std::max(inspect::dot(r, r) - h * h, 0.0));
+      const snapshot::Vec3 r = position(s, k) - body;
+      const double h = snapshot::dot(r, axis_);
+      const double rho = std::sqrt(std::max(snapshot::dot(r, r) - h * h, 0.0));
       const double excursion = (rho - circle.radius) / circle.radius;
       const double height = std::fabs(h) / circle.radius;
       double departure = std::hypot(excursion, height);
@@ -139,14 +139,14 @@ double Watch::Fit::growth() const {
 void Watch::look_at_waves(const State& s, double t) {
   if (wavesDone_) return;
   const Circle& circle = circles_[0];
-  const inspect::Vec3 body = position(s, 0);
+  const snapshot::Vec3 body = position(s, 0);
   const std::size_t waves = waves_.size();
   // Sums over the charges of e^(-i k phi_j) times each displacement (radial, along, height).
   std::vector<std::complex<double>> sums(3 * waves);
   for (std::size_t i = 0; i < circle.members.size(); ++i) {
-    const inspect::Vec3 r = position(s, circle.members[i]) - body;
-    const double h = inspect::dot(r, axis_);
-    const double rho = std::sqrt(std::max(inspect::dot(r, r) - h * h, 0.0));
+    const snapshot::Vec3 r = position(s, circle.members[i]) - body;
+    const double h = snapshot::dot(r, axis_);
+    const double rho = std::sqrt(std::max(snapshot::dot(r, r) - h * h, 0.0));
     const double along[3] = {(rho - circle.radius) / circle.radius, circle.slip[i], h / circle.radius};
     const std::complex<double> turn = std::polar(1.0, -circle.startAngle[i]);
     std::complex<double> e = 1.0;

@@ -9,18 +9,14 @@
 // a charge that leaves the plane adds its height. Motion along the circle is not a departure:
 // that is the phase slip, the angle a charge has gained on the circle turned rigidly at its
 // start angular velocity.
-#include <array>
 #include <cstddef>
 #include <vector>
 
+#include "forecast/records.hpp"
 #include "forecast/state.hpp"
-#include "inspect/diagnostics.hpp"
+#include "snapshot/diagnostics.hpp"
 
 namespace forecast {
-
-// The departures whose first time is recorded, and the verdict's (kLevels[kVerdictLevel]).
-inline constexpr std::array<double, 3> kLevels = {1e-6, 1e-3, 1e-1};
-inline constexpr std::size_t kVerdictLevel = 1;
 
 // A lone circle's displacements are also taken apart into waves along it, as its linear modes
 // are (ring_modes.hpp): wave k's amplitude is the size, relative to R, of the part of the
@@ -41,44 +37,11 @@ inline constexpr double kFitSpan = 100.0;
 // Circles of more charges are not taken apart into waves (the cost grows as the square).
 inline constexpr std::size_t kWavesLimit = 1000;
 
-// One circle at one moment, over its charges.
-struct CircleNow {
-  double departure = 0.0;  // largest, relative to R
-  double low = 0.0;        // smallest (rho - R) / R
-  double high = 0.0;       // largest (rho - R) / R
-  double height = 0.0;     // largest |h| / R
-  double slip = 0.0;       // largest |phase slip| [rad], as of the last look with phases
-};
-
-// One circle over the run so far.
-struct CircleRecord {
-  double departure = 0.0;  // largest departure
-  double low = 0.0;        // smallest (rho - R) / R
-  double high = 0.0;       // largest (rho - R) / R
-  double height = 0.0;     // largest |h| / R
-  double slip = 0.0;       // largest |phase slip| [rad]
-  std::array<double, kLevels.size()> first{};  // first time at each level [tU]; -1: not reached
-  // The largest departure in each of the run's equal time bins; -1 in a bin no look fell into
-  // (more bins than steps).
-  std::vector<float> envelope;
-};
-
-// The waves of a lone circle: measured growth rate of each wave k = 0 .. n/2 [1/tU], -1 where
-// it could not be measured (wave 0 always).
-struct WaveGrowth {
-  std::vector<double> growth;
-  // The wave that leads when the largest reaches kGrowthTo, the one that breaks the circle up;
-  // 0 when no wave got that far. Which wave that is depends on the rounding that seeded each.
-  std::size_t leading = 0;
-  // The wave of the largest measured growth; 0 when none was measured.
-  std::size_t fastest() const;
-};
-
 class Watch {
  public:
   // The circles of `d`, looked at from particle 0, the central body. `until` and `bins` set the
   // time bins of the envelopes. May throw std::bad_alloc.
-  Watch(const State& start, const inspect::Diagnostics& d, double until, std::size_t bins);
+  Watch(const State& start, const snapshot::Diagnostics& d, double until, std::size_t bins);
 
   // Looks at the state at time t; with `phases`, also at the charges' angles (which must be
   // looked at often enough that no charge gains half a turn on its circle in between).
@@ -107,7 +70,7 @@ class Watch {
   double angle(const State& s, std::size_t k) const;
   void look_at_waves(const State& s, double t);
 
-  inspect::Vec3 axis_, e1_, e2_;
+  snapshot::Vec3 axis_, e1_, e2_;
   double until_;
   std::vector<Circle> circles_;
   std::vector<CircleNow> now_;

@@ -1,5 +1,5 @@
 #include "inspect/csv_report.hpp"
-#include "inspect/text_form.hpp"
+#include "snapshot/text_form.hpp"
 
 #include <cstdio>
 #include <string>
@@ -12,23 +12,23 @@ namespace {
 
 }  // namespace
 
-void write_csv(std::ostream& out, const Diagnostics& d) {
+void write_csv(std::ostream& out, const snapshot::Diagnostics& d) {
   out << "circle,charges,radius_lU,speed_lU_per_tU,period_tU,residual,worst_particle,"
          "charges_summed,charges_unbalanced,balanced,limit"
       << csv_physical_header() << '\n';
   // Row 0, the central body: its distance from and speed about the centre of mass (no period:
   // it follows all its circles at once), and its pull against its recoil.
   if (d.finiteValues && d.particles > 0) {
-    const CentralReport& c = d.central;
-    out << "0,1," << exact_real(c.distance) << ',' << exact_real(c.speed) << ",," << exact_real(c.residual)
+    const snapshot::CentralReport& c = d.central;
+    out << "0,1," << snapshot::exact_real(c.distance) << ',' << snapshot::exact_real(c.speed) << ",," << snapshot::exact_real(c.residual)
         << ",1,1," << (c.balanced ? 0 : 1) << ',' << (c.balanced ? "yes" : "no") << ','
-        << exact_real(c.limit) << csv_physical_central(c, d.units) << '\n';
+        << snapshot::exact_real(c.limit) << csv_physical_central(c, d.units) << '\n';
   }
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    const CircleReport& c = d.circles[i];
-    out << i + 1 << ',' << c.charges << ',' << exact_real(c.radius) << ',' << exact_real(c.speed) << ','
-        << exact_real(c.period) << ',' << exact_real(c.residual) << ',' << c.worst << ',' << c.checked << ','
-        << c.unbalanced << ',' << (c.balanced() ? "yes" : "no") << ',' << exact_real(c.limit)
+    const snapshot::CircleReport& c = d.circles[i];
+    out << i + 1 << ',' << c.charges << ',' << snapshot::exact_real(c.radius) << ',' << snapshot::exact_real(c.speed) << ','
+        << snapshot::exact_real(c.period) << ',' << snapshot::exact_real(c.residual) << ',' << c.worst << ',' << c.checked << ','
+        << c.unbalanced << ',' << (c.balanced() ? "yes" : "no") << ',' << snapshot::exact_real(c.limit)
         << csv_physical_values(c, d.units) << '\n';
   }
 }

@@ -4,10 +4,10 @@
 // number is written as nan, inf or -inf.
 #include <ostream>
 
-#include "inspect/diagnostics.hpp"
+#include "snapshot/diagnostics.hpp"
 
 namespace inspect {
 
-void write_csv(std::ostream& out, const Diagnostics& d);
+void write_csv(std::ostream& out, const snapshot::Diagnostics& d);
 
 }  // namespace inspect

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/exports.hpp"
-#include "inspect/text_form.hpp"
 #include "cli/whole_file.hpp"
+#include "inspect/exports.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace inspect {
 
@@ -34,9 +34,9 @@ struct Types {
   std::vector<std::size_t> of;
 };
 
-Types types_of(const Snapshot& snap) {
+Types types_of(const snapshot::Snapshot& snap) {
   Types t;
-  for (const Particle& p : snap.particles) {
+  for (const snapshot::Particle& p : snap.particles) {
     auto at = std::find(t.masses.begin(), t.masses.end(), p.mass);
     if (at == t.masses.end()) {
       t.masses.push_back(p.mass);
@@ -49,14 +49,14 @@ Types types_of(const Snapshot& snap) {
 }
 
 // Twice the distance of the particle farthest from the centre of mass; 1 for a lone particle.
-double system_size(const Snapshot& snap, const Diagnostics& d) {
+double system_size(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
   double reach = 0.0;
-  for (const Particle& p : snap.particles) reach = std::max(reach, norm(p.pos - d.frame.centre));
+  for (const snapshot::Particle& p : snap.particles) reach = std::max(reach, snapshot::norm(p.pos - d.frame.centre));
   return reach > 0.0 ? 2.0 * reach : 1.0;
 }
 
 // The shortest finite period of a circle, with its number; 0 when there is none.
-std::pair<double, std::size_t> shortest_period(const Diagnostics& d) {
+std::pair<double, std::size_t> shortest_period(const snapshot::Diagnostics& d) {
   double shortest = 0.0;
   std::size_t circle = 0;
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
@@ -69,9 +69,9 @@ std::pair<double, std::size_t> shortest_period(const Diagnostics& d) {
   return {shortest, circle};
 }
 
-std::string data_file(const Snapshot& snap, const Types& types, double size) {
+std::string data_file(const snapshot::Snapshot& snap, const Types& types, double size) {
   std::string out = "LAMMPS data file from ringinspect " RINGINIT_VERSION ": " +
-                    valid_utf8(snap.name) + ", " + std::to_string(snap.particles.size()) +
+                    snapshot::valid_utf8(snap.name) + ", " + std::to_string(snap.particles.size()) +
                     " particles; lj units, Coulomb coupling 1 (see in.ring)\n\n";
   out += std::to_string(snap.particles.size()) + " atoms\n";
   out += std::to_string(types.masses.size()) + " atom types\n\n";
@@ -79,36 +79,36 @@ std::string data_file(const Snapshot& snap, const Types& types, double size) {
   // with them but never shrink below this (a flat system keeps a thickness that parallel runs
   // can divide).
   const char* names[3][2] = {{"xlo", "xhi"}, {"ylo", "yhi"}, {"zlo", "zhi"}};
-  Vec3 low{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+  snapshot::Vec3 low{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
            std::numeric_limits<double>::infinity()};
-  Vec3 high = -1.0 * low;
-  for (const Particle& p : snap.particles) {
+  snapshot::Vec3 high = -1.0 * low;
+  for (const snapshot::Particle& p : snap.particles) {
     low = {std::min(low.x, p.pos.x), std::min(low.y, p.pos.y), std::min(low.z, p.pos.z)};
     high = {std::max(high.x, p.pos.x), std::max(high.y, p.pos.y), std::max(high.z, p.pos.z)};
   }
   double lows[3] = {low.x, low.y, low.z}, highs[3] = {high.x, high.y, high.z};
   for (int k = 0; k < 3; ++k) {
-    out += exact_real(lows[k] - size) + " " + exact_real(highs[k] + size) + " " + names[k][0] + " " +
+    out += snapshot::exact_real(lows[k] - size) + " " + snapshot::exact_real(highs[k] + size) + " " + names[k][0] + " " +
            names[k][1] + "\n";
   }
   out += "\nMasses\n\n";
   for (std::size_t t = 0; t < types.masses.size(); ++t) {
     std::size_t first = static_cast<std::size_t>(
         std::find(types.of.begin(), types.of.end(), t + 1) - types.of.begin());
-    out += std::to_string(t + 1) + " " + exact_real(types.masses[t]) +
+    out += std::to_string(t + 1) + " " + snapshot::exact_real(types.masses[t]) +
            (first == 0 ? "  # the central body\n"
                        : "  # from particle " + std::to_string(first + 1) + " on\n");
   }
   out += "\nAtoms # charge\n\n";
   for (std::size_t k = 0; k < snap.particles.size(); ++k) {
-    const Particle& p = snap.particles[k];
-    out += std::to_string(k + 1) + " " + std::to_string(types.of[k]) + " " + exact_real(p.charge) + " " +
-           exact_real(p.pos.x) + " " + exact_real(p.pos.y) + " " + exact_real(p.pos.z) + "\n";
+    const snapshot::Particle& p = snap.particles[k];
+    out += std::to_string(k + 1) + " " + std::to_string(types.of[k]) + " " + snapshot::exact_real(p.charge) + " " +
+           snapshot::exact_real(p.pos.x) + " " + snapshot::exact_real(p.pos.y) + " " + snapshot::exact_real(p.pos.z) + "\n";
   }
   out += "\nVelocities\n\n";
   for (std::size_t k = 0; k < snap.particles.size(); ++k) {
-    const Particle& p = snap.particles[k];
-    out += std::to_string(k + 1) + " " + exact_real(p.vel.x) + " " + exact_real(p.vel.y) + " " + exact_real(p.vel.z) +
+    const snapshot::Particle& p = snap.particles[k];
+    out += std::to_string(k + 1) + " " + snapshot::exact_real(p.vel.x) + " " + snapshot::exact_real(p.vel.y) + " " + snapshot::exact_real(p.vel.z) +
            "\n";
   }
   return out;
@@ -166,7 +166,7 @@ dump_modify     particles sort id format float %.17g
 run             ${steps}
 )";
 
-std::string input_script(const Snapshot& snap, const Diagnostics& d, double step, double period,
+std::string input_script(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, double step, double period,
                          std::size_t circle) {
   double size = system_size(snap, d);
   // The list is rebuilt when a particle has moved half the skin: a tenth of the innermost
@@ -180,21 +180,21 @@ std::string input_script(const Snapshot& snap, const Diagnostics& d, double step
             " s, mTot = " + shown(d.units.kilogram) +
             " kg, energy unit = " + shown(d.units.electronvolts(1.0)) + " eV\n";
   }
-  const std::pair<const char*, std::string> fields[] = {{"@SNAPSHOT@", valid_utf8(snap.name)},
+  const std::pair<const char*, std::string> fields[] = {{"@SNAPSHOT@", snapshot::valid_utf8(snap.name)},
                                                         {"@VERSION@", RINGINIT_VERSION},
                                                         {"@UNITS@", units},
-                                                        {"@T@", exact_real(d.kinetic)},
-                                                        {"@U@", exact_real(d.potential)},
-                                                        {"@E@", exact_real(d.kinetic + d.potential)},
+                                                        {"@T@", snapshot::exact_real(d.kinetic)},
+                                                        {"@U@", snapshot::exact_real(d.potential)},
+                                                        {"@E@", snapshot::exact_real(d.kinetic + d.potential)},
                                                         {"@DUMP@", kLammpsDump},
-                                                        {"@DT@", exact_real(step)},
+                                                        {"@DT@", snapshot::exact_real(step)},
                                                         {"@CIRCLE@", std::to_string(circle)},
-                                                        {"@PERIOD@", exact_real(period)},
+                                                        {"@PERIOD@", snapshot::exact_real(period)},
                                                         {"@DATA@", kLammpsData},
                                                         {"@DIAMETERS@", shown(kCutoffDiameters)},
                                                         {"@SIZE@", shown(size)},
-                                                        {"@CUTOFF@", exact_real(kCutoffDiameters * size)},
-                                                        {"@SKIN@", exact_real(skin)}};
+                                                        {"@CUTOFF@", snapshot::exact_real(kCutoffDiameters * size)},
+                                                        {"@SKIN@", snapshot::exact_real(skin)}};
   std::string out = kScript;
   for (const auto& [name, value] : fields) {
     for (std::size_t at = out.find(name); at != std::string::npos;
@@ -221,8 +221,8 @@ std::optional<std::string> folder_ready(const std::string& folder) {
 std::string lammps_data_path(const std::string& folder) { return folder + "/" + kLammpsData; }
 std::string lammps_input_path(const std::string& folder) { return folder + "/" + kLammpsInput; }
 
-std::optional<std::string> export_lammps(const std::string& folder, const Snapshot& snap,
-                                         const Diagnostics& d, double step) {
+std::optional<std::string> export_lammps(const std::string& folder, const snapshot::Snapshot& snap,
+                                         const snapshot::Diagnostics& d, double step) {
   if (!d.finiteValues) return std::string("the snapshot holds values that are not numbers");
   if (snap.particles.empty()) return std::string("the snapshot holds no particle");
   Types types = types_of(snap);

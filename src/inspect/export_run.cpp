@@ -31,7 +31,7 @@ std::optional<std::string> export_clash(const std::vector<ExportRequest>& export
 }
 
 std::vector<ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
-                                      const Snapshot& snap, const Diagnostics& d, bool announce) {
+                                      const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, bool announce) {
   std::vector<ExportOutcome> outcomes;
   for (const ExportRequest& e : exports) {
     ExportOutcome o = outcome_of(e);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "inspect/diagnostics.hpp"
 #include "inspect/exports.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect {
 
@@ -24,6 +24,6 @@ std::optional<std::string> export_clash(const std::vector<ExportRequest>& export
 // Writes every export asked for; `step` is the LAMMPS time step in tU (0: its own choice);
 // `announce` names the files written on standard output.
 std::vector<ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
-                                      const Snapshot& snap, const Diagnostics& d, bool announce);
+                                      const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, bool announce);
 
 }  // namespace inspect

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "inspect/exports.hpp"
-#include "inspect/physical_units.hpp"
-#include "inspect/text_form.hpp"
 #include "cli/whole_file.hpp"
+#include "inspect/exports.hpp"
+#include "snapshot/physical_units.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace inspect {
 
@@ -25,7 +25,7 @@ constexpr const char* kElements[] = {
     "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf",
     "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
 
-const char* species(const Particle& p, bool central) {
+const char* species(const snapshot::Particle& p, bool central) {
   constexpr double kLast = sizeof kElements / sizeof kElements[0] - 1;
   if (central && p.charge >= 1.0 && p.charge <= kLast && p.charge == std::floor(p.charge)) {
     return kElements[static_cast<int>(p.charge)];
@@ -36,20 +36,20 @@ const char* species(const Particle& p, bool central) {
 // A text for a quoted value of the comment line: no quotes or line ends inside.
 std::string quotable(const std::string& text) {
   std::string out;
-  for (char c : valid_utf8(text)) out += c == '"' ? '\'' : c;
+  for (char c : snapshot::valid_utf8(text)) out += c == '"' ? '\'' : c;
   return out;
 }
 
 }  // namespace
 
-std::optional<std::string> export_xyz(const std::string& file, const Snapshot& snap,
-                                      const Diagnostics& d) {
+std::optional<std::string> export_xyz(const std::string& file, const snapshot::Snapshot& snap,
+                                      const snapshot::Diagnostics& d) {
   if (!d.finiteValues) return std::string("the snapshot holds values that are not numbers");
-  const PhysicalUnits& u = d.units;
+  const snapshot::PhysicalUnits& u = d.units;
   // Angstrom, angstrom per femtosecond and daltons when the scales are known.
-  double length = u.known ? u.metre / codata::kAngstrom : 1.0;
-  double speed = u.known ? u.speed * codata::kFemtosecond / codata::kAngstrom : 1.0;
-  double mass = u.known ? u.kilogram / codata::kDalton : 1.0;
+  double length = u.known ? u.metre / snapshot::codata::kAngstrom : 1.0;
+  double speed = u.known ? u.speed * snapshot::codata::kFemtosecond / snapshot::codata::kAngstrom : 1.0;
+  double mass = u.known ? u.kilogram / snapshot::codata::kDalton : 1.0;
   std::string out = std::to_string(snap.particles.size()) + "\n";
   out += "Properties=species:S:1:pos:R:3:velo:R:3:masses:R:1:charge:R:1 pbc=\"F F F\" units=\"";
   out += u.known
@@ -57,17 +57,17 @@ std::optional<std::string> export_xyz(const std::string& file, const Snapshot& s
              : "the snapshot's: positions in lU, velocities in lU/tU, masses in mTot, charges in e";
   out += "\" source=\"ringinspect " RINGINIT_VERSION ": " + quotable(snap.name) + "\"";
   if (u.known) {
-    out += " lU_m=" + exact_real(u.metre) + " tU_s=" + exact_real(u.second) + " mTot_kg=" + exact_real(u.kilogram) +
-           " kinetic_energy_eV=" + exact_real(u.electronvolts(d.kinetic)) +
-           " coulomb_energy_eV=" + exact_real(u.electronvolts(d.potential));
+    out += " lU_m=" + snapshot::exact_real(u.metre) + " tU_s=" + snapshot::exact_real(u.second) + " mTot_kg=" + snapshot::exact_real(u.kilogram) +
+           " kinetic_energy_eV=" + snapshot::exact_real(u.electronvolts(d.kinetic)) +
+           " coulomb_energy_eV=" + snapshot::exact_real(u.electronvolts(d.potential));
   }
   out += "\n";
   for (std::size_t k = 0; k < snap.particles.size(); ++k) {
-    const Particle& p = snap.particles[k];
+    const snapshot::Particle& p = snap.particles[k];
     out += species(p, k == 0);
     for (double v : {p.pos.x * length, p.pos.y * length, p.pos.z * length, p.vel.x * speed,
                      p.vel.y * speed, p.vel.z * speed, p.mass * mass, p.charge}) {
-      out += " " + exact_real(v);
+      out += " " + snapshot::exact_real(v);
     }
     out += "\n";
   }

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "inspect/diagnostics.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect {
 
@@ -43,13 +43,13 @@ std::string lammps_input_path(const std::string& folder);
 // Writes the data file and the input script into `folder` (made when missing); `step` in tU,
 // 0 for 1 / kStepsPerPeriod of the shortest circle period. Nothing when written, otherwise why
 // not.
-std::optional<std::string> export_lammps(const std::string& folder, const Snapshot& snap,
-                                         const Diagnostics& d, double step);
+std::optional<std::string> export_lammps(const std::string& folder, const snapshot::Snapshot& snap,
+                                         const snapshot::Diagnostics& d, double step);
 
 // Writes the snapshot as extended XYZ: species, positions, velocities, masses and charges, in
 // angstrom, angstrom per femtosecond, daltons and elementary charges when the trailer gives the
 // physical scales, otherwise in the snapshot's own units (the comment line says which).
-std::optional<std::string> export_xyz(const std::string& file, const Snapshot& snap,
-                                      const Diagnostics& d);
+std::optional<std::string> export_xyz(const std::string& file, const snapshot::Snapshot& snap,
+                                      const snapshot::Diagnostics& d);
 
 }  // namespace inspect

@@ -1,5 +1,5 @@
 #include "inspect/physical_report.hpp"
-#include "inspect/text_form.hpp"
+#include "snapshot/text_form.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -18,15 +18,15 @@ std::string printed(const char* pattern, double v) {
 }
 
 // The value where the table always had it, then in eV and hartree in columns of their own.
-void energy_line(std::ostream& out, const char* label, double e, const PhysicalUnits& u) {
+void energy_line(std::ostream& out, const char* label, double e, const snapshot::PhysicalUnits& u) {
   std::string l = label;
   l.resize(24, ' ');
   std::string value = printed("%.15e", e);
   out << "  " << l << value;
   if (u.known) {
     out << std::string(value.size() < 22 ? 22 - value.size() : 0, ' ')
-        << padded(printed("%#.7g", u.electronvolts(e)), 14) << " eV"
-        << padded(printed("%#.7g", u.hartrees(e)), 14) << " hartree";
+        << snapshot::padded(printed("%#.7g", u.electronvolts(e)), 14) << " eV"
+        << snapshot::padded(printed("%#.7g", u.hartrees(e)), 14) << " hartree";
   }
   out << '\n';
 }
@@ -38,11 +38,11 @@ constexpr const char* kRemovalRule[2] = {
 
 }  // namespace
 
-double known(const PhysicalUnits& u, double value) { return u.known ? value : kNaN; }
+double known(const snapshot::PhysicalUnits& u, double value) { return u.known ? value : kNaN; }
 
 std::string removal_rule() { return std::string(kRemovalRule[0]) + " " + kRemovalRule[1]; }
 
-void write_energy_lines(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u) {
+void write_energy_lines(std::ostream& out, const snapshot::Diagnostics& d, const snapshot::PhysicalUnits& u) {
   energy_line(out, "kinetic energy T", d.kinetic, u);
   if (!d.energyKnown) {
     out << "  Coulomb energy U        not known (some circles had no charge summed)\n";
@@ -52,7 +52,7 @@ void write_energy_lines(std::ostream& out, const Diagnostics& d, const PhysicalU
   energy_line(out, "total energy E = T + U", d.kinetic + d.potential, u);
 }
 
-void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& u) {
+void write_units_line(std::ostream& out, const snapshot::Trailer& t, const snapshot::PhysicalUnits& u) {
   std::string lead = "  units                   ";
   if (!u.known) {
     out << lead << "lU = " << printed("%.6e", t.lU) << ", tU = " << printed("%.6e", t.vInv * t.lU)
@@ -67,24 +67,24 @@ void write_units_line(std::ostream& out, const Trailer& t, const PhysicalUnits& 
       << more << "mTot = " << printed("%.6e", u.kilogram)
       << " kg; speeds in lU/tU = " << printed("%.6e", u.speed) << " m/s,\n"
       << more << "energies in mTot lU^2/tU^2 = " << printed("%.6e", u.joule)
-      << " J = " << printed("%#.7g", u.electronvolts(1.0)) << " eV (" << codata::kSource << ")\n";
+      << " J = " << printed("%#.7g", u.electronvolts(1.0)) << " eV (" << snapshot::codata::kSource << ")\n";
 }
 
-void write_physical_circles(std::ostream& out, const Diagnostics& d, const PhysicalUnits& u,
+void write_physical_circles(std::ostream& out, const snapshot::Diagnostics& d, const snapshot::PhysicalUnits& u,
                             const std::vector<std::size_t>& rows) {
   if (d.circles.empty() || !u.known) return;
   out << "\n  circle      radius [m]  radius [a0]     speed [m/s]      period [s]  period [fs]"
          "  removal [eV]\n";
   for (std::size_t i : rows) {
-    const CircleReport& c = d.circles[i];
+    const snapshot::CircleReport& c = d.circles[i];
     // A circle none of whose charges was summed has no removal energy.
     std::string removal =
         std::isnan(c.removal) ? std::string("-") : printed("%#.7g", u.electronvolts(c.removal));
-    out << padded(std::to_string(i + 1), 8) << padded(printed("%.6e", u.metres(c.radius)), 16)
-        << padded(printed("%#.7g", u.bohr(c.radius)), 13)
-        << padded(printed("%.6e", u.metres_per_second(c.speed)), 16)
-        << padded(printed("%.6e", u.seconds(c.period)), 16)
-        << padded(printed("%#.7g", u.femtoseconds(c.period)), 13) << padded(removal, 14) << '\n';
+    out << snapshot::padded(std::to_string(i + 1), 8) << snapshot::padded(printed("%.6e", u.metres(c.radius)), 16)
+        << snapshot::padded(printed("%#.7g", u.bohr(c.radius)), 13)
+        << snapshot::padded(printed("%.6e", u.metres_per_second(c.speed)), 16)
+        << snapshot::padded(printed("%.6e", u.seconds(c.period)), 16)
+        << snapshot::padded(printed("%#.7g", u.femtoseconds(c.period)), 13) << snapshot::padded(removal, 14) << '\n';
   }
   if (rows.size() < d.circles.size()) {
     out << "  ... and " << d.circles.size() - rows.size()
@@ -97,7 +97,7 @@ std::string csv_physical_header() {
   return ",radius_m,radius_a0,speed_m_per_s,period_s,period_fs,removal_energy,removal_energy_eV";
 }
 
-std::string csv_physical_values(const CircleReport& c, const PhysicalUnits& u) {
+std::string csv_physical_values(const snapshot::CircleReport& c, const snapshot::PhysicalUnits& u) {
   std::string line;
   for (double v :
        {known(u, u.metres(c.radius)), known(u, u.bohr(c.radius)),
@@ -108,7 +108,7 @@ std::string csv_physical_values(const CircleReport& c, const PhysicalUnits& u) {
   return line;
 }
 
-std::string csv_physical_central(const CentralReport& c, const PhysicalUnits& u) {
+std::string csv_physical_central(const snapshot::CentralReport& c, const snapshot::PhysicalUnits& u) {
   std::string line;
   for (double v : {known(u, u.metres(c.distance)), known(u, u.bohr(c.distance)),
                    known(u, u.metres_per_second(c.speed))}) {

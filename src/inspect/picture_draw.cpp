@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "inspect/picture_scene.hpp"
-#include "inspect/text_form.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace inspect {
 
@@ -34,7 +34,7 @@ std::string fitted(TextMeasure& measure, std::string text, double size, bool bol
 }
 
 std::string edge_caption(const PicturePlan& p) {
-  const Vec3& n = p.edgeLook;
+  const snapshot::Vec3& n = p.edgeLook;
   std::string look =
       format("looking along (%.3f, %.3f, ", tidy(n.x), tidy(n.y)) + format("%.3f)", tidy(n.z));
   if (p.edgeTurn == 0.0) return look + ", where the plane meets the 1-2 plane";
@@ -44,9 +44,9 @@ std::string edge_caption(const PicturePlan& p) {
                     std::fabs(p.edgeTurn) / kDegree);
 }
 
-PictureTexts texts_of(const Snapshot& snap, const Diagnostics& d, const PicturePlan& plan) {
+PictureTexts texts_of(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PicturePlan& plan) {
   PictureTexts t;
-  t.name = valid_utf8(snap.name);
+  t.name = snapshot::valid_utf8(snap.name);
   t.heading = std::to_string(d.particles) + " particles, " + std::to_string(d.circles.size()) +
               (d.circles.size() == 1 ? " circle" : " circles") +
               format(", tilt %.2f\u00b0", d.tiltDegrees);
@@ -60,8 +60,8 @@ PictureTexts texts_of(const Snapshot& snap, const Diagnostics& d, const PictureP
   return t;
 }
 
-Colour circle_colour(const CircleReport& c) { return c.balanced() ? kCircle : kBadCircle; }
-Colour band_colour(const CircleReport& c) { return c.balanced() ? hex(0x1f5fbf, 0.8) : kBadCircle; }
+Colour circle_colour(const snapshot::CircleReport& c) { return c.balanced() ? kCircle : kBadCircle; }
+Colour band_colour(const snapshot::CircleReport& c) { return c.balanced() ? hex(0x1f5fbf, 0.8) : kBadCircle; }
 
 // The panel's box, its title (the short one where the long one has no room) and caption.
 void panel_frame(Scene& s, const PanelBox& p, const std::string& title,
@@ -83,7 +83,7 @@ void panel_frame(Scene& s, const PanelBox& p, const std::string& title,
 }
 
 void central_body(Scene& s, const View& v) {
-  const Particle& body = s.snap.particles.front();
+  const snapshot::Particle& body = s.snap.particles.front();
   double r = s.plan.central_radius();
   s.paint.fill_circle(v.at(body.pos - s.d.frame.body), r + 1.0, kWhite);
   s.paint.fill_circle(v.at(body.pos - s.d.frame.body), r, kCentre);
@@ -95,7 +95,7 @@ void central_body(Scene& s, const View& v) {
 void central_label(Scene& s, const PanelBox& panel) {
   const View& v = s.plan.face;
   double f = s.layout.font;
-  const Particle& body = s.snap.particles.front();
+  const snapshot::Particle& body = s.snap.particles.front();
   Point at = v.at(body.pos - s.d.frame.body);
   double r = s.plan.central_radius();
   std::string charge = format("%+g", body.charge);
@@ -130,17 +130,17 @@ void arrows(Scene& s) {
   const View& v = s.plan.face;
   double head = 0.58 * s.layout.font;
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
-    const CircleReport& circle = s.d.circles[i];
+    const snapshot::CircleReport& circle = s.d.circles[i];
     double base = s.plan.arrowLength[i];
     if (!s.plan.withArrows[i] || !(circle.speed > 0.0)) continue;
     for (std::size_t a = s.plan.arrowStart[i]; a < circle.members.size(); a += s.plan.arrowStride) {
-      const Particle& q = s.snap.particles[circle.members[a]];
-      Vec3 vel = q.vel - s.d.frame.bodyVelocity;
+      const snapshot::Particle& q = s.snap.particles[circle.members[a]];
+      snapshot::Vec3 vel = q.vel - s.d.frame.bodyVelocity;
       Point dir = v.direction(vel);
       if (dir.x == 0.0 && dir.y == 0.0) continue;
       // Longer or shorter than its neighbours as the charge is faster or slower than its
       // circle's mean, within limits that keep it on the canvas.
-      double length = base * std::clamp(norm(vel) / circle.speed, 0.25, 2.5);
+      double length = base * std::clamp(snapshot::norm(vel) / circle.speed, 0.25, 2.5);
       Point c = v.at(q.pos - s.d.frame.body);
       Point from{c.x + dir.x * s.plan.dot, c.y + dir.y * s.plan.dot};
       s.paint.arrow(from, {from.x + dir.x * length, from.y + dir.y * length}, kArrow, 1.3, head);
@@ -151,7 +151,7 @@ void arrows(Scene& s) {
 void marked_charge(Scene& s) {
   if (s.plan.marked == 0) return;
   double f = s.layout.font;
-  const Particle& q = s.snap.particles[s.plan.marked - 1];
+  const snapshot::Particle& q = s.snap.particles[s.plan.marked - 1];
   Point c = s.plan.face.at(q.pos - s.d.frame.body);
   s.paint.stroke_circle(c, s.plan.dot + 0.42 * f, kBadCircle, 2.0);
   s.paint.text({c.x + s.plan.dot + 0.67 * f, c.y - s.plan.dot - 0.5 * f},
@@ -161,7 +161,7 @@ void marked_charge(Scene& s) {
 
 void ring_numbers(Scene& s) {
   for (const RingLabel& l : s.plan.labels) {
-    const CircleReport& c = s.d.circles[l.circle];
+    const snapshot::CircleReport& c = s.d.circles[l.circle];
     s.paint.text(l.at, std::to_string(l.circle + 1), s.layout.font,
                  c.balanced() ? kInk : kBadCircle, true, Anchor::middle, true);
   }
@@ -209,7 +209,7 @@ void face_panel(Scene& s) {
   const View& v = s.plan.face;
   panel_frame(s, panel, s.texts.faceTitle, "Along the axis");
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
-    const CircleReport& c = s.d.circles[i];
+    const snapshot::CircleReport& c = s.d.circles[i];
     if (s.plan.dotted[i]) {
       s.paint.stroke_circle(v.centre, s.plan.circlePx[i], circle_colour(c), s.plan.circleWidth[i]);
     } else {
@@ -261,9 +261,9 @@ void edge_panel(Scene& s) {
                true);
 
   // Each circle is seen as a line through the centre; a band where its charges crowd.
-  Vec3 inPlane = cross(s.d.frame.axis, s.plan.edgeLook);
+  snapshot::Vec3 inPlane = snapshot::cross(s.d.frame.axis, s.plan.edgeLook);
   for (std::size_t i = 0; i < s.d.circles.size(); ++i) {
-    const CircleReport& c = s.d.circles[i];
+    const snapshot::CircleReport& c = s.d.circles[i];
     Point from = v.at(-c.radius * inPlane), to = v.at(c.radius * inPlane);
     if (s.plan.dotted[i]) {
       s.paint.line(from, to, circle_colour(c), 1.0);
@@ -301,7 +301,7 @@ void title(Scene& s) {
 
 }  // namespace
 
-std::variant<Picture, std::string> prepare_picture(const Snapshot& snap, const Diagnostics& d,
+std::variant<Picture, std::string> prepare_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                                    const PictureOptions& options,
                                                    TextMeasure& measure) {
   // The plan needs the panels' sizes, the layout the texts that the plan decides: planned
@@ -320,13 +320,13 @@ std::variant<Picture, std::string> prepare_picture(const Snapshot& snap, const D
   return Picture{std::move(layout), std::move(plan), std::move(texts)};
 }
 
-PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d) {
+PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
   TextMeasure measure;
   // A picture without options always has room: its size holds any legend.
   return std::get<Picture>(prepare_picture(snap, d, PictureOptions{}, measure)).plan;
 }
 
-void draw_picture(Painter& paint, const Snapshot& snap, const Diagnostics& d,
+void draw_picture(Painter& paint, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                   const Picture& picture) {
   Scene s{paint, snap, d, picture.plan, picture.layout, picture.texts};
   title(s);

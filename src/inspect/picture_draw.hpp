@@ -5,12 +5,12 @@
 #include <string>
 #include <variant>
 
-#include "inspect/diagnostics.hpp"
 #include "inspect/painter.hpp"
 #include "inspect/picture_layout.hpp"
 #include "inspect/picture_options.hpp"
 #include "inspect/picture_plan.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect {
 
@@ -21,11 +21,11 @@ struct Picture {
 };
 
 // Plans and lays the picture out; an error when the options leave no room for it.
-std::variant<Picture, std::string> prepare_picture(const Snapshot& snap, const Diagnostics& d,
+std::variant<Picture, std::string> prepare_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                                    const PictureOptions& options,
                                                    paint::TextMeasure& measure);
 
-void draw_picture(paint::Painter& paint, const Snapshot& snap, const Diagnostics& d,
+void draw_picture(paint::Painter& paint, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                   const Picture& picture);
 
 }  // namespace inspect

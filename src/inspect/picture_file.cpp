@@ -13,7 +13,7 @@
 #include "cli/whole_file.hpp"
 #include "inspect/painter.hpp"
 #include "inspect/picture_draw.hpp"
-#include "inspect/text_form.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace inspect {
 
@@ -93,13 +93,13 @@ std::optional<std::string> render_cairo(PictureFormat format, Sink& sink, const 
 
 // The snapshot's picture: SVG written by our own painter, so that its text stays text; PNG and
 // PDF through cairo.
-std::optional<std::string> render_snapshot(PictureFormat format, Sink& sink, const Snapshot& snap,
-                                           const Diagnostics& d, const PictureOptions& options) {
+std::optional<std::string> render_snapshot(PictureFormat format, Sink& sink, const snapshot::Snapshot& snap,
+                                           const snapshot::Diagnostics& d, const PictureOptions& options) {
   paint::TextMeasure measure;
   auto prepared = prepare_picture(snap, d, options, measure);
   if (auto* error = std::get_if<std::string>(&prepared)) return *error;
   const Picture& picture = std::get<Picture>(prepared);
-  const std::string title = "ringinspect: " + valid_utf8(snap.name);
+  const std::string title = "ringinspect: " + snapshot::valid_utf8(snap.name);
   if (format == PictureFormat::svg) {
     std::string document;
     {
@@ -161,7 +161,7 @@ std::optional<PictureFormat> format_from_name(std::string_view path) {
 }
 
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
-                                         const Snapshot& snap, const Diagnostics& d,
+                                         const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                          const PictureOptions& options) {
   return write_whole_picture(path, [&](Sink& sink) { return render_snapshot(format, sink, snap, d, options); });
 }

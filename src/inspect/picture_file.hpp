@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "inspect/diagnostics.hpp"
 #include "inspect/picture_options.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect {
 
@@ -32,7 +32,7 @@ std::optional<PictureFormat> format_from_name(std::string_view path);
 // Nothing when the picture is complete in `path`; otherwise why not ("No space left on
 // device", a size with no room for the panels), after anything written has been removed.
 std::optional<std::string> write_picture(const std::string& path, PictureFormat format,
-                                         const Snapshot& snap, const Diagnostics& d,
+                                         const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                          const PictureOptions& options = {});
 
 // Any picture, drawn by `draw` on a surface of width by height pixels (PNG) or points; the

@@ -9,17 +9,17 @@ namespace inspect::paint {
 namespace {
 
 // A length in physical units where they are known: "1.757 a0".
-std::string radius_text(const Diagnostics& d, double lU, const char* pattern) {
+std::string radius_text(const snapshot::Diagnostics& d, double lU, const char* pattern) {
   if (!d.units.known) return format(pattern, lU) + " lU";
   return format(pattern, d.units.bohr(lU)) + " a0";
 }
 
-std::string period_text(const Diagnostics& d, double tU, const char* pattern) {
+std::string period_text(const snapshot::Diagnostics& d, double tU, const char* pattern) {
   if (!d.units.known) return format(pattern, tU) + " tU";
   return format(pattern, d.units.femtoseconds(tU)) + " fs";
 }
 
-std::string energy_text(const Diagnostics& d, double e) {
+std::string energy_text(const snapshot::Diagnostics& d, double e) {
   if (!d.units.known) return format("%.6g", e);
   return format("%.6g eV", d.units.electronvolts(e));
 }
@@ -77,15 +77,15 @@ double draw_rows(Scene& s, const std::vector<LegendRow>& list, const Box& column
 
 }  // namespace
 
-std::vector<LegendRow> legend_keys(const Snapshot& snap, const Diagnostics& d,
+std::vector<LegendRow> legend_keys(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                    const PicturePlan& plan) {
   std::vector<LegendRow> rows;
-  const Particle& body = snap.particles.front();
+  const snapshot::Particle& body = snap.particles.front();
   rows.push_back({Mark::body, format("central body: charge %+g, ", body.charge) +
                                   format("mass %.6g mTot", body.mass)});
   std::string charges = "charges on circles";
   if (!d.circles.empty()) {
-    const Particle& q = snap.particles[d.circles.front().members.front()];
+    const snapshot::Particle& q = snap.particles[d.circles.front().members.front()];
     charges += format(": charge %+g, ", q.charge) + format("mass %.6g mTot", q.mass);
   }
   rows.push_back({Mark::charge, charges});
@@ -100,7 +100,7 @@ std::vector<LegendRow> legend_keys(const Snapshot& snap, const Diagnostics& d,
   rows.push_back({Mark::badCircle,
                   d.widened()
                       ? std::string("circle out of balance (a residual above its limit)")
-                      : format("circle out of balance (a residual above %.0e)", kResidualLimit)});
+                      : format("circle out of balance (a residual above %.0e)", snapshot::kResidualLimit)});
   std::string arrows = plan.arrowStride == 1 ? std::string("direction of motion, on every charge")
                                              : "direction of motion, on every " +
                                                    ordinal(plan.arrowStride) + " charge";
@@ -126,10 +126,10 @@ std::vector<LegendRow> legend_keys(const Snapshot& snap, const Diagnostics& d,
   return rows;
 }
 
-std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d) {
+std::vector<LegendRow> legend_values(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
   std::vector<LegendRow> rows;
-  const Trailer& t = snap.trailer;
-  const PhysicalUnits& u = d.units;
+  const snapshot::Trailer& t = snap.trailer;
+  const snapshot::PhysicalUnits& u = d.units;
   if (u.known) {
     rows.push_back({Mark::none, format("lengths in lU = %.6g m", u.metre) +
                                     format(" = %.6g a0, ", u.bohr(1.0)) +
@@ -155,8 +155,8 @@ std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d)
         {Mark::none, format("virial ratio 2T/|U| = %.9f (Coulomb coupling 1)", d.virial)});
   }
   if (!d.circles.empty()) {
-    const CircleReport& inner = d.circles.front();
-    const CircleReport& outer = d.circles.back();
+    const snapshot::CircleReport& inner = d.circles.front();
+    const snapshot::CircleReport& outer = d.circles.back();
     if (d.circles.size() == 1) {
       rows.push_back({Mark::none, "circle radius " + radius_text(d, inner.radius, "%.6g") +
                                       ", period " + period_text(d, inner.period, "%.6g")});
@@ -190,7 +190,7 @@ std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d)
                               d.central.residual)});
     }
     std::size_t unbalanced = 0;
-    for (const CircleReport& c : d.circles) unbalanced += c.judged() && !c.balanced() ? 1 : 0;
+    for (const snapshot::CircleReport& c : d.circles) unbalanced += c.judged() && !c.balanced() ? 1 : 0;
     std::size_t unjudged = d.circles.size() - d.circlesSummed;
     if (unbalanced > 0 || unjudged > 0) {
       rows.push_back(

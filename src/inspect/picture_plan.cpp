@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "inspect/painter.hpp"
-#include "inspect/physical_units.hpp"
+#include "snapshot/physical_units.hpp"
 
 namespace inspect {
 
@@ -29,16 +29,16 @@ constexpr std::size_t kFewCharges = 24;
 
 // The line in which the plane of the circles meets the 1-2 plane of the file: looking along it
 // shows the plane edge-on with its tilt against axis 3.
-Vec3 line_of_nodes(Vec3 axis) {
-  Vec3 c = cross(Vec3{0.0, 0.0, 1.0}, axis);
-  if (norm(c) < 1e-12) return {1.0, 0.0, 0.0};
+snapshot::Vec3 line_of_nodes(snapshot::Vec3 axis) {
+  snapshot::Vec3 c = snapshot::cross(snapshot::Vec3{0.0, 0.0, 1.0}, axis);
+  if (snapshot::norm(c) < 1e-12) return {1.0, 0.0, 0.0};
   return unit(c);
 }
 
-RadialScale radial_scale(const Snapshot& snap, const Diagnostics& d, const PlanGeometry& g) {
+RadialScale radial_scale(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PlanGeometry& g) {
   RadialScale s;
   double reach = 0.0;
-  for (const Particle& q : snap.particles) reach = std::max(reach, norm(q.pos - d.frame.body));
+  for (const snapshot::Particle& q : snap.particles) reach = std::max(reach, snapshot::norm(q.pos - d.frame.body));
   s.outer = reach > 0.0 ? reach : 1.0;
   s.outerPx = g.reach;
   if (!d.circles.empty()) {
@@ -55,14 +55,14 @@ RadialScale radial_scale(const Snapshot& snap, const Diagnostics& d, const PlanG
 
 // The edge-on view looking along `look` (a direction in the charges' plane): axis 3 of the file,
 // as far as it is seen, points up.
-View edge_view(Vec3 look, const PlanGeometry& g, const RadialScale& scale) {
-  Vec3 up{0.0, 0.0, 1.0};
+View edge_view(snapshot::Vec3 look, const PlanGeometry& g, const RadialScale& scale) {
+  snapshot::Vec3 up{0.0, 0.0, 1.0};
   if (std::fabs(dot(up, look)) > 1e-12) up = unit(up - dot(up, look) * look);
-  return View{cross(up, look), up, g.edgeCentre, scale};
+  return View{snapshot::cross(up, look), up, g.edgeCentre, scale};
 }
 
 // Charges of dotted circles that the edge-on view puts on the central body or next to it.
-std::size_t hidden(const Snapshot& snap, const Diagnostics& d, const PicturePlan& p,
+std::size_t hidden(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PicturePlan& p,
                    const View& v) {
   double room = p.central_radius() + p.dot + 0.5 * p.geometry.font;
   std::size_t count = 0;
@@ -79,14 +79,14 @@ std::size_t hidden(const Snapshot& snap, const Diagnostics& d, const PicturePlan
 // Looking along the line of nodes shows the tilt as it is, but charges on that line sit behind
 // or in front of the central body (one circle of 2 shows nothing else). The view is turned
 // about the axis by the smallest angle, up to 30 degrees, that hides the fewest charges.
-void choose_edge_view(const Snapshot& snap, const Diagnostics& d, PicturePlan& p) {
-  Vec3 across = cross(d.frame.axis, p.nodes);
+void choose_edge_view(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, PicturePlan& p) {
+  snapshot::Vec3 across = snapshot::cross(d.frame.axis, p.nodes);
   double bestTurn = 0.0;
   std::size_t fewest = std::numeric_limits<std::size_t>::max();
   for (int m = 0; m <= 30 && fewest > 0; ++m) {
     int step = (m + 1) / 2 * (m % 2 == 0 ? 1 : -1);  // 0, -1, 1, -2, 2, ...
     double turn = step * 2.0 * std::numbers::pi / 180.0;
-    Vec3 look = std::cos(turn) * p.nodes + std::sin(turn) * across;
+    snapshot::Vec3 look = std::cos(turn) * p.nodes + std::sin(turn) * across;
     std::size_t n = hidden(snap, d, p, edge_view(look, p.geometry, p.face.scale));
     if (n < fewest) {
       fewest = n;
@@ -99,7 +99,7 @@ void choose_edge_view(const Snapshot& snap, const Diagnostics& d, PicturePlan& p
 }
 
 // Each circle as dots or as a band, and the size of the dots.
-void dots_and_bands(const Diagnostics& d, PicturePlan& p) {
+void dots_and_bands(const snapshot::Diagnostics& d, PicturePlan& p) {
   double least = std::max(1.2, 0.1 * p.geometry.font);
   double largest = std::max(2.0 * least, kDotShare * p.geometry.reach);
   double tightest = std::numeric_limits<double>::infinity();
@@ -186,14 +186,14 @@ void ruler_ticks(const RadialScale& r, paint::TextMeasure& measure, double font,
   }
 }
 
-LengthScale length_scale(const Diagnostics& d, const RadialScale& r, paint::TextMeasure& measure,
+LengthScale length_scale(const snapshot::Diagnostics& d, const RadialScale& r, paint::TextMeasure& measure,
                          double font) {
   LengthScale s;
   if (d.units.known) {
-    double bohr = codata::kBohrRadius / d.units.metre;  // lU per bohr radius
+    double bohr = snapshot::codata::kBohrRadius / d.units.metre;  // lU per bohr radius
     bool large = r.outer / bohr >= 2.0;
     s.unit = large ? "a0" : "pm";
-    s.lUPerUnit = large ? bohr : codata::kPicometre / d.units.metre;
+    s.lUPerUnit = large ? bohr : snapshot::codata::kPicometre / d.units.metre;
   }
   s.bar = round_length(r.outer / s.lUPerUnit);
   if (r.logarithmic) ruler_ticks(r, measure, font, s);
@@ -210,7 +210,7 @@ double distance_to_segment(Point q, Point a, Point b) {
 
 // The ray for the ring numbers: of a few dozen directions, the one whose numbers keep farthest
 // from the dots and arrows on their circles, the lower right when several do equally well.
-double label_angle(const Snapshot& snap, const Diagnostics& d, const PicturePlan& p,
+double label_angle(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PicturePlan& p,
                    const std::vector<std::size_t>& labelled) {
   constexpr int kDirections = 48;
   double enough = 1.2 * p.geometry.font;  // clear enough, no need to look further
@@ -225,9 +225,9 @@ double label_angle(const Snapshot& snap, const Diagnostics& d, const PicturePlan
     for (std::size_t i : labelled) {
       if (!p.dotted[i]) continue;
       Point at{p.face.centre.x + ray.x * p.circlePx[i], p.face.centre.y + ray.y * p.circlePx[i]};
-      const CircleReport& c = d.circles[i];
+      const snapshot::CircleReport& c = d.circles[i];
       for (std::size_t j = 0; j < c.members.size() && room > 0.0; ++j) {
-        const Particle& q = snap.particles[c.members[j]];
+        const snapshot::Particle& q = snap.particles[c.members[j]];
         Point dot = p.face.at(q.pos - d.frame.body);
         Point dir = p.face.direction(q.vel - d.frame.bodyVelocity);
         double reach = p.dot + 1.3 * p.arrowLength[i];
@@ -257,7 +257,7 @@ int roundness(std::size_t number) {
 // Ring numbers on the ray: the outermost circle first, then the innermost, then the roundest
 // numbers from the inside out, each where its text overlaps no number placed before it and
 // stays clear of the central body and its charge; a number with no room is left out.
-void ring_labels(const Snapshot& snap, const Diagnostics& d, PicturePlan& p,
+void ring_labels(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, PicturePlan& p,
                  paint::TextMeasure& measure) {
   std::size_t n = d.circles.size();
   if (n == 0) return;
@@ -306,7 +306,7 @@ void ring_labels(const Snapshot& snap, const Diagnostics& d, PicturePlan& p,
             [](const RingLabel& a, const RingLabel& b) { return a.circle < b.circle; });
 }
 
-void arrows(const Diagnostics& d, PicturePlan& p) {
+void arrows(const snapshot::Diagnostics& d, PicturePlan& p) {
   // Arrows on the circles far enough apart to keep them apart, from the outermost inward;
   // on every charge of those up to kMostArrows, beyond on every k-th, and never so many that
   // they crowd each other.
@@ -363,7 +363,7 @@ double RadialScale::px(double lU) const {
   return innerPx + (outerPx - innerPx) * std::log(lU / inner) / std::log(outer / inner);
 }
 
-Point View::at(Vec3 offset) const {
+Point View::at(snapshot::Vec3 offset) const {
   double a = dot(offset, right);
   double b = dot(offset, up);
   double length = std::hypot(a, b);
@@ -372,7 +372,7 @@ Point View::at(Vec3 offset) const {
   return {centre.x + k * a, centre.y - k * b};
 }
 
-Point View::direction(Vec3 v) const {
+Point View::direction(snapshot::Vec3 v) const {
   double a = dot(v, right);
   double b = dot(v, up);
   double length = std::hypot(a, b);
@@ -393,15 +393,15 @@ double round_length(double span) {
   return power;
 }
 
-PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d, const PlanGeometry& g,
+PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PlanGeometry& g,
                          paint::TextMeasure& measure) {
   PicturePlan p;
   p.geometry = g;
-  Vec3 axis = d.frame.axis;
+  snapshot::Vec3 axis = d.frame.axis;
   p.nodes = line_of_nodes(axis);
   RadialScale scale = radial_scale(snap, d, g);
-  p.face = View{p.nodes, cross(axis, p.nodes), g.faceCentre, scale};
-  for (const CircleReport& c : d.circles) p.circlePx.push_back(scale.px(c.radius));
+  p.face = View{p.nodes, snapshot::cross(axis, p.nodes), g.faceCentre, scale};
+  for (const snapshot::CircleReport& c : d.circles) p.circlePx.push_back(scale.px(c.radius));
   dots_and_bands(d, p);
   choose_edge_view(snap, d, p);
   p.length = length_scale(d, scale, measure, g.font);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "inspect/diagnostics.hpp"
 #include "inspect/picture_options.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect {
 
@@ -58,12 +58,12 @@ struct RadialScale {
 // A view: two unit vectors spanning the screen plane (right, up), the screen centre, and the
 // radial scale. A position is drawn at its own place, projected and scaled by its distance.
 struct View {
-  Vec3 right;
-  Vec3 up;
+  snapshot::Vec3 right;
+  snapshot::Vec3 up;
   Point centre;
   RadialScale scale;
-  Point at(Vec3 offset) const;
-  Point direction(Vec3 v) const;  // a unit vector on the screen, or (0, 0)
+  Point at(snapshot::Vec3 offset) const;
+  Point direction(snapshot::Vec3 v) const;  // a unit vector on the screen, or (0, 0)
 };
 
 // Where the panels' drawings go: their centres, the distance from the centre at which the
@@ -97,8 +97,8 @@ struct RingLabel {
 
 struct PicturePlan {
   PlanGeometry geometry;
-  Vec3 nodes;             // the line in which the charges' plane meets the 1-2 plane of the file
-  Vec3 edgeLook;          // viewing direction of the edge-on panel: `nodes` turned about the axis
+  snapshot::Vec3 nodes;             // the line in which the charges' plane meets the 1-2 plane of the file
+  snapshot::Vec3 edgeLook;          // viewing direction of the edge-on panel: `nodes` turned about the axis
   double edgeTurn = 0.0;  // radians: by how much, so that no charge hides behind the body
   View face;              // along the rotation axis
   View edge;              // along edgeLook
@@ -129,11 +129,11 @@ struct PicturePlan {
   double central_radius() const;
 };
 
-PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d, const PlanGeometry& g,
+PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PlanGeometry& g,
                          paint::TextMeasure& measure);
 
 // The plan of a picture drawn without options.
-PicturePlan plan_picture(const Snapshot& snap, const Diagnostics& d);
+PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d);
 
 // A length of 1, 2 or 5 times a power of ten, near a quarter of `span`.
 double round_length(double span);

@@ -5,28 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "inspect/diagnostics.hpp"
 #include "inspect/painter.hpp"
 #include "inspect/picture_layout.hpp"
 #include "inspect/picture_plan.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect::paint {
 
 // The picture being drawn: where it goes, what it shows, and where everything was planned.
 struct Scene {
   Painter& paint;
-  const Snapshot& snap;
-  const Diagnostics& d;
+  const snapshot::Snapshot& snap;
+  const snapshot::Diagnostics& d;
   const PicturePlan& plan;
   const Layout& layout;
   const PictureTexts& texts;
 };
 
 // The rows of the legend: what the marks mean, and the units, energies and the verdict.
-std::vector<LegendRow> legend_keys(const Snapshot& snap, const Diagnostics& d,
+std::vector<LegendRow> legend_keys(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                    const PicturePlan& plan);
-std::vector<LegendRow> legend_values(const Snapshot& snap, const Diagnostics& d);
+std::vector<LegendRow> legend_values(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d);
 
 // The legend under the panels, in the columns the layout gave it.
 void legend(Scene& s);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "inspect/physical_report.hpp"
-#include "inspect/text_form.hpp"
 #include "inspect/verdict.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace inspect {
 
@@ -27,7 +27,7 @@ std::string sci(double v, int digits) {
   return buf;
 }
 
-std::string triple_text(Vec3 v) {
+std::string triple_text(snapshot::Vec3 v) {
   return "(" + sci(v.x, 15) + ", " + sci(v.y, 15) + ", " + sci(v.z, 15) + ")";
 }
 
@@ -62,20 +62,20 @@ void line(std::ostream& out, const char* label, const std::string& value) {
   out << "  " << l << value << '\n';
 }
 
-const char* axis_words(AxisSource s) {
+const char* axis_words(snapshot::AxisSource s) {
   switch (s) {
-    case AxisSource::chargePlane:
+    case snapshot::AxisSource::chargePlane:
       return "normal to the charges' plane";
-    case AxisSource::angularMomentum:
+    case snapshot::AxisSource::angularMomentum:
       return "along the angular momentum";
-    case AxisSource::fileAxis3:
+    case snapshot::AxisSource::fileAxis3:
       return "axis 3 of the file";
   }
   return "";
 }
 
 // The line that counts the circles the table leaves out.
-std::string rows_left_out(const Diagnostics& d, const std::vector<std::size_t>& rows) {
+std::string rows_left_out(const snapshot::Diagnostics& d, const std::vector<std::size_t>& rows) {
   std::vector<bool> shown(d.circles.size(), false);
   for (std::size_t i : rows) shown[i] = true;
   std::size_t out = 0, unjudged = 0;
@@ -103,7 +103,7 @@ std::string rows_left_out(const Diagnostics& d, const std::vector<std::size_t>& 
 
 // Where no limit is widened, every charge is held to kResidualLimit and the table says so
 // once; otherwise each circle shows the limit of its worst charge.
-void circle_table(std::ostream& out, const Diagnostics& d) {
+void circle_table(std::ostream& out, const snapshot::Diagnostics& d) {
   if (d.circles.empty()) {
     out << "\n  no circles: the snapshot holds the central body only\n";
     return;
@@ -111,20 +111,20 @@ void circle_table(std::ostream& out, const Diagnostics& d) {
   bool widened = d.widened();
   out << "\n  circle  charges         radius [lU]    speed [lU/tU]      period [tU]   residual"
       << (widened ? "      limit\n" : "\n");
-  std::vector<std::size_t> rows = worst_circles(d, kRowsShown);
+  std::vector<std::size_t> rows = snapshot::worst_circles(d, kRowsShown);
   for (std::size_t i : rows) {
-    const CircleReport& c = d.circles[i];
-    out << padded(std::to_string(i + 1), 8) << padded(std::to_string(c.charges), 9)
-        << padded(sci(c.radius, 9), 20) << padded(sci(c.speed, 9), 17)
-        << padded(sci(c.period, 9), 17);
+    const snapshot::CircleReport& c = d.circles[i];
+    out << snapshot::padded(std::to_string(i + 1), 8) << snapshot::padded(std::to_string(c.charges), 9)
+        << snapshot::padded(sci(c.radius, 9), 20) << snapshot::padded(sci(c.speed, 9), 17)
+        << snapshot::padded(sci(c.period, 9), 17);
     if (!c.judged()) {
       out << "  not judged (no charge summed)\n";
       continue;
     }
-    out << padded(sci(c.residual, 2), 11);
-    if (widened) out << padded(sci(c.limit, 2), 11);
+    out << snapshot::padded(sci(c.residual, 2), 11);
+    if (widened) out << snapshot::padded(sci(c.limit, 2), 11);
     if (!c.balanced()) {
-      out << "  <-- above " << (widened ? "its limit" : sci(kResidualLimit, 0));
+      out << "  <-- above " << (widened ? "its limit" : sci(snapshot::kResidualLimit, 0));
       if (c.unbalanced < c.charges) out << ", " << c.unbalanced << " of " << c.charges << " charges";
     }
     out << '\n';
@@ -132,7 +132,7 @@ void circle_table(std::ostream& out, const Diagnostics& d) {
   if (rows.size() < d.circles.size()) out << rows_left_out(d, rows);
   out << '\n';
   if (d.worstCircle > 0) {
-    const CircleReport& worst = d.circles[d.worstCircle - 1];
+    const snapshot::CircleReport& worst = d.circles[d.worstCircle - 1];
     std::string where = " (circle " + std::to_string(d.worstCircle) + ", particle " +
                         std::to_string(worst.worst) + ")";
     if (widened) {
@@ -142,33 +142,33 @@ void circle_table(std::ostream& out, const Diagnostics& d) {
       wrapped(out, "limits: " + limit_rule(), "          ");
     } else {
       out << "  largest residual " << sci(d.largestResidual, 3) << where
-          << (worst.balanced() ? " is within " : " EXCEEDS ") << sci(kResidualLimit, 0) << '\n';
+          << (worst.balanced() ? " is within " : " EXCEEDS ") << sci(snapshot::kResidualLimit, 0) << '\n';
     }
   }
   wrapped(out, "forces: " + balance_method(d), "          ");
 }
 
 // The central body: its pull against its recoil, and how it moves.
-void central_lines(std::ostream& out, const Diagnostics& d) {
-  const CentralReport& c = d.central;
+void central_lines(std::ostream& out, const snapshot::Diagnostics& d) {
+  const snapshot::CentralReport& c = d.central;
   std::string verdict;
   if (!c.balanced) {
     verdict = "  <-- above " +
-              (c.widened() ? "its limit " + sci(c.limit, 2) : sci(kResidualLimit, 0));
+              (c.widened() ? "its limit " + sci(c.limit, 2) : sci(snapshot::kResidualLimit, 0));
   } else if (c.widened()) {
     verdict = ", limit " + sci(c.limit, 2);
   }
-  line(out, "central body", "pull " + sci(norm(c.pull), 6) + ", its recoil needs " +
-                                sci(norm(c.recoil), 6) + ": residual " + sci(c.residual, 2) +
+  line(out, "central body", "pull " + sci(snapshot::norm(c.pull), 6) + ", its recoil needs " +
+                                sci(snapshot::norm(c.recoil), 6) + ": residual " + sci(c.residual, 2) +
                                 verdict);
   line(out, "  its motion", sci(c.distance, 6) + " lU from the centre of mass, speed " +
                               sci(c.speed, 6) + " lU/tU");
 }
 
 // The result line's reason when the snapshot is consistent but out of balance: the culprit.
-std::string imbalance(const Diagnostics& d) {
+std::string imbalance(const snapshot::Diagnostics& d) {
   if (d.culprit == 1) {
-    const CentralReport& c = d.central;
+    const snapshot::CentralReport& c = d.central;
     return "the pull on the central body does not match its recoil: residual " +
            sci(c.residual, 3) +
            (c.widened() ? " above its limit " + sci(c.limit, 3) : std::string());
@@ -188,13 +188,13 @@ std::string imbalance(const Diagnostics& d) {
 }  // namespace
 
 std::string limit_rule() {
-  return sci(kResidualLimit, 0) +
+  return sci(snapshot::kResidualLimit, 0) +
          " of m v^2 / r, widened where the positions cannot resolve the pull that well: to the "
-         "change in the pull that moving every position by " + sci(kPositionShift, 0) +
+         "change in the pull that moving every position by " + sci(snapshot::kPositionShift, 0) +
          " of its distance from the origin could make";
 }
 
-std::string balance_method(const Diagnostics& d) {
+std::string balance_method(const snapshot::Diagnostics& d) {
   if (d.everyCharge) return "summed over all other particles for every particle";
   if (d.circlesSummed < d.circles.size()) {
     return "summed over all other particles for the central body and one charge on each of " +
@@ -211,10 +211,10 @@ std::string balance_method(const Diagnostics& d) {
          "summed charges";
 }
 
-void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d) {
-  const Header& h = snap.header;
-  const Trailer& t = snap.trailer;
-  out << "ringinspect: " << terminal_text(snap.name) << '\n';
+void write_report(std::ostream& out, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
+  const snapshot::Header& h = snap.header;
+  const snapshot::Trailer& t = snap.trailer;
+  out << "ringinspect: " << snapshot::terminal_text(snap.name) << '\n';
   std::size_t charges = d.particles > 0 ? d.particles - 1 : 0;
   std::size_t circles = d.circles.size();
   line(out, "particles", std::to_string(d.particles) + " (the central body and " +
@@ -236,20 +236,20 @@ void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d)
     }
     // A unit vector to ten decimals; rounding noise would show as "-0.0000000000".
     auto component = [](double v) { return fixed(std::fabs(v) < 5e-11 ? 0.0 : v, 10); };
-    Vec3 a = d.frame.axis;
+    snapshot::Vec3 a = d.frame.axis;
     line(out, "rotation axis", "(" + component(a.x) + ", " + component(a.y) + ", " +
                                    component(a.z) + "), " + axis_words(d.frame.source));
     line(out, "tilt", fixed(d.tiltDegrees, 6) + " degrees between the axis and axis 3");
     central_lines(out, d);
     write_units_line(out, t, d.units);
     circle_table(out, d);
-    write_physical_circles(out, d, d.units, worst_circles(d, kRowsShown));
+    write_physical_circles(out, d, d.units, snapshot::worst_circles(d, kRowsShown));
   }
 
   if (!snap.strays.empty()) {
     out << '\n';
     for (std::size_t i = 0; i < snap.strays.size() && i < kStraysShown; ++i) {
-      const StrayValue& s = snap.strays[i];
+      const snapshot::StrayValue& s = snap.strays[i];
       out << "  note: line " << s.line << ", " << s.where << " is " << sci(s.value, 15)
           << " where " << sci(s.expected, 1) << " is usual\n";
     }

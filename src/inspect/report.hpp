@@ -3,17 +3,17 @@
 #include <ostream>
 #include <string>
 
-#include "inspect/diagnostics.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect {
 
-void write_report(std::ostream& out, const Snapshot& snap, const Diagnostics& d);
+void write_report(std::ostream& out, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d);
 
 // One sentence on how far a charge's pull may stray from m v^2 / r.
 std::string limit_rule();
 
 // One sentence on which forces were summed and how the others were judged.
-std::string balance_method(const Diagnostics& d);
+std::string balance_method(const snapshot::Diagnostics& d);
 
 }  // namespace inspect

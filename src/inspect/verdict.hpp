@@ -2,7 +2,7 @@
 // The exit statuses of ringinspect and what each one means, shared by the table, the JSON
 // document and the help text.
 #include "cli/failure.hpp"
-#include "inspect/diagnostics.hpp"
+#include "snapshot/diagnostics.hpp"
 
 namespace inspect {
 
@@ -25,7 +25,7 @@ inline const char* exit_meaning(int status) {
   }
 }
 
-inline int exit_status(const Diagnostics& d) { return d.passes() ? kPasses : kFails; }
+inline int exit_status(const snapshot::Diagnostics& d) { return d.passes() ? kPasses : kFails; }
 
 // The verdict is about the snapshot as it stands, at t = 0; how long its circles hold is the
 // forecast's to say. The table prints this under a passing result, the JSON document always.
@@ -33,7 +33,7 @@ inline constexpr const char* kStartNote =
     "\"balanced\" describes the start (t = 0); --forecast says how long the circles hold";
 
 // "consistent and balanced", "not consistent", "not balanced" or "not consistent, not balanced".
-inline const char* verdict(const Diagnostics& d) {
+inline const char* verdict(const snapshot::Diagnostics& d) {
   if (d.passes()) return "consistent and balanced";
   if (!d.consistent()) return d.balanced() ? "not consistent" : "not consistent, not balanced";
   return "not balanced";

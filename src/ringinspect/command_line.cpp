@@ -8,8 +8,8 @@
 #include "cli/option_values.hpp"
 
 #include "inspect/exports.hpp"
-#include "inspect/forces.hpp"
 #include "inspect/verdict.hpp"
+#include "snapshot/forces.hpp"
 
 namespace inspect {
 
@@ -20,9 +20,9 @@ std::string usage_line() {
 }
 
 std::string help_text() {
-  auto everyCharge = std::to_string(static_cast<long>(std::sqrt(kPairBudget)));
+  auto everyCharge = std::to_string(static_cast<long>(std::sqrt(snapshot::kPairBudget)));
   char shift[16];
-  std::snprintf(shift, sizeof shift, "%.0e", kPositionShift);
+  std::snprintf(shift, sizeof shift, "%.0e", snapshot::kPositionShift);
   return usage_line() +
          "       ringinspect --help | --version\n"
          "\n"

@@ -5,8 +5,9 @@
 
 #include "inspect/physical_report.hpp"
 #include "inspect/report.hpp"
-#include "inspect/text_form.hpp"
 #include "inspect/verdict.hpp"
+#include "ringinspect/forecast/words.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace inspect {
 
@@ -17,11 +18,11 @@ using json = nlohmann::ordered_json;
 
 // ----- physical units ----------------------------------------------------------------------
 
-json in_units(double e, const PhysicalUnits& u) {
+json in_units(double e, const snapshot::PhysicalUnits& u) {
   return {{"value", e}, {"eV", known(u, u.electronvolts(e))}, {"hartree", known(u, u.hartrees(e))}};
 }
 
-json units_json(const Trailer& t, const PhysicalUnits& u) {
+json units_json(const snapshot::Trailer& t, const snapshot::PhysicalUnits& u) {
   return {{"lU", t.lU},
           {"tU", t.vInv * t.lU},
           {"mTot", t.mTot},
@@ -32,20 +33,20 @@ json units_json(const Trailer& t, const PhysicalUnits& u) {
           {"energyUnit", known(u, u.joule)},
           {"energyUnitEV", known(u, u.electronvolts(1.0))},
           {"constants",
-           {{"source", codata::kSource},
-            {"electronVoltJ", codata::kElectronVolt},
-            {"hartreeJ", codata::kHartree},
-            {"bohrRadiusM", codata::kBohrRadius}}}};
+           {{"source", snapshot::codata::kSource},
+            {"electronVoltJ", snapshot::codata::kElectronVolt},
+            {"hartreeJ", snapshot::codata::kHartree},
+            {"bohrRadiusM", snapshot::codata::kBohrRadius}}}};
 }
 
-json energies_json(const Diagnostics& d, const PhysicalUnits& u) {
+json energies_json(const snapshot::Diagnostics& d, const snapshot::PhysicalUnits& u) {
   return {{"kinetic", in_units(d.kinetic, u)},
           {"coulomb", in_units(d.potential, u)},
           {"total", in_units(d.kinetic + d.potential, u)},
           {"removalRule", removal_rule()}};
 }
 
-void add_circle_physics(json& row, const CircleReport& c, const PhysicalUnits& u) {
+void add_circle_physics(json& row, const snapshot::CircleReport& c, const snapshot::PhysicalUnits& u) {
   row["radiusM"] = known(u, u.metres(c.radius));
   row["radiusBohr"] = known(u, u.bohr(c.radius));
   row["speedMPerS"] = known(u, u.metres_per_second(c.speed));
@@ -62,15 +63,15 @@ void add_circle_physics(json& row, const CircleReport& c, const PhysicalUnits& u
 // million rows would take gigabytes). The CSV table lists every circle.
 constexpr std::size_t kJsonCircles = 1000;
 
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json vec(snapshot::Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
-const char* axis_source(AxisSource s) {
+const char* axis_source(snapshot::AxisSource s) {
   switch (s) {
-    case AxisSource::chargePlane:
+    case snapshot::AxisSource::chargePlane:
       return "charge plane";
-    case AxisSource::angularMomentum:
+    case snapshot::AxisSource::angularMomentum:
       return "angular momentum";
-    case AxisSource::fileAxis3:
+    case snapshot::AxisSource::fileAxis3:
       return "file axis 3";
   }
   return "";
@@ -80,11 +81,11 @@ json document_start(const std::string& name) {
   json doc;
   doc["program"] = "ringinspect";
   doc["version"] = RINGINIT_VERSION;
-  doc["snapshot"] = json_text(name);
+  doc["snapshot"] = snapshot::json_text(name);
   return doc;
 }
 
-json circle_row(std::size_t number, const CircleReport& c, const PhysicalUnits& u) {
+json circle_row(std::size_t number, const snapshot::CircleReport& c, const snapshot::PhysicalUnits& u) {
   json row = {{"circle", number},
               {"charges", c.charges},
               {"radius", c.radius},
@@ -139,7 +140,7 @@ json circle(std::size_t number_from_1, const forecast::CircleForecast& c) {
 }
 
 json modes(const forecast::Forecast& f) {
-  if (!f.modes.modes) return {{"why", f.modes.why}};
+  if (!f.modes.modes) return {{"why", no_modes_text(f.modes)}};
   const forecast::RingModes& m = *f.modes.modes;
   const double unit = m.rateUnit;
   json waves = json::array();
@@ -176,8 +177,8 @@ json forecast_json(const forecast::Forecast& f) {
   json doc;
   doc["ran"] = f.ran;
   doc["refused"] = f.refused;
-  doc["why"] = f.ran ? json(nullptr) : json(f.why);
-  doc["verdict"] = f.verdict();
+  doc["why"] = f.ran ? json(nullptr) : json(not_run_text(f));
+  doc["verdict"] = verdict_text(f);
   doc["estimate"] = {{"steps", f.cost.steps}, {"pairTerms", f.cost.pairTerms}, {"seconds", number(f.cost.seconds)}};
   if (!f.ran) return doc;
   const std::size_t j = f.firstToDepart[forecast::kVerdictLevel];
@@ -199,7 +200,7 @@ json forecast_json(const forecast::Forecast& f) {
   doc["seconds"] = f.seconds;
   doc["pairTermsPerSecond"] = f.seconds > 0.0 ? json(static_cast<double>(f.pairTerms) / f.seconds) : json(nullptr);
   doc["threads"] = f.threads;
-  doc["lanes"] = forecast::lanes_name(f.lanes);
+  doc["lanes"] = snapshot::lanes_name(f.lanes);
   doc["energy"] = number(f.energy);
   doc["energyDrift"] = number(f.energyDrift);
   doc["trustedUntil"] = f.trustedUntil;
@@ -219,7 +220,7 @@ json forecast_json(const forecast::Forecast& f) {
 
 }  // namespace
 
-void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
+void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                 const std::vector<PictureOutcome>& pictures, int exitStatus,
                 const std::vector<ExportOutcome>& exports, const forecast::Forecast* forecast) {
   json doc = document_start(snap.name);
@@ -228,8 +229,8 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   doc["charges"] = d.particles > 0 ? d.particles - 1 : 0;
   doc["circleCount"] = d.circles.size();
   doc["finiteValues"] = d.finiteValues;
-  const Header& h = snap.header;
-  const Trailer& t = snap.trailer;
+  const snapshot::Header& h = snap.header;
+  const snapshot::Trailer& t = snap.trailer;
   if (d.finiteValues) {
     doc["totals"] = {{"mass", d.totalMass},
                      {"largestMass", d.largestMass},
@@ -251,10 +252,10 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                     {"axis", vec(d.frame.axis)},
                     {"axisSource", axis_source(d.frame.source)},
                     {"tiltDegrees", d.tiltDegrees}};
-    const CentralReport& c = d.central;
+    const snapshot::CentralReport& c = d.central;
     doc["centralBody"] = {{"pull", vec(c.pull)},
                           {"recoil", vec(c.recoil)},
-                          {"netForce", norm(c.pull)},
+                          {"netForce", snapshot::norm(c.pull)},
                           {"scale", c.scale},
                           {"residual", c.residual},
                           {"limit", c.limit},
@@ -269,10 +270,10 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
                      {"pairTerms", d.pairTerms},
                      {"description", balance_method(d)}};
   }
-  doc["residualLimit"] = kResidualLimit;
-  doc["positionShift"] = kPositionShift;
+  doc["residualLimit"] = snapshot::kResidualLimit;
+  doc["positionShift"] = snapshot::kPositionShift;
   json rows = json::array();
-  std::vector<std::size_t> listed = worst_circles(d, kJsonCircles);
+  std::vector<std::size_t> listed = snapshot::worst_circles(d, kJsonCircles);
   for (std::size_t i : listed) rows.push_back(circle_row(i + 1, d.circles[i], d.units));
   doc["circles"] = std::move(rows);
   doc["circlesLeftOut"] = d.circles.size() - listed.size();
@@ -282,7 +283,7 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   doc["culprit"] = d.culprit == 0 ? json(nullptr) : json(d.culprit);
   doc["onAxis"] = d.onAxis;
   json notes = json::array();
-  for (const StrayValue& s : snap.strays) {
+  for (const snapshot::StrayValue& s : snap.strays) {
     notes.push_back({{"line", s.line}, {"where", s.where}, {"value", s.value}, {"usual", s.expected}});
   }
   doc["notes"] = std::move(notes);
@@ -296,8 +297,8 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   if (!pictures.empty()) {
     json list = json::array();
     for (const PictureOutcome& picture : pictures) {
-      json p = {{"file", json_text(picture.file)}, {"written", picture.written}};
-      if (!picture.written) p["error"] = json_text(picture.error);
+      json p = {{"file", snapshot::json_text(picture.file)}, {"written", picture.written}};
+      if (!picture.written) p["error"] = snapshot::json_text(picture.error);
       list.push_back(std::move(p));
     }
     doc["pictures"] = std::move(list);
@@ -306,9 +307,9 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
     json list = json::array();
     for (const ExportOutcome& e : exports) {
       json files = json::array();
-      for (const std::string& f : e.files) files.push_back(valid_utf8(f));
+      for (const std::string& f : e.files) files.push_back(snapshot::valid_utf8(f));
       json x = {{"format", e.format}, {"files", std::move(files)}, {"written", e.written}};
-      if (!e.written) x["error"] = valid_utf8(e.error);
+      if (!e.written) x["error"] = snapshot::valid_utf8(e.error);
       list.push_back(std::move(x));
     }
     doc["exports"] = std::move(list);
@@ -316,10 +317,10 @@ void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
   finish(out, doc, exitStatus);
 }
 
-void write_json_error(std::ostream& out, const std::string& name, const ReadError& error) {
+void write_json_error(std::ostream& out, const std::string& name, const snapshot::ReadError& error) {
   json doc = document_start(name);
   doc["readable"] = false;
-  doc["error"] = {{"line", error.line}, {"message", json_text(error.what)}};
+  doc["error"] = {{"line", error.line}, {"message", snapshot::json_text(error.what)}};
   doc["verdict"] = "unreadable";
   finish(out, doc, kUnreadable);
 }

@@ -10,21 +10,21 @@
 #include <vector>
 
 #include "forecast/forecast.hpp"
-#include "inspect/diagnostics.hpp"
 #include "inspect/exports.hpp"
 #include "inspect/picture_file.hpp"
-#include "inspect/record_reader.hpp"
-#include "inspect/snapshot.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/record_reader.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace inspect {
 
 // `forecast`, when given, goes in as the field "forecast", after the verdict.
-void write_json(std::ostream& out, const Snapshot& snap, const Diagnostics& d,
+void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                 const std::vector<PictureOutcome>& pictures, int exitStatus,
                 const std::vector<ExportOutcome>& exports = {},
                 const forecast::Forecast* forecast = nullptr);
 
 // The document for a snapshot that could not be read.
-void write_json_error(std::ostream& out, const std::string& name, const ReadError& error);
+void write_json_error(std::ostream& out, const std::string& name, const snapshot::ReadError& error);
 
 }  // namespace inspect

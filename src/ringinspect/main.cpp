@@ -8,6 +8,8 @@
 // wrong command line, a picture or standard output that cannot be written, or a forecast
 // refused for its estimated time. A forecast's verdict does not change the status. A standard
 // output that goes away (a closed pipe) does not stop the work: the pictures are still drawn.
+#include <cstdint>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -19,27 +21,29 @@
 #include "cli/program.hpp"
 #include "cli/progress.hpp"
 #include "inspect/csv_report.hpp"
-#include "inspect/diagnostics.hpp"
-#include "ringinspect/forecast/csv.hpp"
-#include "ringinspect/forecast/picture.hpp"
-#include "ringinspect/forecast/request.hpp"
-#include "ringinspect/forecast/text.hpp"
-#include "ringinspect/json.hpp"
 #include "inspect/export_run.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/report.hpp"
 #include "inspect/same_file.hpp"
-#include "inspect/snapshot_reader.hpp"
-#include "inspect/text_form.hpp"
 #include "inspect/verdict.hpp"
 #include "ringinspect/command_line.hpp"
+#include "ringinspect/forecast/csv.hpp"
+#include "ringinspect/forecast/picture.hpp"
+#include "ringinspect/forecast/request.hpp"
+#include "ringinspect/forecast/text.hpp"
+#include "ringinspect/forecast/words.hpp"
+#include "ringinspect/json.hpp"
+#include "snapshot/diagnose.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot_reader.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace {
 
 using namespace inspect;
 
 int usage_error(const std::string& message) {
-  std::cerr << "ringinspect: " << terminal_text(message) << '\n' << usage_line();
+  std::cerr << "ringinspect: " << snapshot::terminal_text(message) << '\n' << usage_line();
   return kUnreadable;
 }
 
@@ -58,7 +62,7 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
   }
   for (const PictureRequest& p : pictures) {
     if (same_file(p.file, args.snapFile)) {
-      return p.option + " " + terminal_text(p.file) +
+      return p.option + " " + snapshot::terminal_text(p.file) +
              " names the snapshot being read; it would be overwritten";
     }
   }
@@ -73,10 +77,10 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
   return export_clash(args.exports, args.snapFile);
 }
 
-std::optional<Snapshot> read_with_progress(const Arguments& args) {
+std::optional<snapshot::Snapshot> read_with_progress(const Arguments& args) {
   std::uint64_t bytes = 0;
   std::optional<cli::Progress> progress;
-  SnapshotOrError read = read_snapshot_file(
+  snapshot::SnapshotOrError read = snapshot::read_snapshot_file(
       args.snapFile,
       [&](std::uint64_t done) {
         if (!progress) progress.emplace("reading", bytes, cli::Progress::terminal() && bytes > 0);
@@ -84,33 +88,33 @@ std::optional<Snapshot> read_with_progress(const Arguments& args) {
       },
       &bytes);
   progress.reset();
-  if (auto* error = std::get_if<ReadError>(&read)) {
-    std::cerr << "ringinspect: " << terminal_text(args.snapFile);
+  if (auto* error = std::get_if<snapshot::ReadError>(&read)) {
+    std::cerr << "ringinspect: " << snapshot::terminal_text(args.snapFile);
     if (error->line > 0) std::cerr << " line " << error->line;
     std::cerr << ": " << error->what << '\n';
     if (args.output == Output::json) write_json_error(std::cout, args.snapFile, *error);
     return std::nullopt;
   }
-  return std::move(std::get<Snapshot>(read));
+  return std::move(std::get<snapshot::Snapshot>(read));
 }
 
 // Draws every picture asked for; the outcome of each, for the JSON document.
-std::vector<PictureOutcome> draw(const Arguments& args, const Snapshot& snap,
-                                 const Diagnostics& d, bool announce) {
+std::vector<PictureOutcome> draw(const Arguments& args, const snapshot::Snapshot& snap,
+                                 const snapshot::Diagnostics& d, bool announce) {
   std::vector<PictureOutcome> outcomes;
   for (const PictureRequest& p : pictures_of(args)) {
     PictureOutcome o{p.file, false, ""};
     if (!d.finiteValues) {
       o.error = "the snapshot holds values that are not finite numbers or too large to draw";
-      std::cerr << "ringinspect: no picture " << terminal_text(p.file) << ": " << o.error << '\n';
+      std::cerr << "ringinspect: no picture " << snapshot::terminal_text(p.file) << ": " << o.error << '\n';
     } else if (std::optional<std::string> problem =
                    write_picture(p.file, p.format, snap, d, args.picture)) {
       o.error = *problem;
-      std::cerr << "ringinspect: cannot write " << terminal_text(p.file) << ": " << *problem
+      std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(p.file) << ": " << *problem
                 << " (nothing was left in its place)\n";
     } else {
       o.written = true;
-      if (announce) std::cout << "picture: " << terminal_text(p.file) << '\n';
+      if (announce) std::cout << "picture: " << snapshot::terminal_text(p.file) << '\n';
     }
     outcomes.push_back(o);
   }
@@ -124,15 +128,15 @@ std::optional<PictureOutcome> draw_forecast(const Arguments& args, const std::op
   const std::string& file = args.forecast->plot;
   PictureOutcome o{file, false, ""};
   if (!f->ran) {
-    o.error = "no forecast to draw: " + f->why;
-    std::cerr << "ringinspect: no picture " << terminal_text(file) << ": " << o.error << '\n';
+    o.error = "no forecast to draw: " + not_run_text(*f);
+    std::cerr << "ringinspect: no picture " << snapshot::terminal_text(file) << ": " << o.error << '\n';
   } else if (std::optional<std::string> problem = write_forecast_picture(file, args.forecast->plotFormat, args.snapFile, *f)) {
     o.error = *problem;
-    std::cerr << "ringinspect: cannot write " << terminal_text(file) << ": " << *problem
+    std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(file) << ": " << *problem
               << " (nothing was left in its place)\n";
   } else {
     o.written = true;
-    if (announce) std::cout << "forecast picture: " << terminal_text(file) << '\n';
+    if (announce) std::cout << "forecast picture: " << snapshot::terminal_text(file) << '\n';
   }
   return o;
 }
@@ -142,17 +146,29 @@ int inspect_snapshot(const Arguments& args) {
     std::cerr << "ringinspect: " << *clash << '\n';
     return kUnreadable;
   }
-  std::optional<Snapshot> snap = read_with_progress(args);
+  std::optional<snapshot::Snapshot> snap = read_with_progress(args);
   if (!snap) return kUnreadable;
 
-  ForceOptions options;
-  options.progress = true;
-  Diagnostics d = diagnose(*snap, options);
+  snapshot::ForceOptions options;
+  std::optional<cli::Progress> summing;
+  options.progress = [&](std::uint64_t done, std::uint64_t total) {
+    if (done == 0) summing.emplace("summing forces", total);
+    summing->at(done);
+  };
+  snapshot::Diagnostics d = snapshot::diagnose(*snap, options);
+  summing.reset();
   int status = exit_status(d);
 
   std::optional<forecast::Forecast> forecast;
-  auto run_forecast = [&](const forecast::SampleSink& sink) {
-    forecast = forecast::run_forecast(*snap, d, forecast_options(*args.forecast), sink);
+  auto run_forecast = [&](const std::function<void(const forecast::Sample&)>& sink) {
+    std::optional<cli::Progress> forecasting;
+    forecast::Callbacks callbacks;
+    callbacks.progress = [&](std::uint64_t done, std::uint64_t total) {
+      if (done == 0) forecasting.emplace("forecasting", total);
+      forecasting->at(done);
+    };
+    callbacks.sample = sink;
+    forecast = forecast::run_forecast(*snap, d, forecast_options(*args.forecast), callbacks);
   };
   std::vector<PictureOutcome> pictures;
   std::vector<ExportOutcome> exports;
@@ -195,7 +211,7 @@ int inspect_snapshot(const Arguments& args) {
   }
   if (!pictures.empty()) release_picture_caches();
   if (forecast && forecast->refused) {
-    std::cerr << "ringinspect: no forecast: " << forecast->why << "; --long runs it all the same\n";
+    std::cerr << "ringinspect: no forecast: " << not_run_text(*forecast) << "; --long runs it all the same\n";
     status = kUnreadable;
   }
   if (args.output == Output::json) {
@@ -227,7 +243,7 @@ int main(int argc, char** argv) {
       return inspect_snapshot(args);
     } catch (const std::bad_alloc&) {
       throw cli::Error(cli::Failure::memory,
-                       terminal_text(args.snapFile) + ": not enough memory to check the snapshot");
+                       snapshot::terminal_text(args.snapFile) + ": not enough memory to check the snapshot");
     }
   });
 }

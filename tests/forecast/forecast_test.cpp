@@ -10,21 +10,22 @@
 #include <vector>
 
 #include "forecast/forecast.hpp"
-#include "inspect/fixture.hpp"
+#include "snapshot/diagnose.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
 struct Checked {
-  inspect::Snapshot snap;
-  inspect::Diagnostics d;
+  snapshot::Snapshot snap;
+  snapshot::Diagnostics d;
 };
 
-Checked checked(const inspect::Snapshot& s) { return {s, inspect::diagnose(s)}; }
+Checked checked(const snapshot::Snapshot& s) { return {s, snapshot::diagnose(s)}; }
 
 // The 1 x 1 model `ringmodel new --circles 1 --charges 1` writes: an electron about a nucleus
 // of a proton and a neutron (the masses of its parameter file, in kg), at the speed that would
 // hold it on a circle about a fixed nucleus.
-inspect::Snapshot hydrogen_like() {
+snapshot::Snapshot hydrogen_like() {
   const double electron = 9.10938e-31, nucleus = 1.67262e-27 + 1.67493e-27;
   return fixture::ring_snapshot({.charges = 1, .radius = 17.5, .chargeMass = electron / (electron + nucleus)});
 }
@@ -32,7 +33,7 @@ inspect::Snapshot hydrogen_like() {
 TEST(Forecast, TheTwoBodyOrbitHoldsAndSwingsByItsEccentricity) {
   Checked c = checked(hydrogen_like());
   forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = 100.0});
-  ASSERT_TRUE(f.ran) << f.why;
+  ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
   // The fixed-nucleus speed is sqrt(M / (m + M)) of the two-body circle's: the start is the
   // far end of an ellipse of eccentricity e = m / (m + M), whose near end lies 2e / (1 + e)
   // closer.
@@ -45,7 +46,8 @@ TEST(Forecast, TheTwoBodyOrbitHoldsAndSwingsByItsEccentricity) {
   EXPECT_GE(r.first[0], 0.0);                  // past 1e-6 ...
   EXPECT_LT(r.first[1], 0.0);                  // ... never 1e-3
   EXPECT_EQ(f.firstToDepart[1], 0u);
-  EXPECT_EQ(f.verdict(), "forecast: holds within 1e-3 for at least 100 orbits of circle 1");
+  EXPECT_EQ(f.departing(), 0u);  // the verdict: it holds
+  EXPECT_NEAR(f.orbits_of_circle1(f.reached), 100.0, 1e-9);
   EXPECT_LT(f.energyDrift, 1e-10);
   EXPECT_LT(f.angularMomentumDrift, 1e-12);
   EXPECT_FALSE(f.modes.modes);  // a two-body orbit has no ring modes
@@ -67,8 +69,8 @@ TEST_P(SingleCircle, BreaksUpAtTheLinearRate) {
   const Ring ring = GetParam();
   Checked c = checked(fixture::ring_snapshot({.charges = ring.n, .radius = 1.0, .chargeMass = 1e-5}));
   forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = 12.0});
-  ASSERT_TRUE(f.ran) << f.why;
-  ASSERT_TRUE(f.modes.modes) << f.modes.why;
+  ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
+  ASSERT_TRUE(f.modes.modes) << static_cast<int>(f.modes.why);
   const forecast::RingModes& m = *f.modes.modes;
   const forecast::CircleRecord& r = f.circles[0].record;
   ASSERT_GT(f.waves.leading, 0u) << "no wave was followed from 1e-10 to 1e-3";
@@ -91,16 +93,9 @@ TEST_P(SingleCircle, BreaksUpAtTheLinearRate) {
   ASSERT_EQ(f.firstToDepart[1], 1u);
   const double orbits = r.first[1] / f.circle1Period;
   EXPECT_NEAR(orbits, m.orbits_to_grow(1e-16, 1e-3), 3.4 / m.efolds_per_orbit());
-  const std::string verdict = f.verdict();
-  double t = 0.0, x = 0.0;
-  int end = 0;
-  ASSERT_EQ(std::sscanf(verdict.c_str(), "forecast: circle 1 departs by 1e-3 after t = %lf tU (%lf orbits of circle 1)%n",
-                        &t, &x, &end),
-            2)
-      << verdict;
-  EXPECT_EQ(end, static_cast<int>(verdict.size())) << verdict;
-  EXPECT_NEAR(t, r.first[1], 5e-4 * r.first[1]);
-  EXPECT_NEAR(x, orbits, 5e-4 * orbits);
+  // The verdict: circle 1 departs, at its first time past 1e-3.
+  EXPECT_EQ(f.departing(), 1u);
+  EXPECT_EQ(f.departs_at(), r.first[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, SingleCircle,
@@ -122,11 +117,14 @@ TEST(Forecast, SamplesFallOnTheirTimesAndStepsStayShort) {
   };
   for (const Case& k : cases) {
     std::vector<double> times;
-    forecast::Forecast f = forecast::run_forecast(c.snap, c.d, k.options, [&](double t, const std::vector<forecast::CircleNow>& now) {
-      times.push_back(t);
-      EXPECT_EQ(now.size(), 1u);
-    });
-    ASSERT_TRUE(f.ran) << f.why;
+    forecast::Callbacks callbacks;
+    callbacks.sample = [&](const forecast::Sample& sample) {
+      times.push_back(sample.t);
+      EXPECT_EQ(sample.circles.size(), 1u);
+      EXPECT_EQ(sample.state.size(), 4u);  // the body and the three charges
+    };
+    forecast::Forecast f = forecast::run_forecast(c.snap, c.d, k.options, callbacks);
+    ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
     ASSERT_GE(times.size(), 2u);
     EXPECT_EQ(times.front(), 0.0);
     EXPECT_DOUBLE_EQ(times.back(), k.until);
@@ -146,20 +144,48 @@ TEST(Forecast, BeyondItsCostCapItIsRefusedUnlessAskedFor) {
   forecast::Forecast refused = forecast::run_forecast(c.snap, c.d, o);
   EXPECT_FALSE(refused.ran);
   EXPECT_TRUE(refused.refused);
-  EXPECT_NE(refused.why.find("it would take about "), std::string::npos) << refused.why;
-  EXPECT_EQ(refused.verdict().rfind("forecast: not run: it would take about ", 0), 0u) << refused.verdict();
+  EXPECT_EQ(refused.notRun, forecast::NotRun::beyondCap);
+  EXPECT_GT(refused.cost.seconds, o.costCap);
+  EXPECT_EQ(refused.costCap, o.costCap);
+  EXPECT_EQ(refused.particles, 4u);
   EXPECT_EQ(refused.cost.steps, 1000u);
   o.beyondCap = true;
   EXPECT_TRUE(forecast::run_forecast(c.snap, c.d, o).ran);
 }
 
 TEST(Forecast, NothingToFollowWithoutCircles) {
-  inspect::Snapshot body = fixture::central_body(1.0, 1.0);
+  snapshot::Snapshot body = fixture::central_body(1.0, 1.0);
   fixture::finish(body);
   Checked c = checked(body);
   forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {});
   EXPECT_FALSE(f.ran);
-  EXPECT_EQ(f.verdict(), "forecast: not run: the snapshot has no circle of charges to follow");
+  EXPECT_EQ(f.notRun, forecast::NotRun::noCircle);
+}
+
+// The caller is told every step of the run in order, from 0 to the total, and may end it early:
+// the run then stops at the step it was told, with everything so far.
+TEST(Forecast, TellsItsProgressAndStopsWhenAsked) {
+  Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));
+  const forecast::Options o{.orbits = 2.0};
+  for (const std::uint64_t stopAt : {std::uint64_t{0}, std::uint64_t{700}}) {
+    std::vector<std::uint64_t> told;
+    std::uint64_t total = 0;
+    forecast::Callbacks callbacks;
+    callbacks.progress = [&](std::uint64_t done, std::uint64_t all) {
+      told.push_back(done);
+      total = all;
+    };
+    callbacks.stop = [&] { return stopAt != 0 && told.back() == stopAt; };
+    const forecast::Forecast f = forecast::run_forecast(c.snap, c.d, o, callbacks);
+    ASSERT_TRUE(f.ran);
+    EXPECT_GE(total, 2000u) << "at least 1000 steps per orbit of the one circle";
+    const std::uint64_t last = stopAt != 0 ? stopAt : total;
+    ASSERT_EQ(told.size(), last + 1);
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i);
+    EXPECT_EQ(f.stopped, stopAt != 0);
+    EXPECT_EQ(f.steps, last);
+    EXPECT_NEAR(f.reached, static_cast<double>(last) * f.step, 1e-9 * f.until);
+  }
 }
 
 }  // namespace

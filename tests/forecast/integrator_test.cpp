@@ -6,15 +6,15 @@
 #include <numbers>
 
 #include "forecast/integrator.hpp"
-#include "inspect/fixture.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
-using inspect::Vec3;
+using snapshot::Vec3;
 
 // A charge around a nucleus of charge 1, 1.1 times faster than a circle: an ellipse of
 // eccentricity about 0.2.
-inspect::Snapshot two_bodies() {
+snapshot::Snapshot two_bodies() {
   return fixture::ring_snapshot({.charges = 1, .radius = 1.0, .chargeMass = 0.01, .speedFactor = 1.1});
 }
 
@@ -22,10 +22,10 @@ inspect::Snapshot two_bodies() {
 // by Lagrange's f and g with Kepler's equation in the eccentric anomaly's change x:
 //   n t = x + (r0 . v0) / sqrt(mu a) (1 - cos x) - (1 - r0 / a) sin x.
 Vec3 kepler(Vec3 r0, Vec3 v0, double mu, double t) {
-  double r = inspect::norm(r0);
-  double a = 1.0 / (2.0 / r - inspect::dot(v0, v0) / mu);
+  double r = snapshot::norm(r0);
+  double a = 1.0 / (2.0 / r - snapshot::dot(v0, v0) / mu);
   double n = std::sqrt(mu / (a * a * a));
-  double radial = inspect::dot(r0, v0) / std::sqrt(mu * a);
+  double radial = snapshot::dot(r0, v0) / std::sqrt(mu * a);
   double x = n * t;
   for (int i = 0; i < 60; ++i) {
     double f = x + radial * (1.0 - std::cos(x)) - (1.0 - r / a) * std::sin(x) - n * t;
@@ -42,21 +42,21 @@ struct Orbit {
   double mu = 0.0, period = 0.0, share = 0.0;  // share: the charge's part of the separation
 };
 
-Orbit orbit_of(const inspect::Snapshot& s) {
-  const inspect::Particle& body = s.particles[0];
-  const inspect::Particle& charge = s.particles[1];
+Orbit orbit_of(const snapshot::Snapshot& s) {
+  const snapshot::Particle& body = s.particles[0];
+  const snapshot::Particle& charge = s.particles[1];
   Orbit o;
   o.r0 = charge.pos - body.pos;
   o.v0 = charge.vel - body.vel;
   o.mu = -charge.charge * body.charge * (1.0 / charge.mass + 1.0 / body.mass);
-  double a = 1.0 / (2.0 / inspect::norm(o.r0) - inspect::dot(o.v0, o.v0) / o.mu);
+  double a = 1.0 / (2.0 / snapshot::norm(o.r0) - snapshot::dot(o.v0, o.v0) / o.mu);
   o.period = 2.0 * std::numbers::pi * std::sqrt(a * a * a / o.mu);
   o.share = body.mass / (body.mass + charge.mass);
   return o;
 }
 
 // How far the charge is from where it should be after `orbits` orbits of `steps` steps each.
-double error_after(const inspect::Snapshot& s, double orbits, int steps) {
+double error_after(const snapshot::Snapshot& s, double orbits, int steps) {
   Orbit o = orbit_of(s);
   forecast::Team team(1);
   forecast::Integrator run(forecast::State(s.particles), team);
@@ -65,11 +65,11 @@ double error_after(const inspect::Snapshot& s, double orbits, int steps) {
   for (int i = 0; i < total; ++i) run.step(h);
   Vec3 exact = o.share * kepler(o.r0, o.v0, o.mu, total * h);  // the centre of mass stays at the origin
   const forecast::State& now = run.state();
-  return inspect::norm(Vec3{now.x[1], now.y[1], now.z[1]} - exact);
+  return snapshot::norm(Vec3{now.x[1], now.y[1], now.z[1]} - exact);
 }
 
 TEST(Integrator, HalvingTheStepCutsTheErrorSixteenfold) {
-  inspect::Snapshot s = two_bodies();
+  snapshot::Snapshot s = two_bodies();
   double coarse = error_after(s, 3.0, 40), fine = error_after(s, 3.0, 80), finer = error_after(s, 3.0, 160);
   EXPECT_GT(coarse, 1e-9);  // well above rounding, so that the ratios measure the method
   EXPECT_NEAR(coarse / fine, 16.0, 2.5) << coarse << " " << fine;
@@ -77,7 +77,7 @@ TEST(Integrator, HalvingTheStepCutsTheErrorSixteenfold) {
 }
 
 TEST(Integrator, KeepsTheEnergyAndTheAngularMomentum) {
-  inspect::Snapshot s = two_bodies();
+  snapshot::Snapshot s = two_bodies();
   Orbit o = orbit_of(s);
   forecast::Team team(2);
   forecast::Integrator run(forecast::State(s.particles), team);
@@ -90,7 +90,7 @@ TEST(Integrator, KeepsTheEnergyAndTheAngularMomentum) {
   }
   // Bounded, not growing: a symplectic method's energy error stays at its per-orbit size.
   EXPECT_LT(worst, 1e-9);
-  EXPECT_LT(inspect::norm(run.angular_momentum() - l0) / inspect::norm(l0), 1e-12);
+  EXPECT_LT(snapshot::norm(run.angular_momentum() - l0) / snapshot::norm(l0), 1e-12);
   EXPECT_EQ(run.evaluations(), 50u * 3000u + 51u);
 }
 

@@ -75,7 +75,7 @@ TEST_P(PairForcesIn, MatchAPlainSumOverEveryPair) {
     for (std::size_t n : {1u, 2u, 3u, 5u, 8u, 9u, 17u, 23u, 300u, 301u}) {
       forecast::State s = cloud(n);
       forecast::PairForces forces(n, team, lanes);
-      if (forces.lanes() != lanes) GTEST_SKIP() << forecast::lanes_name(lanes) << " is not on this processor";
+      if (forces.lanes() != lanes) GTEST_SKIP() << snapshot::lanes_name(lanes) << " is not on this processor";
       EXPECT_EQ(forces.pairs(), n * (n - 1) / 2);
       std::vector<double> fx, fy, fz;
       Expected e = direct(s);
@@ -107,7 +107,7 @@ TEST_P(PairForcesIn, DoNotDependOnTheNumberOfThreads) {
 INSTANTIATE_TEST_SUITE_P(Lanes, PairForcesIn,
                          ::testing::Values(Lanes::plain, Lanes::sse2, Lanes::avx2, Lanes::avx512),
                          [](const ::testing::TestParamInfo<Lanes>& param) {
-                           std::string name = forecast::lanes_name(param.param);
+                           std::string name = snapshot::lanes_name(param.param);
                            return name == "AVX-512" ? std::string("AVX512") : name;
                          });
 

@@ -57,7 +57,7 @@ forecast::Ring ring(std::size_t n, double z, double centralMass = 0.0) {
 
 forecast::RingModes modes_of(const forecast::Ring& r) {
   forecast::ModesOrWhy m = forecast::ring_modes(r);
-  EXPECT_TRUE(m.modes) << m.why;
+  EXPECT_TRUE(m.modes) << static_cast<int>(m.why);
   return *m.modes;
 }
 
@@ -144,7 +144,7 @@ TEST(RingModes, NoModesWithoutARing) {
     r.radius = radius;
     forecast::ModesOrWhy m = forecast::ring_modes(r);
     EXPECT_FALSE(m.modes) << "radius " << radius;
-    EXPECT_TRUE(test_support::has(m.why, "beyond the range of double precision")) << m.why;
+    EXPECT_EQ(m.why, forecast::NoModes::beyondRange);
   }
 }
 

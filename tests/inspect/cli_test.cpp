@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "inspect/fixture.hpp"
 #include "inspect/inspect_run.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(Cli, FasterChargesFailAndShowTheResidual) {
 
 TEST(Cli, InconsistentHeaderFails) {
   RunFolder dir;
-  inspect::Snapshot s = fixture::ring_snapshot({});
+  snapshot::Snapshot s = fixture::ring_snapshot({});
   s.header.L.z *= 1.001;
   dir.write("snap.dat", fixture::snapshot_text(s));
   Outcome o = inspect_in(dir, "snap.dat");
@@ -121,7 +121,7 @@ TEST(Cli, WrongUseAndMissingFilesExitWithTwo) {
 // The JSON document and the CSV table say the same as the table, in forms a script reads.
 TEST(Cli, JsonAndCsvCarryTheTable) {
   RunFolder dir;
-  inspect::Snapshot s = fixture::central_body(12.0, 1.0 - 12 * 1e-4);
+  snapshot::Snapshot s = fixture::central_body(12.0, 1.0 - 12 * 1e-4);
   fixture::add_ring(s, {.charges = 6, .radius = 1.0}, 30.0);
   fixture::add_ring(s, {.charges = 6, .radius = 3.0, .phase = 0.1}, 10.0);
   fixture::finish(s);
@@ -196,7 +196,7 @@ TEST(Cli, JsonAndCsvCarryTheTable) {
 }
 
 TEST(Cli, PictureOfAHundredCirclesIsDrawn) {
-  inspect::Snapshot s = fixture::central_body(400.0, 1.0 - 400 * 1e-5);
+  snapshot::Snapshot s = fixture::central_body(400.0, 1.0 - 400 * 1e-5);
   for (int i = 1; i <= 100; ++i) {
     fixture::add_ring(s, {.charges = 4, .radius = 1.0 * i, .tilt = 0.3, .chargeMass = 1e-5,
                           .phase = 0.2 * i},

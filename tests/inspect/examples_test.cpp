@@ -8,10 +8,10 @@
 #include <string>
 #include <variant>
 
-#include "inspect/fixture.hpp"
-#include "inspect/snapshot_reader.hpp"
 #include "inspect/xml_check.hpp"
+#include "snapshot/snapshot_reader.hpp"
 #include "support/model_folder.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
@@ -33,8 +33,8 @@ std::string snapshot_name(const fs::path& parameters) {
 // The snapshot with every velocity `factor` times as fast, written as "fast.snap" beside it and
 // inspected.
 test_support::Outcome inspect_faster(const test_support::RunFolder& dir,
-                                     const inspect::Snapshot& snap, double factor) {
-  inspect::Snapshot fast = snap;
+                                     const snapshot::Snapshot& snap, double factor) {
+  snapshot::Snapshot fast = snap;
   for (auto& p : fast.particles) p.vel = factor * p.vel;
   fixture::finish(fast);
   dir.write("fast.snap", fixture::snapshot_text(fast));
@@ -63,16 +63,16 @@ TEST(Examples, SnapshotsAreConsistentAndBalanced) {
 
     // The same snapshot with every velocity 1 % too fast: each circle is off by
     // 1.01^2 - 1 of the new m v^2 / r.
-    auto read = inspect::read_snapshot_file((dir.path() / snap).string());
-    ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read));
-    test_support::Outcome f = inspect_faster(dir, std::get<inspect::Snapshot>(read), 1.01);
+    auto read = snapshot::read_snapshot_file((dir.path() / snap).string());
+    ASSERT_TRUE(std::holds_alternative<snapshot::Snapshot>(read));
+    test_support::Outcome f = inspect_faster(dir, std::get<snapshot::Snapshot>(read), 1.01);
     EXPECT_EQ(f.status, 1) << f.out;
     EXPECT_NE(f.out.find("largest residual 1.970e-02"), std::string::npos) << f.out;
     EXPECT_NE(f.out.find("result: NOT BALANCED"), std::string::npos) << f.out;
 
     // One velocity edited: the circles stay as they are, and only the edited charge is out of
     // balance (its circle named, the others still in balance).
-    inspect::Snapshot edited = std::get<inspect::Snapshot>(read);
+    snapshot::Snapshot edited = std::get<snapshot::Snapshot>(read);
     std::size_t changed = edited.particles.size() - 2;
     edited.particles[changed].vel = 1.02 * edited.particles[changed].vel;
     dir.write("edited.snap", fixture::snapshot_text(edited));
@@ -164,9 +164,9 @@ TEST(EdgeOfBinding, RingInitsLargestCircleIsBalancedWithinWhatItsPositionsResolv
   EXPECT_EQ(doc["worstLimit"], circle["limit"]);
   EXPECT_EQ(doc["verdict"], "consistent and balanced");
 
-  auto read = inspect::read_snapshot_file((dir.path() / "snap.dat").string());
-  ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read));
-  test_support::Outcome f = inspect_faster(dir, std::get<inspect::Snapshot>(read), 1.0001);
+  auto read = snapshot::read_snapshot_file((dir.path() / "snap.dat").string());
+  ASSERT_TRUE(std::holds_alternative<snapshot::Snapshot>(read));
+  test_support::Outcome f = inspect_faster(dir, std::get<snapshot::Snapshot>(read), 1.0001);
   EXPECT_EQ(f.status, 1) << f.out;
   EXPECT_NE(f.out.find("result: NOT BALANCED (residual 2.000e-04 above its limit "),
             std::string::npos)

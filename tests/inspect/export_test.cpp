@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "inspect/snapshot_reader.hpp"
+#include "snapshot/snapshot_reader.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
 
@@ -260,9 +260,9 @@ TEST(Export, AseReadsTheXyzFileBack) {
   ASSERT_EQ(py.status, 0) << py.err;
   nlohmann::json read = nlohmann::json::parse(py.out);
 
-  auto snapshot = inspect::read_snapshot_file((dir.path() / "ring2x3.snap").string());
-  ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(snapshot));
-  const inspect::Snapshot& s = std::get<inspect::Snapshot>(snapshot);
+  auto snapshot = snapshot::read_snapshot_file((dir.path() / "ring2x3.snap").string());
+  ASSERT_TRUE(std::holds_alternative<snapshot::Snapshot>(snapshot));
+  const snapshot::Snapshot& s = std::get<snapshot::Snapshot>(snapshot);
   double angstrom = s.trailer.lU / 1e-10;
   double dalton = s.trailer.mTot / 1.66053906660e-27;
   double perFs = 1.0 / s.trailer.vInv * 1e-15 / 1e-10;
@@ -271,7 +271,7 @@ TEST(Export, AseReadsTheXyzFileBack) {
   EXPECT_EQ(read["symbols"][1], "X");
   EXPECT_EQ(read["pbc"], nlohmann::json::array({false, false, false}));
   for (std::size_t k = 0; k < s.particles.size(); ++k) {
-    const inspect::Particle& p = s.particles[k];
+    const snapshot::Particle& p = s.particles[k];
     EXPECT_NEAR(read["masses"][k].get<double>(), p.mass * dalton, 1e-14 * p.mass * dalton) << k;
     EXPECT_EQ(read["charges"][k].get<double>(), p.charge) << k;
     double pos[] = {p.pos.x, p.pos.y, p.pos.z}, vel[] = {p.vel.x, p.vel.y, p.vel.z};

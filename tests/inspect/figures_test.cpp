@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "inspect/diagnostics.hpp"
-#include "inspect/fixture.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_plan.hpp"
+#include "inspect/png_header.hpp"
 #include "inspect/xml_check.hpp"
+#include "snapshot/diagnose.hpp"
+#include "snapshot/diagnostics.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
+
+using png_header::big_endian;
 
 using test_support::Outcome;
 using test_support::RunFolder;
@@ -33,12 +37,6 @@ const ::testing::Environment* const kPictureCaches =
 
 using test_support::has;
 
-std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return v;
-}
-
 // The number after each `lead` in the text ("width=\"" finds the width attributes).
 std::vector<double> numbers_after(const std::string& text, const std::string& lead) {
   std::vector<double> values;
@@ -49,8 +47,8 @@ std::vector<double> numbers_after(const std::string& text, const std::string& le
 }
 
 // Twenty circles from radius 1 to 25, each with as many charges as its neighbours.
-inspect::Snapshot twenty_circles(int circles = 20, double span = 25.0, int charges = 4) {
-  inspect::Snapshot s = fixture::central_body(circles * charges, 0.5);
+snapshot::Snapshot twenty_circles(int circles = 20, double span = 25.0, int charges = 4) {
+  snapshot::Snapshot s = fixture::central_body(circles * charges, 0.5);
   for (int i = 0; i < circles; ++i) {
     double r = std::pow(span, static_cast<double>(i) / (circles - 1));
     fixture::add_ring(s,
@@ -154,8 +152,8 @@ TEST(Figures, RingNumbersNeverOverlap) {
   };
   for (const Case& c : {Case{300, 1.5}, Case{300, 1e4}, Case{20, 25.0}, Case{3, 3.0}}) {
     SCOPED_TRACE(std::to_string(c.circles) + " circles over a factor " + std::to_string(c.span));
-    inspect::Snapshot s = twenty_circles(c.circles, c.span, 3);
-    inspect::Diagnostics d = inspect::diagnose(s);
+    snapshot::Snapshot s = twenty_circles(c.circles, c.span, 3);
+    snapshot::Diagnostics d = snapshot::diagnose(s);
     ASSERT_EQ(d.circles.size(), static_cast<std::size_t>(c.circles));
     inspect::PicturePlan plan = inspect::plan_picture(s, d);
     ASSERT_FALSE(plan.labels.empty());
@@ -176,8 +174,8 @@ TEST(Figures, RingNumbersNeverOverlap) {
 // Twenty circles over a factor 25 (a logarithmic scale over not much more than a decade) get a
 // ruler with several numbered ticks, in order and apart.
 TEST(Figures, LogarithmicRulerOfTwentyCirclesHasEnoughTicks) {
-  inspect::Snapshot s = twenty_circles();
-  inspect::Diagnostics d = inspect::diagnose(s);
+  snapshot::Snapshot s = twenty_circles();
+  snapshot::Diagnostics d = snapshot::diagnose(s);
   inspect::PicturePlan plan = inspect::plan_picture(s, d);
   ASSERT_TRUE(plan.face.scale.logarithmic);
   std::vector<double> numbered;
@@ -202,10 +200,10 @@ TEST(Figures, LengthScaleInPhysicalUnits) {
   // The ring's charges at 2 lU: 0.18 a0 (drawn in pm), 3.8 a0, or no physical length.
   for (const Case& c : {Case{4.86e-12, "pm", 2.0}, Case{1e-10, "a0", 0.5}, Case{0.0, "lU", 0.5}}) {
     SCOPED_TRACE(c.unit);
-    inspect::Snapshot s = fixture::ring_snapshot({});
+    snapshot::Snapshot s = fixture::ring_snapshot({});
     s.trailer.lU = c.lU;
     s.trailer.vInv = c.lU > 0.0 ? 1e-16 / c.lU : 0.0;
-    inspect::Diagnostics d = inspect::diagnose(s);
+    snapshot::Diagnostics d = snapshot::diagnose(s);
     inspect::PicturePlan plan = inspect::plan_picture(s, d);
     EXPECT_EQ(plan.length.unit, c.unit);
     EXPECT_NEAR(plan.length.bar, c.bar, 1e-12);
@@ -216,8 +214,8 @@ TEST(Figures, LengthScaleInPhysicalUnits) {
 // along that line would put them behind and in front of the central body, so the edge-on view
 // turns until both stand clear of it.
 TEST(Figures, EdgeOnViewHidesNoChargeOfARingOfTwo) {
-  inspect::Snapshot s = fixture::ring_snapshot({.charges = 2, .tilt = 0.1, .phase = 0.0});
-  inspect::Diagnostics d = inspect::diagnose(s);
+  snapshot::Snapshot s = fixture::ring_snapshot({.charges = 2, .tilt = 0.1, .phase = 0.0});
+  snapshot::Diagnostics d = snapshot::diagnose(s);
   inspect::PicturePlan plan = inspect::plan_picture(s, d);
   EXPECT_NE(plan.edgeTurn, 0.0);
   for (std::size_t k : d.circles[0].members) {
@@ -227,8 +225,8 @@ TEST(Figures, EdgeOnViewHidesNoChargeOfARingOfTwo) {
         << "particle " << k + 1;
   }
   // Charges off that line need no turn.
-  inspect::Snapshot three = fixture::ring_snapshot({.charges = 3, .tilt = 0.1, .phase = 0.5});
-  EXPECT_EQ(inspect::plan_picture(three, inspect::diagnose(three)).edgeTurn, 0.0);
+  snapshot::Snapshot three = fixture::ring_snapshot({.charges = 3, .tilt = 0.1, .phase = 0.5});
+  EXPECT_EQ(inspect::plan_picture(three, snapshot::diagnose(three)).edgeTurn, 0.0);
 }
 
 // Wrong picture options are usage errors; a height with no room for the panels is an error of

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "inspect/fixture.hpp"
 #include "support/folder_state.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(Outputs, APictureIsDrawnWhenNobodyReadsStandardOutput) {
 // Eight thousand charges on two hundred circles: a picture that takes tens of milliseconds to
 // draw, checked in a fraction of a second.
 std::string crowded_text() {
-  inspect::Snapshot s = fixture::central_body(8000.0, 0.96);
+  snapshot::Snapshot s = fixture::central_body(8000.0, 0.96);
   for (int c = 1; c <= 200; ++c) {
     fixture::add_ring(s, {.charges = 40, .radius = static_cast<double>(c), .chargeMass = 1e-6, .phase = 0.01 * c},
                       1.0);

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <string>
 
-#include "inspect/fixture.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST(PhysicalUnits, HeliumLikeRingBindsWith39point5eV) {
 // gives: every physical value is the snapshot's value times the scale, by the constants above.
 TEST(PhysicalUnits, EveryValueIsConvertedByTheTrailersScales) {
   fixture::Ring ring{};
-  inspect::Snapshot s = fixture::ring_snapshot(ring);
+  snapshot::Snapshot s = fixture::ring_snapshot(ring);
   const double lU = 4.86e-12, tU = 1e-16, mTot = 2.0e-26;
   s.trailer.lU = lU;
   s.trailer.vInv = tU / lU;
@@ -163,7 +163,7 @@ TEST(PhysicalUnits, EveryValueIsConvertedByTheTrailersScales) {
 // A trailer without usable scales: the values in the snapshot's units stay, the physical ones
 // are null in JSON and nan in CSV, and the table says why.
 TEST(PhysicalUnits, ATrailerWithoutScalesGivesNoPhysicalValues) {
-  inspect::Snapshot s = fixture::ring_snapshot({});
+  snapshot::Snapshot s = fixture::ring_snapshot({});
   s.trailer.lU = 0.0;
   RunFolder dir;
   dir.write("ring.snap", fixture::snapshot_text(s));

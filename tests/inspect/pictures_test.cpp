@@ -8,22 +8,19 @@
 #include <numbers>
 #include <string>
 
-#include "inspect/diagnostics.hpp"
-#include "inspect/fixture.hpp"
 #include "inspect/picture_plan.hpp"
+#include "inspect/png_header.hpp"
 #include "inspect/xml_check.hpp"
+#include "snapshot/diagnose.hpp"
+#include "snapshot/diagnostics.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
+using png_header::big_endian;
 using test_support::Outcome;
 using test_support::RunFolder;
-
-std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return v;
-}
 
 TEST(Pictures, EachFormatIsWhatItsExtensionSays) {
   RunFolder dir;
@@ -59,10 +56,10 @@ TEST(Pictures, EachFormatIsWhatItsExtensionSays) {
 // One velocity edited: the charges stay on their circle, the one edited is named, and every
 // charge is drawn where it is.
 TEST(Pictures, AChangedVelocityMovesNothing) {
-  inspect::Snapshot s = fixture::ring_snapshot({.charges = 6, .radius = 2.0, .tilt = 0.1});
+  snapshot::Snapshot s = fixture::ring_snapshot({.charges = 6, .radius = 2.0, .tilt = 0.1});
   s.particles[3].vel = {s.particles[3].vel.x * 1.3, s.particles[3].vel.y + 5.0, 7.0};
   fixture::finish(s);
-  inspect::Diagnostics d = inspect::diagnose(s);
+  snapshot::Diagnostics d = snapshot::diagnose(s);
   ASSERT_EQ(d.circles.size(), 1u);
   EXPECT_EQ(d.circles[0].charges, 6u);
   EXPECT_EQ(d.circles[0].worst, 4u);
@@ -83,12 +80,12 @@ TEST(Pictures, AChangedVelocityMovesNothing) {
 // Radii 1, 3 and 1e10: every circle is found, none is taken for the axis, and the picture
 // spreads them out on a logarithmic scale.
 TEST(Pictures, RadiiOverAWideRangeGetALogarithmicScale) {
-  inspect::Snapshot s = fixture::central_body(9.0, 1.0 - 9 * 1e-4);
+  snapshot::Snapshot s = fixture::central_body(9.0, 1.0 - 9 * 1e-4);
   fixture::add_ring(s, {.charges = 3, .radius = 1.0, .tilt = 0.2}, 3.0);
   fixture::add_ring(s, {.charges = 3, .radius = 3.0, .tilt = 0.2}, 1.0);
   fixture::add_ring(s, {.charges = 3, .radius = 1e10, .tilt = 0.2}, 1e-5);
   fixture::finish(s);
-  inspect::Diagnostics d = inspect::diagnose(s);
+  snapshot::Diagnostics d = snapshot::diagnose(s);
   EXPECT_TRUE(d.onAxis.empty());
   ASSERT_EQ(d.circles.size(), 3u);
   inspect::PicturePlan plan = inspect::plan_picture(s, d);
@@ -101,19 +98,19 @@ TEST(Pictures, RadiiOverAWideRangeGetALogarithmicScale) {
   EXPECT_EQ(plan.labels[0].circle, 0u);
   EXPECT_EQ(plan.labels[1].circle, 2u);
 
-  inspect::Snapshot narrow = fixture::ring_snapshot({});
-  EXPECT_FALSE(inspect::plan_picture(narrow, inspect::diagnose(narrow)).face.scale.logarithmic);
+  snapshot::Snapshot narrow = fixture::ring_snapshot({});
+  EXPECT_FALSE(inspect::plan_picture(narrow, snapshot::diagnose(narrow)).face.scale.logarithmic);
 }
 
 TEST(Pictures, ArrowsOnEveryChargeUpToALimit) {
   auto plan_of = [](int circles, int charges) {
-    inspect::Snapshot s = fixture::central_body(circles * charges, 0.5);
+    snapshot::Snapshot s = fixture::central_body(circles * charges, 0.5);
     for (int i = 1; i <= circles; ++i) {
       fixture::add_ring(s, {.charges = charges, .radius = 1.0 * i, .chargeMass = 0.5 / (circles * charges)},
                         1.0);
     }
     fixture::finish(s);
-    inspect::Diagnostics d = inspect::diagnose(s);
+    snapshot::Diagnostics d = snapshot::diagnose(s);
     return inspect::plan_picture(s, d);
   };
   EXPECT_EQ(plan_of(10, 60).arrowStride, 1u);   // 600 charges: an arrow on each

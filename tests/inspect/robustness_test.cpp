@@ -12,13 +12,14 @@
 #include <string>
 #include <variant>
 
-#include "inspect/diagnostics.hpp"
-#include "inspect/fixture.hpp"
-#include "inspect/snapshot_reader.hpp"
 #include "inspect/xml_check.hpp"
+#include "snapshot/diagnose.hpp"
+#include "snapshot/diagnostics.hpp"
+#include "snapshot/snapshot_reader.hpp"
 #include "support/address_limits.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
@@ -47,9 +48,9 @@ class NonFiniteValue : public ::testing::TestWithParam<NonFinite> {};
 TEST_P(NonFiniteValue, IsAProblemThatNamesItsPlace) {
   const NonFinite& c = GetParam();
   std::istringstream in(with_token(ring_text(0.3), c.token, c.text));
-  auto read = inspect::read_snapshot(in, "snap.dat");
-  ASSERT_TRUE(std::holds_alternative<inspect::Snapshot>(read)) << std::get<inspect::ReadError>(read).what;
-  inspect::Diagnostics d = inspect::diagnose(std::get<inspect::Snapshot>(read));
+  auto read = snapshot::read_snapshot(in, "snap.dat");
+  ASSERT_TRUE(std::holds_alternative<snapshot::Snapshot>(read)) << std::get<snapshot::ReadError>(read).what;
+  snapshot::Diagnostics d = snapshot::diagnose(std::get<snapshot::Snapshot>(read));
   EXPECT_FALSE(d.consistent());
   EXPECT_FALSE(d.passes());
   ASSERT_FALSE(d.problems.empty());
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 // snapshot and in the sampled path of a large one alike.
 struct Overflowing {
   const char* name;
-  void (*spoil)(inspect::Snapshot&);
+  void (*spoil)(snapshot::Snapshot&);
   double pairBudget;  // below 49: one charge of the circle is summed
   const char* problem;
 };
@@ -94,9 +95,9 @@ void PrintTo(const Overflowing& c, std::ostream* os) { *os << c.name; }
 class OverflowingValue : public ::testing::TestWithParam<Overflowing> {};
 
 TEST_P(OverflowingValue, IsAProblemThatNamesIt) {
-  inspect::Snapshot s = fixture::ring_snapshot({.charges = 6, .tilt = 0.3});
+  snapshot::Snapshot s = fixture::ring_snapshot({.charges = 6, .tilt = 0.3});
   GetParam().spoil(s);
-  inspect::Diagnostics d = inspect::diagnose(s, {.pairBudget = GetParam().pairBudget});
+  snapshot::Diagnostics d = snapshot::diagnose(s, {.pairBudget = GetParam().pairBudget});
   EXPECT_FALSE(d.consistent());
   EXPECT_FALSE(d.balanced());
   bool named = false;
@@ -107,33 +108,33 @@ TEST_P(OverflowingValue, IsAProblemThatNamesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Values, OverflowingValue,
     ::testing::Values(
-        Overflowing{"Speed", [](inspect::Snapshot& s) { s.particles[2].vel.x = 1e300; },
-                    inspect::kPairBudget,
+        Overflowing{"Speed", [](snapshot::Snapshot& s) { s.particles[2].vel.x = 1e300; },
+                    snapshot::kPairBudget,
                     "particle 3 item 5 holds 1e+300, too large for the checks, which square it "
                     "(they take values up to 1e+150)"},
         Overflowing{"SpeedOfAChargeNotSummed",
-                    [](inspect::Snapshot& s) { s.particles[2].vel.x = 1e300; }, 20.0,
+                    [](snapshot::Snapshot& s) { s.particles[2].vel.x = 1e300; }, 20.0,
                     "particle 3 item 5 holds 1e+300, too large for the checks, which square it "
                     "(they take values up to 1e+150)"},
-        Overflowing{"Position", [](inspect::Snapshot& s) { s.particles[1].pos.y = -2e154; },
-                    inspect::kPairBudget,
+        Overflowing{"Position", [](snapshot::Snapshot& s) { s.particles[1].pos.y = -2e154; },
+                    snapshot::kPairBudget,
                     "particle 2 item 3 holds -2e+154, too large for the checks, which square it "
                     "(they take values up to 1e+150)"},
-        Overflowing{"Charge", [](inspect::Snapshot& s) { s.particles[0].charge = 1e200; },
-                    inspect::kPairBudget,
+        Overflowing{"Charge", [](snapshot::Snapshot& s) { s.particles[0].charge = 1e200; },
+                    snapshot::kPairBudget,
                     "particle 1 item 16 holds 1e+200, too large for the checks, which square it "
                     "(they take values up to 1e+150)"},
         // Each value within range, their product m v^2 not.
         Overflowing{"MassTimesSpeedSquared",
-                    [](inspect::Snapshot& s) {
+                    [](snapshot::Snapshot& s) {
                       s.particles[1].mass = 1e100;
                       s.particles[1].vel = 1e110 * s.particles[1].vel;
                     },
-                    inspect::kPairBudget,
+                    snapshot::kPairBudget,
                     "particle 2: the pull on it or its m v^2 / r is not a finite number (values "
                     "too large for the arithmetic, or charges all but on top of each other)"},
         Overflowing{"MassTimesSpeedSquaredOfAChargeNotSummed",
-                    [](inspect::Snapshot& s) {
+                    [](snapshot::Snapshot& s) {
                       s.particles[2].mass = 1e100;
                       s.particles[2].vel = 1e110 * s.particles[2].vel;
                     },

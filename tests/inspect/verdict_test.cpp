@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "inspect/diagnostics.hpp"
-#include "inspect/fixture.hpp"
 #include "inspect/picture_plan.hpp"
-#include "support/param_file.hpp"
+#include "snapshot/diagnose.hpp"
+#include "snapshot/diagnostics.hpp"
 #include "support/files.hpp"
+#include "support/param_file.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Culprit {
   const char* name;
-  inspect::Snapshot (*make)();
+  snapshot::Snapshot (*make)();
   std::size_t particle;  // the one to blame
   const char* result;    // the table's result line
 };
@@ -130,7 +131,7 @@ class NamesOneCulprit : public ::testing::TestWithParam<Culprit> {};
 
 TEST_P(NamesOneCulprit, InEveryOutput) {
   const Culprit& c = GetParam();
-  inspect::Snapshot s = c.make();
+  snapshot::Snapshot s = c.make();
   RunFolder dir;
   dir.write("snap.dat", fixture::snapshot_text(s));
   Outputs o = inspect_all(dir, "snap.dat");
@@ -160,25 +161,25 @@ TEST_P(NamesOneCulprit, InEveryOutput) {
     EXPECT_EQ(worst["worstParticle"], c.particle);
   }
   // The picture rings the same particle.
-  EXPECT_EQ(inspect::plan_picture(s, inspect::diagnose(s)).marked, c.particle);
+  EXPECT_EQ(inspect::plan_picture(s, snapshot::diagnose(s)).marked, c.particle);
 }
 
-inspect::Snapshot body_moved_across() {
+snapshot::Snapshot body_moved_across() {
   // Three lone charges on a line, the central body moved across it in their plane: their own
   // balance holds to the second order, the pull on the body changes in the first.
-  inspect::Snapshot s = fixture::lone_charges({1.0, 3.0, 10.0}, {0.0, 3.141592653589793, 0.0});
-  s.particles[0].pos = s.particles[0].pos + 1e-6 * inspect::Vec3{0.0, std::cos(0.1), std::sin(0.1)};
+  snapshot::Snapshot s = fixture::lone_charges({1.0, 3.0, 10.0}, {0.0, 3.141592653589793, 0.0});
+  s.particles[0].pos = s.particles[0].pos + 1e-6 * snapshot::Vec3{0.0, std::cos(0.1), std::sin(0.1)};
   fixture::finish(s);
   return s;
 }
 
-inspect::Snapshot lone_charges_off_a_line() {
+snapshot::Snapshot lone_charges_off_a_line() {
   // Each charge balanced along its radius, pushing the others sideways.
   return fixture::lone_charges({1.0, 3.0, 10.0}, {0.0, 2.5, 0.0});
 }
 
-inspect::Snapshot one_charge_faster() {
-  inspect::Snapshot s = fixture::ring_snapshot({.charges = 3, .tilt = 0.2});
+snapshot::Snapshot one_charge_faster() {
+  snapshot::Snapshot s = fixture::ring_snapshot({.charges = 3, .tilt = 0.2});
   s.particles[2].vel = 1.001 * s.particles[2].vel;
   fixture::finish(s);
   return s;
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 // table shows the worst of them and counts the rest; the JSON document keeps up to 1000, the
 // CSV table every one.
 TEST(Verdict, ATableOfManyCirclesShowsTheWorstAndCountsTheRest) {
-  inspect::Snapshot s = fixture::central_body(60.0, 1.0 - 60 * 1e-4);
+  snapshot::Snapshot s = fixture::central_body(60.0, 1.0 - 60 * 1e-4);
   for (int i = 1; i <= 60; ++i) {
     fixture::add_ring(s, {.charges = 1, .radius = 1.0 + 0.1 * i, .phase = 0.7 * i}, 5.0);
   }

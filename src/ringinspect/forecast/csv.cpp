@@ -15,14 +15,16 @@ std::string real(double v, int digits = 17) {
 
 }  // namespace
 
-ForecastCsv::ForecastCsv(std::ostream& out, const inspect::Diagnostics& d)
+ForecastCsv::ForecastCsv(std::ostream& out, const snapshot::Diagnostics& d)
     : out_(out), period1_(d.circles.empty() ? 0.0 : d.circles[0].period) {
-  for (const CircleReport& c : d.circles) radius_.push_back(c.radius);
+  for (const snapshot::CircleReport& c : d.circles) radius_.push_back(c.radius);
   out_ << "time_tU,orbits_circle1,circle,departure,radius_min_lU,radius_max_lU,height,phase_slip_rad\n";
 }
 
-forecast::SampleSink ForecastCsv::sink() {
-  return [this](double t, const std::vector<forecast::CircleNow>& circles) {
+std::function<void(const forecast::Sample&)> ForecastCsv::sink() {
+  return [this](const forecast::Sample& sample) {
+    const double t = sample.t;
+    const std::vector<forecast::CircleNow>& circles = sample.circles;
     // The sampling times are whole multiples of the interval: 15 digits show them as such.
     const std::string time = real(t, 15) + ',' + real(t / period1_) + ',';
     for (std::size_t c = 0; c < circles.size(); ++c) {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "inspect/painter.hpp"
-#include "inspect/text_form.hpp"
+#include "ringinspect/forecast/words.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace inspect {
 
@@ -73,10 +74,10 @@ void frame(Painter& p, const Axes& a, double period1) {
   for (double o = 0.0; o <= a.orbits * (1.0 + 1e-9); o += step) {
     Point x = a.at(o, std::pow(10.0, a.lowDecade));
     p.line({x.x, kTop + kHeight}, {x.x, kTop + kHeight + 5.0}, paint::kGrey, 1.0);
-    p.text({x.x, kTop + kHeight + 20.0}, forecast::short_number(o), 12.0, paint::kGrey, false, paint::Anchor::middle);
+    p.text({x.x, kTop + kHeight + 20.0}, short_number(o), 12.0, paint::kGrey, false, paint::Anchor::middle);
   }
   p.text({kLeft + kWidth / 2.0, kTop + kHeight + 42.0},
-         "orbits of circle 1 (one orbit = " + forecast::short_number(period1) + " tU)", 13.0, paint::kInk, false,
+         "orbits of circle 1 (one orbit = " + short_number(period1) + " tU)", 13.0, paint::kInk, false,
          paint::Anchor::middle);
   p.text({kLeft - 64.0, kTop - 20.0}, "departure from the start circle, relative to its radius", 13.0, paint::kInk);
 }
@@ -152,8 +153,8 @@ void draw(cairo_t* cr, const std::string& name, const forecast::Forecast& f) {
   paint::TextMeasure measure;
   std::unique_ptr<Painter> painter = paint::cairo_painter(cr, measure);
   Painter& p = *painter;
-  p.text({24.0, 34.0}, "ringinspect forecast: " + valid_utf8(name), 20.0, paint::kInk, true);
-  p.text({24.0, 58.0}, f.verdict(), 14.0, f.firstToDepart[forecast::kVerdictLevel] == 0 ? paint::kGood : paint::kBadCircle);
+  p.text({24.0, 34.0}, "ringinspect forecast: " + snapshot::valid_utf8(name), 20.0, paint::kInk, true);
+  p.text({24.0, 58.0}, verdict_text(f), 14.0, f.firstToDepart[forecast::kVerdictLevel] == 0 ? paint::kGood : paint::kBadCircle);
 
   // From a decade below the smallest departure drawn (at most 1e-7, so that 1e-6 shows) up to
   // the largest (at least 1, at most 1e3).
@@ -187,7 +188,7 @@ void draw(cairo_t* cr, const std::string& name, const forecast::Forecast& f) {
   p.text({kLeft - 64.0, y + 34.0},
          text("Integration: energy kept to %.1e", f.trustedDrift) + text(", angular momentum to %.1e", f.angularMomentumDrift) +
              " of their start values" +
-             (f.trustedUntil < f.reached ? " until " + forecast::short_number(f.orbits_of_circle1(f.trustedUntil)) +
+             (f.trustedUntil < f.reached ? " until " + short_number(f.orbits_of_circle1(f.trustedUntil)) +
                                                " orbits, a sketch after (energy drifting to " + text("%.1e)", f.energyDrift)
                                          : std::string()) +
              "; " + std::to_string(f.steps) + " steps of at most " + text("%.3e tU", f.step) + ".",
@@ -199,7 +200,7 @@ void draw(cairo_t* cr, const std::string& name, const forecast::Forecast& f) {
 std::optional<std::string> write_forecast_picture(const std::string& path, PictureFormat format,
                                                   const std::string& snapshotName, const forecast::Forecast& f) {
   return write_drawing(path, format,
-                       {"ringinspect forecast: " + valid_utf8(snapshotName), kForecastWidth, kForecastHeight,
+                       {"ringinspect forecast: " + snapshot::valid_utf8(snapshotName), kForecastWidth, kForecastHeight,
                         [&](cairo_t* cr) { draw(cr, snapshotName, f); }});
 }
 

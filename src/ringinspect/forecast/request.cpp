@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cli/option_values.hpp"
+#include "ringinspect/forecast/words.hpp"
 
 namespace inspect {
 
@@ -104,7 +105,7 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::s
 
 std::optional<std::string> forecast_request_error(const ForecastRequest& r) {
   if (r.stepsPerPeriod > 0.0 && r.stepsPerPeriod < forecast::kMinStepsPerPeriod) {
-    return "--steps: at least " + forecast::short_number(forecast::kMinStepsPerPeriod) +
+    return "--steps: at least " + short_number(forecast::kMinStepsPerPeriod) +
            " steps per shortest circle period";
   }
   return std::nullopt;
@@ -118,13 +119,11 @@ forecast::Options forecast_options(const ForecastRequest& r) {
   if (r.samples > 0) o.samples = r.samples;
   if (r.stepsPerPeriod > 0.0) o.stepsPerPeriod = r.stepsPerPeriod;
   o.beyondCap = r.beyondCap;
-  o.progress = true;
   return o;
 }
 
 std::string forecast_help() {
-  using forecast::short_number;
-  return "\n"
+    return "\n"
          "Forecast: the check describes the start, t = 0. --forecast integrates the snapshot\n"
          "as it stands (every pair force summed, a fourth-order symplectic integrator, steps\n"
          "of at most 1/" + short_number(forecast::kMinStepsPerPeriod) + " of the shortest circle period) and says how long each\n"

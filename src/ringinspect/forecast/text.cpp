@@ -1,15 +1,16 @@
 #include "ringinspect/forecast/text.hpp"
-#include "inspect/text_form.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "ringinspect/forecast/words.hpp"
+#include "snapshot/text_form.hpp"
+
 namespace inspect {
 
 namespace {
 
-using forecast::short_number;
 
 std::string sci(double v, int digits) {
   char buf[64];
@@ -43,7 +44,7 @@ void how(std::ostream& out, const forecast::Forecast& f) {
       << short_number(f.reached) << " tU) in " << f.steps << " steps of at most " << sci(f.step, 3) << " tU,\n"
       << "          every pair force summed: " << sci(static_cast<double>(f.pairTerms), 2) << " pair terms in "
       << short_number(f.seconds) << " s on " << f.threads << (f.threads == 1 ? " thread, " : " threads, ")
-      << forecast::lanes_name(f.lanes) << "\n";
+      << snapshot::lanes_name(f.lanes) << "\n";
   if (f.reached < f.until) {
     out << "          stopped at t = " << short_number(f.reached)
         << " tU: the positions stopped being numbers (charges fell onto each other)\n";
@@ -68,9 +69,9 @@ void circles(std::ostream& out, const forecast::Forecast& f) {
   for (std::size_t i = 0; i < f.circles.size(); ++i) {
     const forecast::CircleForecast& c = f.circles[i];
     const forecast::CircleRecord& r = c.record;
-    out << padded(std::to_string(i + 1), 8) << padded(sci(c.radius, 6), 16) << "   "
+    out << snapshot::padded(std::to_string(i + 1), 8) << snapshot::padded(sci(c.radius, 6), 16) << "   "
         << left(sci(c.radius * (1.0 + r.low), 2) + " .. " + sci(c.radius * (1.0 + r.high), 2), 22)
-        << padded(sci(r.departure, 2), 9) << padded(sci(r.height, 2), 11) << padded(sci(r.slip, 2), 13) << "   ";
+        << snapshot::padded(sci(r.departure, 2), 9) << snapshot::padded(sci(r.height, 2), 11) << snapshot::padded(sci(r.slip, 2), 13) << "   ";
     for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
       std::string text = first_time(r.first[l], c.period);
       out << (l + 1 < forecast::kLevels.size() ? left(text, 21) : text);
@@ -92,7 +93,7 @@ constexpr std::size_t kWaveRows = 16;
 void modes(std::ostream& out, const forecast::Forecast& f) {
   if (f.circles.size() != 1) return;
   if (!f.modes.modes) {
-    out << "\nlinear modes: none: " << f.modes.why << '\n';
+    out << "\nlinear modes: none: " << no_modes_text(f.modes) << '\n';
     return;
   }
   const forecast::RingModes& m = *f.modes.modes;
@@ -105,7 +106,7 @@ void modes(std::ostream& out, const forecast::Forecast& f) {
     out << "       k    in-plane growth            out-of-plane omega_k^2        measured growth\n";
     for (const forecast::Wave& wave : m.waves) {
       std::string measured = wave.k < w.growth.size() && w.growth[wave.k] >= 0.0 ? sci(w.growth[wave.k], 4) : "-";
-      out << padded(std::to_string(wave.k), 8) << "    "
+      out << snapshot::padded(std::to_string(wave.k), 8) << "    "
           << left(sci(wave.growth, 4) + " (" + short_number(wave.growth / unit) + ")", 27)
           << left(sci(wave.outOfPlane, 4) + " (" + short_number(wave.outOfPlane / (unit * unit)) + ")", 30)
           << measured << '\n';
@@ -146,7 +147,7 @@ void write_forecast_text(std::ostream& out, const forecast::Forecast& f) {
     circles(out, f);
     modes(out, f);
   }
-  out << '\n' << f.verdict() << '\n';
+  out << '\n' << verdict_text(f) << '\n';
 }
 
 }  // namespace inspect

@@ -1,0 +1,53 @@
+#pragma once
+// What a forecast is asked to do, what it will cost before it runs, and why it may not run.
+#include <cstddef>
+#include <cstdint>
+
+#include "snapshot/lanes.hpp"
+
+namespace forecast {
+
+using snapshot::Lanes;
+
+inline constexpr double kDefaultOrbits = 10.0;
+inline constexpr double kMinStepsPerPeriod = 1000.0;
+inline constexpr std::size_t kDefaultSamples = 100;
+// A forecast estimated to take longer than this is refused unless asked for (Options::beyondCap).
+inline constexpr double kCostCapSeconds = 60.0;
+// More steps than this are not taken, whatever the cap.
+inline constexpr double kMostSteps = 1e13;
+
+struct Options {
+  double orbits = kDefaultOrbits;  // orbits of circle 1 to follow, unless `until` is set
+  double until = 0.0;              // or this long [tU]
+  double every = 0.0;              // a sample every this long [tU]; 0: `samples` over the run
+  std::size_t samples = kDefaultSamples;
+  double stepsPerPeriod = kMinStepsPerPeriod;  // steps per shortest circle period, at least
+  unsigned threads = 0;                        // 0: one per core the process may run on
+  Lanes lanes = snapshot::widest_lanes();
+  double costCap = kCostCapSeconds;
+  bool beyondCap = false;  // run however long the estimate
+  std::size_t bins = 480;  // time bins of each circle's departure envelope (the picture)
+};
+
+// Why a forecast did not run.
+enum class NotRun {
+  none,          // it ran
+  notFinite,     // the snapshot holds values that are not numbers
+  noCircle,      // it has no circle of charges to follow
+  noneTurns,     // no circle has a finite period
+  circle1Still,  // circle 1 does not turn, so its orbits cannot measure the run: give Options::until
+  noLength,      // the run has no length
+  tooManySteps,  // it would take more than kMostSteps steps
+  beyondCap,     // its estimated time (Forecast::cost) is beyond Options::costCap
+};
+
+// How long a forecast will take, before it runs.
+struct Cost {
+  std::uint64_t steps = 0;
+  std::uint64_t evaluations = 0;  // force evaluations, each over every pair
+  std::uint64_t pairTerms = 0;
+  double seconds = 0.0;           // estimated on this machine, from a few timed evaluations
+};
+
+}  // namespace forecast
