@@ -3,6 +3,11 @@
 // J. The reference loop forms every term as written; the fast row forms the same terms with the
 // same operations, bit for bit, but takes each cosine once per start phase and runs several
 // circles I side by side.
+//
+// Circle I holds nQC(I) charges of qCC(I) each: its coefficient is the sum of the terms of its
+// charges times its charge relative to qC (1 for ringinit's circles, where the product changes
+// no bit), and the pull that holds circle J is the net pull qZ - As times the charge of circle
+// J relative to qC.
 #include <cstdint>
 #include <vector>
 
@@ -18,26 +23,39 @@ double reference_row(const ModelState& s, std::int64_t J, double* row);
 // The sum As of row J as it stands in A1, in the order of the circles.
 double row_sum(const ModelState& s, std::int64_t J);
 
-// The net pull real(nZ) - As toward the centre of a circle whose row sums to As.
-inline double net_pull(std::int32_t nZ, double As) { return static_cast<double>(nZ) - As; }
+// The charge of the charges of circle I relative to qC: qCC(I) / qC.
+inline double relative_charge(const ModelState& s, std::int64_t I) { return s.qCC(I) / s.qC; }
+
+// The net pull qZ - As toward the centre of a circle whose row sums to As (real(nZ) - As for
+// ringinit, whose nucleus holds qZ = real(nZ)).
+inline double net_pull(double qZ, double As) { return qZ - As; }
 
 // The net pull of circle J, with As as row_sum gives it.
 double net_pull(const ModelState& s, std::int64_t J);
 
-// Circles I of a row that the lanes take side by side, lane_width(lanes) of them, with the
-// group of each (the cosines of a group are shared by every circle whose start phase it holds).
+// The pull that holds the charges of circle J on their circle when its row sums to As: the net
+// pull times their relative charge. The circle is bound when it is positive.
+inline double holding_pull(const ModelState& s, std::int64_t J, double As) {
+  return net_pull(s.qZ, As) * relative_charge(s, J);
+}
+
+// Circles I of a row that the lanes take side by side, lane_width(lanes) of them, all of
+// `charges` charges, with the group of each (the cosines of a group are shared by every circle
+// whose start phase and count it holds).
 struct Chunk {
   static constexpr int kMostCircles = 8;
   Lanes lanes = Lanes::Single;
+  std::int64_t charges = 0;
   std::int64_t circle[kMostCircles] = {};
   std::int32_t group[kMostCircles] = {};
 };
 
-// The circles grouped by their start phase: equal start phases (bit for bit) give equal phase
-// rows, so the cosine of a phase difference depends only on the two groups and the charge.
-// With lanes of four or eight, the circles are also cut into chunks that the lanes take side by
-// side: whole chunks of one group first, then chunks of what is left over, the widest first
-// (eight lanes leave up to seven circles to chunks of four), and the rest one at a time.
+// The circles grouped by their start phase and count: equal start phases (bit for bit) and
+// counts give equal phase rows, so the cosine of a phase difference depends only on the two
+// groups and the charge. With lanes of four or eight, the circles are also cut into chunks that
+// the lanes take side by side: whole chunks of one group first, then chunks of what is left
+// over of each count, the widest first (eight lanes leave up to seven circles to chunks of
+// four), and the rest one at a time.
 class RowPlan {
  public:
   // `lanes` as lanes_in_use gives it.
@@ -51,7 +69,7 @@ class RowPlan {
   Lanes lanes() const { return lanes_; }
 
  private:
-  std::vector<std::int64_t> take_chunks(const std::vector<std::int64_t>& circles);
+  std::vector<std::int64_t> take_chunks(const std::vector<std::int64_t>& circles, std::int64_t charges);
   Lanes lanes_;
   std::vector<std::int32_t> group_;
   std::vector<std::int64_t> representative_;

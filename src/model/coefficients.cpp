@@ -1,7 +1,9 @@
 // The balance coefficients. A1(J,I) adds up the radial push that the charges of circle I exert
 // on the first charge of circle J, in units of the pull of a unit charge at the centre at the
 // radius of circle J. The net pull nZ - As then fixes the period through
-// W(J)^2 = R(J)^3 / (nZ - As), with radii in R0 and periods in tRef.
+// W(J)^2 = R(J)^3 / (nZ - As), with radii in R0 and periods in tRef. For charges of their own
+// charge q = qCC(J) and mass m = mC(J), the pull on them is (qZ - As) (q / qC) and
+// W(J)^2 = R(J)^3 (m / mE) / ((qZ - As) (q / qC)); both factors are 1 for ringinit's circles.
 #include "model/coefficients.hpp"
 
 #include <cmath>
@@ -22,9 +24,10 @@ namespace {
 // run: the check, then the period and the angular velocity.
 std::optional<UnboundCircle> balance(ModelState& s, std::int64_t J, double As) {
   const double r3 = s.R(J) * s.R(J) * s.R(J);
-  const double netPull = net_pull(s.nZ, As);
-  if (!(netPull > 0.0)) return UnboundCircle{J, netPull};
-  s.W(J) = std::sqrt(r3 / netPull);
+  const double netPull = net_pull(s.qZ, As);
+  const double pull = holding_pull(s, J, As);
+  if (!(pull > 0.0)) return UnboundCircle{J, netPull};
+  s.W(J) = std::sqrt((r3 * (s.mC(J) / s.par.mE)) / pull);
   s.om(J) = s.twoPi / (s.W(J) * s.tRef * s.fU);
   return std::nullopt;
 }
@@ -54,7 +57,7 @@ std::optional<UnboundCircle> by_fast_rows(ModelState& s, const Evaluation& evalu
   RowScheduler(nC, threads).run([&](int worker, std::int64_t J) {
     const FaultsNoted noted;
     fast_row(s, plan, J, work[static_cast<std::size_t>(worker)], s.A1.row(J));
-    const bool bound = net_pull(s, J) > 0.0;
+    const bool bound = holding_pull(s, J, row_sum(s, J)) > 0.0;
     faulted[static_cast<std::size_t>(J)] = noted.any();
     return faulted[static_cast<std::size_t>(J)] || bound;
   });

@@ -9,10 +9,11 @@
 
 namespace model {
 
-// A circle whose net pull nZ - As toward the centre is zero or negative.
+// A circle whose net pull nZ - As toward the centre is zero or negative (for a circle of
+// charges of their own: whose holding pull, holding_pull in coefficient_rows.hpp, is).
 struct UnboundCircle {
   std::int64_t J = 0;
-  double netPull = 0.0;  // real(nZ) - As
+  double netPull = 0.0;  // qZ - As: real(nZ) - As for ringinit
 };
 
 // How the coefficient sums are formed. Every way gives the same bits: the reference loop forms

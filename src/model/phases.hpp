@@ -6,12 +6,13 @@
 
 namespace model {
 
-// phi(I,1) for every circle: 0 when iPhs is 1, otherwise 0 for odd and dPhi / 2 for even I.
-// Needs the constants (dPhi) and the circle tables.
+// phi(I,1) for every circle: 0 when iPhs is 1, otherwise 0 for odd I and, for even I, half the
+// angle between the charges of circle I (dPhi / 2 when every circle holds nQ). Needs the
+// constants and the circle tables.
 void start_pattern(ModelState& s);
 
-// phi(I,K) = phi(I,K-1) + dPhi for K = 2 .. nQ: one step after the other, so each phase
-// carries the rounding of the steps before it.
+// phi(I,K) = phi(I,K-1) + twoPi / nQC(I) for K = 2 .. nQC(I): one step after the other, so
+// each phase carries the rounding of the steps before it.
 void spread_phases(ModelState& s);
 
 }  // namespace model

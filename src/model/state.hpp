@@ -13,8 +13,8 @@ namespace model {
 
 // Table storage as the system hands it out, already zero. A run makes all its tables before it
 // writes anything; pages that a run never writes (the particle tables of a run that ends at an
-// unbound circle) then cost address space but no memory. Every entry type is a double or an
-// array of doubles, whose zero is all zero bits.
+// unbound circle) then cost address space but no memory. Every entry type is a double, an
+// array of doubles or an integer, whose zero is all zero bits.
 template <typename T>
 struct ZeroedStorage {
   using value_type = T;
@@ -110,9 +110,13 @@ struct ModelState {
   std::int32_t nZ = 0, nNeut = 0, nP = 0;
   double qZ = 0, qC = 0, mNuc = 0, rNuc = 0, R0 = 0, fU = 0, mTot = 0, lU = 0, vInv = 0, S = 0;
 
-  // Circle tables, 1..nC.
+  // Circle tables, 1..nC. Circle I holds nQC(I) charges of qCC(I) elementary charges and mass
+  // mC(I) each; ringinit gives every circle nQ charges of qC and mE (the constants), a general
+  // ring model each circle its own, at most nQ of them (the width of the phase table).
   Table1<double> mC, R, W, om, rC;
-  Table2<double> phi;  // phi(I,K): circle I, charge K
+  Table1<std::int32_t> nQC;
+  Table1<double> qCC;
+  Table2<double> phi;  // phi(I,K): circle I, charge K = 1 .. nQC(I)
   Table2<double> A1;   // A1(J,I): circle J acted on, circle I acting
 
   // Working table of the fast coefficient sums: row t for thread t, room for the cosines of the

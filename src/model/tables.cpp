@@ -36,14 +36,16 @@ double table_bytes(const Parameters& par, int rowThreads) {
   const double charges = std::max<double>(par.nQ, 1.0);
   const double particles = static_cast<double>(particles_of(par));
   const double threads = std::max(rowThreads, 0);
-  // mC, W, om and rC; R; phases; coefficients; the cosines of one row on every thread.
-  const double circleDoubles = (circles + 1.0) * 4.0 + (std::max(circles, 1.0) + 1.0) + circles * charges +
+  // mC, W, om, rC and qCC; R; phases; coefficients; the cosines of one row on every thread.
+  const double circleDoubles = (circles + 1.0) * 5.0 + (std::max(circles, 1.0) + 1.0) + circles * charges +
                                circles * circles + threads * circles * std::max<double>(par.nQ, 0.0);
+  // nQC.
+  const double countBytes = (circles + 1.0) * sizeof(std::int32_t);
   // The plan of the fast sums: groups, chunks and marks, a few dozen bytes a circle.
   const double planBytes = threads > 0.0 ? circles * 64.0 : 0.0;
   // Per particle three scalars and six vectors.
   const double particleBytes = (particles + 1.0) * (3.0 * sizeof(double) + 6.0 * sizeof(Vec3));
-  return circleDoubles * sizeof(double) + planBytes + particleBytes;
+  return circleDoubles * sizeof(double) + countBytes + planBytes + particleBytes;
 }
 
 void size_tables(ModelState& s, int rowThreads) {
@@ -60,6 +62,8 @@ void size_circle_tables(ModelState& s) {
     s.R.resize(std::max<std::int64_t>(circles, 1));
     s.W.resize(circles);
     s.om.resize(circles);
+    s.nQC.resize(circles);
+    s.qCC.resize(circles);
     s.phi.resize(circles, charges);
     s.A1.resize(circles, circles);
   });

@@ -1,5 +1,6 @@
 // The particle set of a run: the central body at the origin and every circle charge on its
 // circle, moving with its circle's angular velocity, then the circle plane turned about axis 1.
+// Circle I holds nQC(I) charges of qCC(I) and mC(I) each.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,7 +19,7 @@ constexpr double kChargeRadius = 1.5e-15;
 
 void build_particle_set(model::ModelState& s) {
   // A run has made the tables before it wrote anything; a state made otherwise gets them here.
-  if (s.mass.size() != std::max<std::int64_t>(s.nP, 1)) model::size_particle_tables(s);
+  if (s.mass.size() < std::max<std::int64_t>(s.nP, 1)) model::size_particle_tables(s);
 
   s.mass(1) = s.mNuc / s.mTot;
   s.chg(1) = s.qZ;
@@ -29,13 +30,14 @@ void build_particle_set(model::ModelState& s) {
     s.rC(i) = (s.R(i) * s.R0) / s.lU;
     const double rc = s.rC(i);
     const double om = s.om(i);
-    for (std::int64_t j = 1; j <= s.par.nQ; ++j) {
+    const double q = s.qCC(i);
+    for (std::int64_t j = 1; j <= s.nQC(i); ++j) {
       ++k;
       const double phi = s.phi(i, j);
       const double c = std::cos(phi);
       const double sn = std::sin(phi);
       s.mass(k) = s.mC(i) / s.mTot;
-      s.chg(k) = s.qC;
+      s.chg(k) = q;
       s.rad(k) = kChargeRadius / s.lU;
       s.pos(k) = {c * rc, sn * rc, 0.0};
       s.vel(k) = {-((sn * rc) * om), (c * rc) * om, 0.0};

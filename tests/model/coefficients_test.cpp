@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "model/coefficients.hpp"
 #include "model_state.hpp"
@@ -60,6 +61,79 @@ TEST(Coefficients, TwoCirclesOfThreeChargesAgreeWithTheirGeometry) {
   // A circle's own other charges count, only its first charge itself does not.
   EXPECT_NEAR(s.A1(1, 1), s.S, 1e-13);
   EXPECT_NE(s.A1(1, 2), s.A1(2, 1));
+}
+
+// The inward force on the first charge of circle j of a model of circles of their own, placed
+// here apart from the model's phases (charge K of circle I at start + 2 pi (K - 1) / n), from
+// the nucleus and every other charge, in units of the force of two unit charges R0 apart.
+Real inward_force(const std::vector<model_test::OwnCircle>& c, double Z, std::size_t j) {
+  const Real pi = 3.141592653589793238462643383279L;
+  const auto at = [&](std::size_t i, int k, Real& x, Real& y) {
+    const Real angle = static_cast<Real>(c[i].start) + 2.0L * pi * k / c[i].charges;
+    x = c[i].R * std::cos(angle);
+    y = c[i].R * std::sin(angle);
+  };
+  Real tx = 0.0L, ty = 0.0L;
+  at(j, 0, tx, ty);
+  const Real r = c[j].R, q = c[j].charge;
+  Real inward = -q * Z / (r * r);
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    for (int k = 0; k < c[i].charges; ++k) {
+      if (i == j && k == 0) continue;
+      Real x = 0.0L, y = 0.0L;
+      at(i, k, x, y);
+      const Real dx = tx - x, dy = ty - y;
+      const Real d = std::sqrt(dx * dx + dy * dy);
+      inward -= q * c[i].charge * (dx * tx + dy * ty) / r / (d * d * d);
+    }
+  }
+  return inward;
+}
+
+TEST(Coefficients, CirclesOfTheirOwnCountsChargesAndMassesTurnAtTheirBalance) {
+  // Each circle turns at the rate at which the inward force on its first charge supplies the
+  // centripetal force m W^-2 R (radii in R0, periods in tRef, masses in mE): W^2 = m R / F.
+  struct Case {
+    const char* name;
+    std::vector<model_test::OwnCircle> circles;
+    double Z;
+  };
+  const Case cases[] = {
+      {"neon-like 2 + 8", {{2, -1.0, 1.0, 0.2, 0.0}, {8, -1.0, 1.0, 0.9, 0.1}}, 10.0},
+      {"a ring of 6 about 12", {{6, -1.0, 1.0, 0.5, 0.0}}, 12.0},
+      {"one heavy double charge inside 3", {{1, -2.0, 4.0, 0.3, 0.0}, {3, -1.0, 1.0, 1.1, 0.2}}, 5.0},
+      {"1, 3, 2, 5 charges",
+       {{1, -1.0, 1.0, 0.2, 0.0}, {3, -1.0, 1.0, 0.5, 0.3}, {2, -1.0, 1.0, 0.9, 1.0}, {5, -0.5, 2.0, 1.6, 2.0}},
+       11.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ModelState s = model_test::own_circles(c.circles, c.Z);
+    ASSERT_FALSE(model::coefficients_and_periods(s).has_value());
+    for (std::size_t j = 0; j < c.circles.size(); ++j) {
+      const auto J = static_cast<std::int64_t>(j) + 1;
+      const Real F = inward_force(c.circles, c.Z, j);
+      const Real W = std::sqrt(c.circles[j].electronMasses * c.circles[j].R / F);
+      EXPECT_NEAR(s.W(J) / static_cast<double>(W), 1.0, 1e-13) << "W(" << J << ")";
+      // The net pull qZ - As is that force in units of the pull of the nucleus's unit charge on
+      // the circle's own charge.
+      double As = 0.0;
+      for (std::int64_t I = 1; I <= s.par.nC; ++I) As += s.A1(J, I);
+      const Real R = c.circles[j].R;
+      EXPECT_NEAR(s.qZ - As, static_cast<double>(F * R * R / -c.circles[j].charge), 1e-11) << "net pull of " << J;
+    }
+  }
+}
+
+TEST(Coefficients, ACircleOfChargesOfTheNucleusSignIsNotBound) {
+  // Positive charges about a positive nucleus are pushed outward whatever their radius: the
+  // first circle they sit on is the unbound one, with its net pull qZ - As as for any circle.
+  model::ModelState s = model_test::own_circles({{2, -1.0, 1.0, 0.5, 0.0}, {3, 1.0, 1.0, 2.0, 0.0}}, 4.0);
+  const std::optional<model::UnboundCircle> unbound = model::coefficients_and_periods(s);
+  ASSERT_TRUE(unbound.has_value());
+  EXPECT_EQ(unbound->J, 2);
+  EXPECT_GT(unbound->netPull, 0.0);
+  EXPECT_GT(s.W(1), 0.0);
 }
 
 TEST(Coefficients, SeveralCirclesWithSpacing) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model/coefficients.hpp"
 #include "model_state.hpp"
@@ -53,6 +54,28 @@ TEST(FastEvaluation, RandomRadiiAndStartPhases) {
     }
     model::spread_phases(s);
     expect_fast_equals_reference(s);
+  }
+}
+
+TEST(FastEvaluation, CirclesOfTheirOwnCountsChargesAndMasses) {
+  std::mt19937_64 gen(31);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 30; ++trial) {
+    const int nC = 1 + static_cast<int>(gen() % 19);
+    std::vector<model_test::OwnCircle> circles;
+    double charges = 0.0;
+    for (int I = 1; I <= nC; ++I) {
+      model_test::OwnCircle c;
+      c.charges = 1 + static_cast<std::int32_t>(gen() % 12);
+      c.charge = gen() % 4 == 0 ? -2.0 : -1.0;
+      c.electronMasses = gen() % 3 == 0 ? 1.0 : 1.0 + 3.0 * unit(gen);
+      c.R = std::exp(unit(gen) * 6.0 - 1.0);
+      c.start = (gen() % 3 == 0) ? 0.0 : 6.283185307179586 * unit(gen);
+      charges += c.charges * -c.charge;
+      circles.push_back(c);
+    }
+    // Nuclei from a bare fraction of the circles' charge (unbound circles) to twice it.
+    expect_fast_equals_reference(model_test::own_circles(circles, charges * (0.2 + 1.8 * unit(gen))));
   }
 }
 

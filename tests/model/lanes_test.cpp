@@ -55,6 +55,16 @@ std::vector<Model> models() {
   model::ModelState far = model_test::ready_for_coefficients(model_test::parameters(12, 5));
   for (int I = 1; I <= 12; ++I) far.R(I) = std::ldexp(1.0 + I / 16.0, I % 2 == 0 ? 320 : 0);
   list.push_back({"far apart", far});
+  // Circles of their own counts and charges: a chunk takes circles of one count only, and the
+  // circles left over of each count are pooled apart.
+  std::vector<model_test::OwnCircle> own;
+  for (int I = 1; I <= 29; ++I) {
+    const std::int32_t charges[] = {2, 8, 8, 3, 1};
+    const double charge[] = {-1.0, -1.0, -2.0, -0.5};
+    own.push_back({charges[I % 5], charge[I % 4], 1.0 + (I % 3), 0.3 * I + 0.1 * unit(gen),
+                   I % 2 == 0 ? 0.0 : 0.25 * (I % 3)});
+  }
+  list.push_back({"own counts and charges", model_test::own_circles(own, 90.0)});
   return list;
 }
 
@@ -126,6 +136,15 @@ TEST(LanesInUse, SideBySideWhereAskedAndTheVectorLanesOnlyWhereThereAreAny) {
     EXPECT_EQ(plan.chunks()[2].lanes, model::Lanes::Vector);
     EXPECT_EQ(plan.single().size(), 1u);
   }
+  // Circles of two counts at one start phase: six of 2 and five of 8 give one chunk of four of
+  // each count, never one of both, and the other three one at a time.
+  std::vector<model_test::OwnCircle> two;
+  for (int I = 1; I <= 11; ++I) two.push_back({I <= 6 ? 2 : 8, -1.0, 1.0, static_cast<double>(I), 0.0});
+  const model::RowPlan mixed(model_test::own_circles(two, 30.0), model::Lanes::Portable);
+  ASSERT_EQ(mixed.chunks().size(), 2u);
+  EXPECT_EQ(mixed.chunks()[0].charges, 2);
+  EXPECT_EQ(mixed.chunks()[1].charges, 8);
+  EXPECT_EQ(mixed.single().size(), 3u);
 }
 
 }  // namespace

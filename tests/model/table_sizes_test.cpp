@@ -20,7 +20,7 @@ double bytes(const model::Table2<T>& t) {
 }
 
 double bytes_of_tables(const model::ModelState& s) {
-  return bytes(s.mC) + bytes(s.R) + bytes(s.W) + bytes(s.om) + bytes(s.rC) + bytes(s.phi) + bytes(s.A1) +
+  return bytes(s.mC) + bytes(s.R) + bytes(s.W) + bytes(s.om) + bytes(s.rC) + bytes(s.nQC) + bytes(s.qCC) + bytes(s.phi) + bytes(s.A1) +
          bytes(s.rowCosines) + bytes(s.mass) + bytes(s.chg) + bytes(s.rad) + bytes(s.pos) + bytes(s.vel) +
          bytes(s.pos2) + bytes(s.vel2) + bytes(s.xc) + bytes(s.vc);
 }

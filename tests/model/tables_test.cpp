@@ -38,7 +38,9 @@ TEST(CircleTables, SizedFromTheCounts) {
     EXPECT_EQ(s.A1.cols(), c.circles);
     // The phase stages reach every entry the counts name: an entry outside the table would
     // show only under the address checker, the last one set shows here.
-    s.dPhi = 1.0;
+    // Charges one radian apart: twoPi / nQC(I) = 1.
+    s.twoPi = static_cast<double>(c.phaseColumns);
+    for (std::int64_t I = 1; I <= c.circles; ++I) s.nQC(I) = static_cast<std::int32_t>(c.phaseColumns);
     model::start_pattern(s);
     model::spread_phases(s);
     if (c.circles > 0) {

@@ -48,11 +48,15 @@ inline model::ModelState hand_state(const Rings& r) {
   s.R0 = 0.7;
   s.lU = 0.3;
   s.mC.resize(nC);
+  s.nQC.resize(nC);
+  s.qCC.resize(nC);
   s.R.resize(nC);
   s.om.resize(nC);
   s.phi.resize(nC, r.nQ);
   for (std::int32_t i = 1; i <= nC; ++i) {
     s.mC(i) = r.charge_mass;
+    s.nQC(i) = r.nQ;
+    s.qCC(i) = s.qC;
     s.R(i) = r.radius[static_cast<std::size_t>(i - 1)];
     s.om(i) = r.omega[static_cast<std::size_t>(i - 1)];
     for (std::int32_t k = 1; k <= r.nQ; ++k) {
