@@ -15,8 +15,27 @@ namespace formats {
 
 namespace {
 
-void write_header(recio::Io& io, const model::ModelState& s, int n_cube) {
-  recio::ListWriter w(io, kSnapshotUnit);
+// One free-form statement whose records go to a sink instead of a unit.
+class SinkStatement {
+ public:
+  explicit SinkStatement(recio::RecordSink& sink) : layout_(&sink) {}
+  SinkStatement& integer(std::int32_t v) {
+    layout_.integer(v);
+    return *this;
+  }
+  SinkStatement& real(double v) {
+    layout_.real(v);
+    return *this;
+  }
+  void finish() { layout_.finish(); }
+
+ private:
+  recio::ListLayout layout_;
+};
+
+// Each record below is one statement `w`: a recio::ListWriter on unit 5 or a SinkStatement.
+template <typename Statement>
+void write_header(Statement&& w, const model::ModelState& s, int n_cube) {
   w.real(0.0).real(s.mMax).real(0.0).real(0.0);
   w.real(s.P[0]).real(s.P[1]).real(s.P[2]);
   w.real(s.L[0]).real(s.L[1]).real(s.L[2]);
@@ -31,10 +50,10 @@ void write_header(recio::Io& io, const model::ModelState& s, int n_cube) {
 
 // Items 8 to 13 and 15 of a particle record are fields the integrator fills later; they are
 // written as 0.0.
-void write_particle(recio::Io& io, const model::ModelState& s, std::int64_t k) {
+template <typename Statement>
+void write_particle(Statement&& w, const model::ModelState& s, std::int64_t k) {
   const model::Vec3& x = s.xc(k);
   const model::Vec3& v = s.vc(k);
-  recio::ListWriter w(io, kSnapshotUnit);
   w.real(s.mass(k));
   w.real(x[0]).real(x[1]).real(x[2]);
   w.real(v[0]).real(v[1]).real(v[2]);
@@ -46,12 +65,18 @@ void write_particle(recio::Io& io, const model::ModelState& s, std::int64_t k) {
   w.finish();
 }
 
-void write_trailer(recio::Io& io, const model::ModelState& s) {
-  recio::ListWriter w(io, kSnapshotUnit);
+template <typename Statement>
+void write_trailer(Statement&& w, const model::ModelState& s) {
   w.integer(s.par.trlValue).integer(s.nP);
   w.real(s.mTot).real(s.lU).real(s.vInv);
   for (int i = 0; i < 11; ++i) w.integer(0);
   w.finish();
+}
+
+// nCube of the header: nearest_cube_root of nP + 1, in 32-bit arithmetic that wraps instead of
+// overflowing.
+int header_cube(const model::ModelState& s) {
+  return nearest_cube_root(static_cast<std::int32_t>(static_cast<std::uint32_t>(s.nP) + 1u));
 }
 
 }  // namespace
@@ -66,15 +91,18 @@ int nearest_cube_root(int n) {
 }
 
 void write_snapshot(recio::Io& io, const model::ModelState& s) {
-  // nP + 1 in 32-bit arithmetic that wraps instead of overflowing.
-  const auto n_plus_one = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.nP) + 1u);
-  const int n_cube = nearest_cube_root(n_plus_one);
-
+  const int n_cube = header_cube(s);
   io.open(kSnapshotUnit, std::string_view(s.par.snapFile.data(), s.par.snapFile.size()));
-  write_header(io, s, n_cube);
-  for (std::int64_t k = 1; k <= s.nP; ++k) write_particle(io, s, k);
-  write_trailer(io, s);
+  write_header(recio::ListWriter(io, kSnapshotUnit), s, n_cube);
+  for (std::int64_t k = 1; k <= s.nP; ++k) write_particle(recio::ListWriter(io, kSnapshotUnit), s, k);
+  write_trailer(recio::ListWriter(io, kSnapshotUnit), s);
   io.close(kSnapshotUnit);
+}
+
+void snapshot_records(recio::RecordSink& sink, const model::ModelState& s) {
+  write_header(SinkStatement(sink), s, header_cube(s));
+  for (std::int64_t k = 1; k <= s.nP; ++k) write_particle(SinkStatement(sink), s, k);
+  write_trailer(SinkStatement(sink), s);
 }
 
 }  // namespace formats

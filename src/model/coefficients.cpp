@@ -18,11 +18,9 @@
 
 namespace model {
 
-namespace {
-
 // The balance of circle J from the sum As of its row, as written and under the traps of the
 // run: the check, then the period and the angular velocity.
-std::optional<UnboundCircle> balance(ModelState& s, std::int64_t J, double As) {
+std::optional<UnboundCircle> balance_circle(ModelState& s, std::int64_t J, double As) {
   const double r3 = s.R(J) * s.R(J) * s.R(J);
   const double netPull = net_pull(s.qZ, As);
   const double pull = holding_pull(s, J, As);
@@ -32,11 +30,13 @@ std::optional<UnboundCircle> balance(ModelState& s, std::int64_t J, double As) {
   return std::nullopt;
 }
 
+namespace {
+
 // Each row and its balance in turn, on the calling thread.
 std::optional<UnboundCircle> by_reference_rows(ModelState& s) {
   std::optional<UnboundCircle> unbound;
   RowScheduler(s.par.nC, 1).run([&](int, std::int64_t J) {
-    unbound = balance(s, J, reference_row(s, J, s.A1.row(J)));
+    unbound = balance_circle(s, J, reference_row(s, J, s.A1.row(J)));
     return !unbound;
   });
   return unbound;
@@ -65,7 +65,7 @@ std::optional<UnboundCircle> by_fast_rows(ModelState& s, const Evaluation& evalu
   for (std::int64_t J = 1; J <= nC; ++J) {
     // A row that raised no fault cannot raise one in its sum either.
     const double As = faulted[static_cast<std::size_t>(J)] ? reference_row(s, J, s.A1.row(J)) : row_sum(s, J);
-    if (std::optional<UnboundCircle> unbound = balance(s, J, As)) return unbound;
+    if (std::optional<UnboundCircle> unbound = balance_circle(s, J, As)) return unbound;
   }
   return std::nullopt;
 }

@@ -26,6 +26,10 @@ struct Evaluation {
   Lanes lanes = Lanes::Auto;
 };
 
+// The balance of circle J from the sum As of its row A1(J, 1 .. nC): the check that the
+// pull holding it is positive (else the circle, which is then returned), then W(J) and om(J).
+std::optional<UnboundCircle> balance_circle(ModelState& s, std::int64_t J, double As);
+
 // The threads the fast sums of a model of these counts run on: never more than there are
 // circles, and none for the reference loop.
 int row_threads(const Parameters& par, const Evaluation& evaluation);

@@ -8,7 +8,7 @@ namespace model {
 
 double first_radius(std::int32_t nZ, double S) { return cube_root_power(static_cast<double>(nZ) - S); }
 
-double first_radius(const ModelState& s) { return first_radius(s.nZ, s.S); }
+double first_radius(const ModelState& s) { return cube_root_power(s.qZ - s.S); }
 
 double outer_radius(const ModelState& s, std::int64_t I) {
   return s.R(1) * static_cast<double>(I) * s.par.dR;

@@ -11,7 +11,8 @@ namespace model {
 // (nZ - S) raised to `third`, S the self-repulsion sum of the nQ charges.
 double first_radius(std::int32_t nZ, double S);
 
-// first_radius of the model's nZ and S.
+// The same about the model's nucleus: (qZ - S) raised to `third`, the first_radius of nZ and S
+// for ringinit, whose nucleus holds qZ = real(nZ).
 double first_radius(const ModelState& s);
 
 // The computed radius of circle I from 2 on: R(1) * I * dR, the first product formed first.

@@ -9,5 +9,6 @@ cli::Command new_command();
 cli::Command check_command();
 cli::Command radii_command();
 cli::Command run_command();
+cli::Command build_command();
 
 }  // namespace ringmodel

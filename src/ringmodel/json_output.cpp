@@ -1,5 +1,7 @@
 #include "ringmodel/json_output.hpp"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "ringmodel/field_text.hpp"
@@ -106,6 +108,41 @@ std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome,
     }
   }
   if (!output.empty()) out["output"] = output;
+  return out.dump(2);
+}
+
+std::string build_json(const BuildRequest& request, const BuiltModel& b, const std::string& snapshot) {
+  const auto number = [](double v) { return std::isfinite(v) ? json(v) : json(); };
+  json out;
+  out["snapshot"] = snapshot;
+  out["nucleusCharge"] = b.state.qZ;
+  out["nucleusMass"] = b.state.mNuc;
+  const char* radii[] = {"given", "computed", "bohr", "design"};
+  out["radii"] = radii[static_cast<int>(request.radii)];
+  out["balance"] = request.balance == Balance::averaged ? "averaged" : "first-charge";
+  out["circles"] = json::array();
+  for (std::size_t j = 0; j < b.circles.size(); ++j) {
+    const CircleFigures& c = b.circles[j];
+    out["circles"].push_back({{"circle", j + 1},
+                              {"charges", c.charges},
+                              {"charge", c.charge},
+                              {"mass", c.mass},
+                              {"radiusR0", c.R},
+                              {"radiusM", c.metres},
+                              {"radiusA0", c.metres / si::kBohrRadius},
+                              {"periodS", c.period},
+                              {"speed", c.speed},
+                              {"netPull", c.netPull},
+                              {"removalEV", number(c.removal)},
+                              {"ionisationEV", number(c.ionisation)},
+                              {"ionBound", c.ionBound}});
+  }
+  if (b.energies) {
+    out["energies"] = {{"kineticEV", b.kinetic}, {"potentialEV", b.potential}, {"totalEV", b.total},
+                       {"bindingEV", -b.total}};
+  } else {
+    out["energies"] = nullptr;
+  }
   return out.dump(2);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ringmodel/check.hpp"
 #include "ringmodel/radii_design.hpp"
+#include "ringmodel/ring_build.hpp"
 
 namespace ringmodel {
 
@@ -14,5 +15,9 @@ std::string check_json(const CheckReport& report);
 // The request and either the circles (with "bound": true) or the reason (with "bound": false);
 // `output`, when not empty, is the radii file written.
 std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome, const std::string& output = {});
+
+// The model built and written to `snapshot`: its circles with their figures in physical units,
+// and its energies (null where they were not formed).
+std::string build_json(const BuildRequest& request, const BuiltModel& built, const std::string& snapshot);
 
 }  // namespace ringmodel

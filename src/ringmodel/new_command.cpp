@@ -19,6 +19,7 @@
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/field_text.hpp"
+#include "ringmodel/model_options.hpp"
 #include "ringmodel/parameter_lines.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
@@ -29,19 +30,8 @@ namespace {
 
 namespace record = formats::record;
 
-// The options as typed: one text per record that an option sets, each starting as the table's
-// default (the bundled default example).
-struct NewOptions {
-  NewOptions() {
-    for (const formats::ParameterRecord& rec : formats::parameter_records()) text[rec.number] = rec.default_text;
-    text[record::kRadFile].clear();  // no radii file: computed radii
-  }
-  std::array<std::string, formats::kParameterRecords + 1> text;
-  std::string phases = "alternate";
-  bool snapshot_given = false;
-  bool radii_given = false;
-  bool nucleons_given = false;
-  bool time_ratio_given = false;
+// The options as typed: the model's (model_options.hpp), and where the file goes.
+struct NewOptions : ModelOptions {
   std::string output = "KoVaLmp2.dat";
   bool force = false;
 };
@@ -91,8 +81,10 @@ struct NewModel {
   std::vector<std::string> notes;  // what the options changed beyond what they name
 };
 
-NewModel parameters_of(const NewOptions& o) {
-  NewModel m;
+}  // namespace
+
+ModelValues model_values(const ModelOptions& o, bool counts) {
+  ModelValues m;
   model::Parameters& p = m.par;
   p = formats::default_parameters();
   if (o.nucleons_given && o.text[record::kNA].empty()) {
@@ -102,6 +94,7 @@ NewModel parameters_of(const NewOptions& o) {
   for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     const std::string& text = o.text[rec.number];
     if (!plain_option(rec) || (rec.number == record::kNA && text.empty())) continue;
+    if (!counts && (rec.number == record::kNC || rec.number == record::kNQ)) continue;
     const std::string option(rec.option);
     if (rec.kind == formats::ValueKind::Integer) {
       p.*rec.integer = cli::integer_value(option, text, least(rec.number), kMaxCount);
@@ -127,6 +120,17 @@ NewModel parameters_of(const NewOptions& o) {
                       " keeps the reference period tR * tU at " + kept + " s, and with it the radii; give "
                       "--time-ratio to change the period");
   }
+  return m;
+}
+
+namespace {
+
+NewModel parameters_of(const NewOptions& o) {
+  NewModel m;
+  ModelValues values = model_values(o, true);
+  m.par = values.par;
+  m.notes = std::move(values.notes);
+  model::Parameters& p = m.par;
   const std::int64_t nZ = static_cast<std::int64_t>(p.nC) * p.nQ;
   if (nZ + 1 > kMaxCount) {
     throw cli::Error(cli::Failure::usage, "--circles " + o.text[record::kNC] + " --charges " + o.text[record::kNQ] +
@@ -256,34 +260,40 @@ int make_file(const NewOptions& o) {
 
 }  // namespace
 
-cli::Command new_command() {
-  auto o = std::make_shared<NewOptions>();
-  cli::Command cmd;
-  cmd.name = "new";
-  cmd.summary = "write a complete parameter file, every value at its columns behind a label";
+void add_model_options(cli::Command& cmd, const std::shared_ptr<ModelOptions>& o, OptionsFor face) {
+  const bool build = face == OptionsFor::build;
   for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     const std::string option(rec.option), placeholder(rec.placeholder);
     if (plain_option(rec)) {
       std::string help(rec.label);
-      if (rec.number == record::kNA) help += " (default 2 x nC x nQ)";
+      if (build && rec.number == record::kNC) help += " (may be left out when --charges gives a count per circle)";
+      if (build && rec.number == record::kNQ) {
+        help = "charges on each circle, or a count per circle from the innermost out (2,8)";
+      }
+      if (rec.number == record::kNA) help += build ? " (default twice the nucleus charge)" : " (default 2 x nC x nQ)";
       if (rec.number == record::kTU) help += "; without --time-ratio, tR follows so that the period tR * tU stays";
       if (must_be_positive(rec.number)) help += "; above 0";
       std::function<void()> given;
+      if (rec.number == record::kNC) given = [o] { o->circles_given = true; };
       if (rec.number == record::kNA) given = [o] { o->nucleons_given = true; };
       if (rec.number == record::kTR) given = [o] { o->time_ratio_given = true; };
       cmd.options.push_back({.names = option,
                              .help = help,
-                             .placeholder = placeholder,
+                             .placeholder = build && rec.number == record::kNQ ? "Q[,Q...]" : placeholder,
                              .text = &o->text[rec.number],
                              .show_default = !rec.default_text.empty(),
                              .given = given});
     } else if (rec.number == record::kRadFile) {
-      cmd.options.push_back({.names = option,
-                             .help = "read the radii from FILE instead of computing them; a name longer than 12 "
-                                     "characters, or \"\", leaves the record blank for ringinit's command line",
-                             .placeholder = placeholder,
-                             .text = &o->text[rec.number],
-                             .given = [o] { o->radii_given = true; }});
+      cmd.options.push_back(
+          {.names = option,
+           .help = build ? "radii in R0 from the innermost out (1.5,4), a radii file of records \"I R(I)\", or "
+                           "computed, bohr (each charge's angular momentum hbar) or design (radii that bind every "
+                           "circle)"
+                         : "read the radii from FILE instead of computing them; a name longer than 12 "
+                           "characters, or \"\", leaves the record blank for ringinit's command line",
+           .placeholder = build ? "LIST|FILE|computed|bohr|design" : placeholder,
+           .text = &o->text[rec.number],
+           .given = [o] { o->radii_given = true; }});
     } else if (rec.number == record::kIPhs) {
       cmd.options.push_back({.names = option,
                              .help = "start phases: alternate, zero, or file (read KoVaCfi0.dat)",
@@ -291,15 +301,26 @@ cli::Command new_command() {
                              .choices = {"alternate", "zero", "file"},
                              .show_default = true});
     } else if (rec.number == record::kSnapFile) {
-      cmd.options.push_back({.names = option,
-                             .help = "snapshot file name; a name longer than 12 characters, or \"\", leaves the "
-                                     "record blank for ringinit's command line (default ring<nC>x<nQ>.snap, or "
-                                     "ring.snap when that is longer)",
-                             .placeholder = placeholder,
-                             .text = &o->text[rec.number],
-                             .given = [o] { o->snapshot_given = true; }});
+      cmd.options.push_back(
+          {.names = option,
+           .help = build ? "the snapshot file to write, of any name (default ring<nC>x<nQ>.snap, or ring-2-8.snap for "
+                           "circles of their own counts)"
+                         : "snapshot file name; a name longer than 12 characters, or \"\", leaves the "
+                           "record blank for ringinit's command line (default ring<nC>x<nQ>.snap, or "
+                           "ring.snap when that is longer)",
+           .placeholder = placeholder,
+           .text = &o->text[rec.number],
+           .given = [o] { o->snapshot_given = true; }});
     }
   }
+}
+
+cli::Command new_command() {
+  auto o = std::make_shared<NewOptions>();
+  cli::Command cmd;
+  cmd.name = "new";
+  cmd.summary = "write a complete parameter file, every value at its columns behind a label";
+  add_model_options(cmd, o, OptionsFor::new_file);
   cmd.options.push_back({.names = "-o,--output",
                          .help = "the file to write",
                          .placeholder = "FILE",

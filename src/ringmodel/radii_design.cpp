@@ -10,6 +10,7 @@
 #include "model/radii.hpp"
 #include "ringmodel/inner_push.hpp"
 #include "ringmodel/radii_check.hpp"
+#include "ringmodel/radii_report.hpp"
 #include "ringmodel/radii_text.hpp"
 
 namespace ringmodel {
@@ -255,6 +256,35 @@ RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progres
   std::optional<Gaps> gaps = placer.place(nC, progress);
   if (!gaps) return too_many_circles(request, placer, progress);
   return checked(request, std::move(*gaps), own, progress);
+}
+
+ModelRadii design_model_radii(const model::RingModel& m, double margin) {
+  RadiiRequest request;
+  request.circles = static_cast<std::int32_t>(m.circles.size());
+  request.charges = m.circles.empty() ? 1 : m.circles.front().charges;
+  request.margin = margin;
+  request.phases = m.par.iPhs == 1 ? StartPhases::zero : StartPhases::alternate;
+  for (const model::RingCircle& c : m.circles) {
+    if (c.charges != request.charges || c.charge != model::kCircleCharge) {
+      return std::string("the radii are designed for circles of one count of charges of -1 each");
+    }
+  }
+  if (m.nucleus.charge != static_cast<double>(request.circles) * request.charges) {
+    return std::string("the radii are designed for a nucleus of the charge of its circles");
+  }
+  if (request.circles > kMostCircles || request.charges > kMostCharges) {
+    return std::string("the radii are designed for at most ") + std::to_string(kMostCircles) + " circles of " +
+           std::to_string(kMostCharges) + " charges";
+  }
+  const RadiiOutcome outcome = design_radii(request);
+  if (const auto* no = std::get_if<NoRadii>(&outcome)) {
+    std::string message = no_radii_message(request, *no);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    return message;
+  }
+  std::vector<double> R;
+  for (const DesignedCircle& c : std::get<RadiiDesign>(outcome).circles) R.push_back(c.R);
+  return R;
 }
 
 }  // namespace ringmodel

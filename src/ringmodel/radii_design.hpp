@@ -29,6 +29,9 @@
 #include <variant>
 #include <vector>
 
+#include <string>
+
+#include "model/ring_model.hpp"
 #include "ringmodel/radii_model.hpp"
 
 namespace ringmodel {
@@ -85,5 +88,11 @@ inline constexpr std::int32_t kMostCircles = 1000;
 // The request's counts must lie in 1 .. kMostCircles and 1 .. kMostCharges, its margin must be
 // positive and finite, and maxCube above 8.
 RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progress = {});
+
+// Radii designed for the circles of a ring model with the least net pull `margin`, in R0 from
+// the innermost circle out, as the radii file would give them back; or why there are none, in
+// the words of `ringmodel radii`.
+using ModelRadii = std::variant<std::vector<double>, std::string>;
+ModelRadii design_model_radii(const model::RingModel& m, double margin);
 
 }  // namespace ringmodel

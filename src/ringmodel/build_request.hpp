@@ -1,0 +1,42 @@
+#pragma once
+// What `ringmodel build` is asked for, from its command line: the options of `ringmodel new`
+// (one table for both) with a count per circle, a nucleus charge and radii given as a list, a
+// radii file or a rule. The refusals that a model file shares name the circle or the value.
+#include <string>
+#include <vector>
+
+#include "ringmodel/model_options.hpp"
+#include "ringmodel/ring_build.hpp"
+
+namespace ringmodel {
+
+struct CommandLineModel {
+  const ModelOptions* options = nullptr;
+  std::string nucleus_charge;  // empty: the number of circle charges
+  std::string balance = "first-charge";
+  std::string margin = "0.01";
+};
+
+struct BuiltRequest {
+  BuildRequest request;
+  std::string snapshot;            // the file to write
+  std::vector<std::string> notes;  // what the options changed beyond what they name
+};
+
+// Throws cli::Error (usage) naming the option and value, or the circle, of what is wrong.
+BuiltRequest request_of(const CommandLineModel& line);
+
+// The checks every model takes, whatever it comes from: a positive finite nucleus charge, mass
+// and radius; every circle of at least one charge, of a nonzero finite charge and a positive
+// mass; radii given (or that a rule gives) positive, finite and apart. `where(i)` names circle
+// i (0-based) as its source names it ("circle 2", "[[circle]] 2"). Throws cli::Error (usage).
+void check_model(const BuildRequest& request, const std::string& nucleus, const std::string& radii_source);
+
+// The radii as given, checked: one per circle, each positive and finite, no two alike.
+void check_radii(const std::vector<double>& R, const std::string& source);
+
+// The snapshot's name when none is given: ring<nC>x<nQ>.snap for circles of one count,
+// ring-2-8.snap for circles of their own.
+std::string default_snapshot(const model::RingModel& m);
+
+}  // namespace ringmodel
