@@ -49,6 +49,13 @@ std::string progress_note(const DesignProgress& p) {
 
 RadiiRequest request_of(const RadiiOptions& o) {
   RadiiRequest request;
+  if (o.charges.find(',') != std::string::npos) {
+    throw cli::Error(cli::Failure::usage,
+                     "--charges " + o.charges +
+                         ": the radii are designed for circles of one count about a nucleus of their charge; for "
+                         "circles of their own counts give ringmodel build Bohr's radii (--radii bohr) or a list of "
+                         "radii (--radii 0.5,2)");
+  }
   request.circles = cli::integer_value("--circles", o.circles, 1, kMostCircles);
   request.charges = cli::integer_value("--charges", o.charges, 1, kMostCharges);
   // The check nZ - As > 0 is strict, and a margin of 0 would pass circles at the very edge of
