@@ -53,7 +53,9 @@ std::vector<std::string> words_after_separator(const Program& program, int argc,
 // The exclusions, once every option of the table is registered.
 void add_exclusions(CLI::App& app, const std::vector<Option>& options, const std::vector<CLI::Option*>& added) {
   for (std::size_t i = 0; i < options.size(); ++i) {
-    if (!options[i].excludes.empty()) added[i]->excludes(app.get_option(options[i].excludes));
+    if (added[i] != nullptr && !options[i].excludes.empty()) {
+      added[i]->excludes(app.get_option(options[i].excludes));
+    }
   }
 }
 
@@ -107,8 +109,8 @@ int run_command_line(const Program& program, int argc, char** argv, StatusOf sta
 Parsed parse_options(const std::vector<Option>& options, int argc, char** argv) {
   CLI::App app;
   app.set_help_flag();  // the program's help is its own, an option of its table
-  std::vector<CLI::Option*> added;
-  for (const Option& o : options) added.push_back(add_option(app, o));
+  std::vector<CLI::Option*> added;  // none for a row of the help alone
+  for (const Option& o : options) added.push_back(o.help_only ? nullptr : add_option(app, o));
   add_exclusions(app, options, added);
   Parsed parsed;
   try {
@@ -118,7 +120,7 @@ Parsed parse_options(const std::vector<Option>& options, int argc, char** argv) 
     return parsed;
   }
   for (std::size_t i = 0; i < options.size(); ++i) {
-    if (added[i]->count() > 0) {
+    if (added[i] != nullptr && added[i]->count() > 0) {
       parsed.given.insert(options[i].names);
       if (options[i].given) options[i].given();
     }

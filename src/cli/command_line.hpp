@@ -18,8 +18,10 @@ namespace cli {
 // (see option_values.hpp), so that a refusal quotes them as typed.
 struct Option {
   std::string names = {};        // "--circles", "-o,--output", or a positional in capitals: "FILE"
+  // What the option does, for the help (and a manual or a completion script made from the
+  // table). A program that writes its own help (option_help.hpp) may break it into lines.
   std::string help = {};
-  std::string placeholder = {};  // how the help shows the value ("N"); empty for a flag
+  std::string placeholder = {};  // how the parser's help and messages show the value ("N"); empty for a flag
   std::string* text = nullptr;   // the value of an option that takes one
   // Every value of an option that may be given several times, in order; each time it takes
   // `values_each` of them ("--export xyz FILE": 2), the last time perhaps fewer.
@@ -32,6 +34,13 @@ struct Option {
   bool show_default = false;    // the help shows the value `text` holds before parsing
   std::function<void()> given = {};  // told when the option is given, also with an empty value
   std::string excludes = {};         // the names of an option that may not be given with this one
+  // For a program that writes its own help: how the help writes the option with its value
+  // ("--svg OUT.svg", "--forecast [ORBITS]"; empty: its names), the section of the help it
+  // stands in (empty: the first), and whether the row is only a further form of the option
+  // before it, for the help alone ("--export xyz FILE" after "--export lammps DIR").
+  std::string synopsis = {};
+  std::string group = {};
+  bool help_only = false;
 };
 
 struct Command {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/picture_plan.hpp"
+#include "inspect/plane.hpp"
 
 namespace inspect::paint {
 

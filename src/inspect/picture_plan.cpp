@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "inspect/painter.hpp"
-#include "snapshot/physical_units.hpp"
 
 namespace inspect {
 
@@ -123,81 +122,6 @@ void dots_and_bands(const snapshot::Diagnostics& d, PicturePlan& p) {
   }
   p.dot = std::isfinite(tightest) ? std::clamp(kDotShareOfGap * tightest, least, largest) : least;
   p.band = 1.6 * least;
-}
-
-// A length in the scale's unit as a tick label: "0.5", "20", "1000", "2e4", "1e-3".
-std::string tick_label(double v) {
-  char buf[32];
-  if (v >= 1e4 || v < 1e-2) {
-    int exponent = static_cast<int>(std::floor(std::log10(v) + 1e-9));
-    double mantissa = v / std::pow(10.0, exponent);
-    std::snprintf(buf, sizeof buf, "%.0fe%d", mantissa, exponent);
-  } else {
-    std::snprintf(buf, sizeof buf, "%g", v);
-  }
-  return buf;
-}
-
-// The ruler of a logarithmic scale: a tick at every value 1 to 9 times a power of ten (those
-// that would smear together left out), and numbers on as many as keep apart, the powers of ten
-// first, then the fives, twos, threes and the rest.
-void ruler_ticks(const RadialScale& r, paint::TextMeasure& measure, double font, LengthScale& s) {
-  double inner = r.inner / s.lUPerUnit;
-  double outer = r.outer / s.lUPerUnit;
-  int first = static_cast<int>(std::floor(std::log10(inner)));
-  int last = static_cast<int>(std::ceil(std::log10(outer)));
-  auto px = [&](double v) { return r.px(v * s.lUPerUnit); };
-  struct Candidate {
-    double value;
-    int rank;  // 0 for the powers of ten, then 5, 2, 3, the rest
-  };
-  std::vector<Candidate> values;
-  for (int k = first; k <= last; ++k) {
-    for (int m = 1; m <= 9; ++m) {
-      double v = m * std::pow(10.0, k);
-      if (v < inner * (1.0 - 1e-12) || v > outer * (1.0 + 1e-12)) continue;
-      values.push_back({v, m == 1 ? 0 : m == 5 ? 1 : m == 2 ? 2 : m == 3 ? 3 : 4});
-    }
-  }
-  // The numbers' extents along the ruler, the centre's "0" first.
-  std::vector<std::pair<double, double>> taken;
-  double zero = measure.width("0", font) / 2.0;
-  taken.push_back({-zero, zero});
-  std::vector<double> labelled;
-  for (int rank = 0; rank <= 4; ++rank) {
-    for (const Candidate& c : values) {
-      if (c.rank != rank) continue;
-      double half = measure.width(tick_label(c.value), font) / 2.0 + 0.3 * font;
-      double lo = px(c.value) - half, hi = px(c.value) + half;
-      bool clear = std::none_of(taken.begin(), taken.end(),
-                                [&](const auto& t) { return lo < t.second && t.first < hi; });
-      if (!clear) continue;
-      taken.push_back({lo, hi});
-      labelled.push_back(c.value);
-    }
-  }
-  s.ticks.push_back({0.0, "0"});
-  double lastPx = 0.0;
-  for (const Candidate& c : values) {
-    bool isLabelled = std::find(labelled.begin(), labelled.end(), c.value) != labelled.end();
-    if (!isLabelled && px(c.value) - lastPx < 2.0) continue;  // minor ticks that would smear
-    s.ticks.push_back({px(c.value), isLabelled ? tick_label(c.value) : std::string()});
-    lastPx = px(c.value);
-  }
-}
-
-LengthScale length_scale(const snapshot::Diagnostics& d, const RadialScale& r, paint::TextMeasure& measure,
-                         double font) {
-  LengthScale s;
-  if (d.units.known) {
-    double bohr = snapshot::codata::kBohrRadius / d.units.metre;  // lU per bohr radius
-    bool large = r.outer / bohr >= 2.0;
-    s.unit = large ? "a0" : "pm";
-    s.lUPerUnit = large ? bohr : snapshot::codata::kPicometre / d.units.metre;
-  }
-  s.bar = round_length(r.outer / s.lUPerUnit);
-  if (r.logarithmic) ruler_ticks(r, measure, font, s);
-  return s;
 }
 
 double distance_to_segment(Point q, Point a, Point b) {
@@ -384,15 +308,6 @@ double PicturePlan::central_radius() const {
   return std::clamp(dot * 1.7, 0.375 * geometry.font, 0.75 * geometry.font);
 }
 
-double round_length(double span) {
-  double target = span / 4.0;
-  double power = std::pow(10.0, std::floor(std::log10(target)));
-  for (double step : {5.0, 2.0, 1.0}) {
-    if (step * power <= target) return step * power;
-  }
-  return power;
-}
-
 PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PlanGeometry& g,
                          paint::TextMeasure& measure) {
   PicturePlan p;
@@ -404,7 +319,7 @@ PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnos
   for (const snapshot::CircleReport& c : d.circles) p.circlePx.push_back(scale.px(c.radius));
   dots_and_bands(d, p);
   choose_edge_view(snap, d, p);
-  p.length = length_scale(d, scale, measure, g.font);
+  p.length = plan_length_scale(d, scale, measure, g.font);
   arrows(d, p);
   ring_labels(snap, d, p, measure);
   p.marked = d.culprit;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inspect/picture_options.hpp"
+#include "inspect/plane.hpp"
 #include "snapshot/diagnostics.hpp"
 #include "snapshot/snapshot.hpp"
 
@@ -25,23 +26,6 @@ inline constexpr double kCanvasHeight = 860.0;
 inline constexpr double kLogSpan = 20.0;
 // Beyond this many charges on the circles with arrows, arrows go on every k-th charge.
 inline constexpr std::size_t kMostArrows = 600;
-
-struct Point {
-  double x = 0.0;
-  double y = 0.0;
-};
-
-// A rectangle: its left and top edges and its size.
-struct Box {
-  double left = 0.0;
-  double top = 0.0;
-  double width = 0.0;
-  double height = 0.0;
-  bool overlaps(const Box& o) const {
-    return left < o.left + o.width && o.left < left + width && top < o.top + o.height &&
-           o.top < top + height;
-  }
-};
 
 // Distances from the centre in lU to distances on the canvas: a straight proportion, or a
 // logarithm from the innermost circle out (with a straight proportion inside it, so that the
@@ -134,6 +118,10 @@ PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnos
 
 // The plan of a picture drawn without options.
 PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d);
+
+// The length scale of both panels for the radius scale `r`, its numbers in `font` (length_scale.cpp).
+LengthScale plan_length_scale(const snapshot::Diagnostics& d, const RadialScale& r, paint::TextMeasure& measure,
+                              double font);
 
 // A length of 1, 2 or 5 times a power of ten, near a quarter of `span`.
 double round_length(double span);

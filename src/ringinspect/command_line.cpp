@@ -5,81 +5,18 @@
 #include <cstdio>
 
 #include "cli/command_line.hpp"
+#include "cli/option_help.hpp"
 #include "cli/option_values.hpp"
-
 #include "inspect/exports.hpp"
-#include "inspect/verdict.hpp"
+#include "ringinspect/exit_status.hpp"
 #include "snapshot/forces.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 std::string usage_line() {
   return "usage: ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [picture options]\n"
          "                   [--export lammps DIR [--step DT]] [--export xyz FILE]\n"
          "                   [--json | --csv] [--forecast [ORBITS] | --until T] [forecast options]\n";
-}
-
-std::string help_text() {
-  auto everyCharge = std::to_string(static_cast<long>(std::sqrt(snapshot::kPairBudget)));
-  char shift[16];
-  std::snprintf(shift, sizeof shift, "%.0e", snapshot::kPositionShift);
-  return usage_line() +
-         "       ringinspect --help | --version\n"
-         "\n"
-         "Checks a snapshot: its totals against its header, the energies, and the force\n"
-         "balance of every circle of charges; prints a table of what it found.\n"
-         "\n"
-         "  --svg OUT.svg   also draw the system as SVG into OUT.svg\n"
-         "  --plot FILE     also draw it into FILE, as SVG, PNG or PDF by the extension\n"
-         "                  (.svg, .png, .pdf)\n"
-         "  --size SIZE     the picture's size: a width, or WIDTHxHEIGHT, in px (the default\n"
-         "                  unit), pt, in, cm or mm: 3.4in, 3.4x2.6in, 1600x900; default\n"
-         "                  1200x860 px. PDF and SVG are sized in points (a pixel is a point)\n"
-         "  --dpi N         pixels per inch of a PNG picture sized in in, cm, mm or pt (300)\n"
-         "  --font-size PT  the size of the picture's smallest text (default: a hundredth of\n"
-         "                  the width, 7 pt at the least)\n"
-         "  --panels WHICH  face (along the rotation axis), edge (edge-on) or both (default)\n"
-         "  --no-legend     leave out the title, the captions and the legend\n"
-         "  --export lammps DIR\n"
-         "                  write DIR/ring.data and DIR/in.ring for LAMMPS (lj units, Coulomb\n"
-         "                  coupling 1): run it with `cd DIR && lmp -in in.ring`\n"
-         "  --step DT       the LAMMPS time step in tU (default: 1/" +
-         std::to_string(kStepsPerPeriod) + " of the shortest\n"
-         "                  circle period)\n"
-         "  --export xyz FILE\n"
-         "                  write FILE as extended XYZ (positions, velocities, masses, charges)\n"
-         "                  for ASE, OVITO and other viewers\n"
-         "  --json          print the results as one JSON document instead of the table\n"
-         "  --csv           print only the table of the circles (and the central body as\n"
-         "                  row 0), as comma-separated values\n"
-         "  --version       print the version and exit\n"
-         "  -h, --help      print this help and exit\n"
-         "\n"
-         "Force balance: each charge's pull toward the rotation axis, seen from the central\n"
-         "body, against its mass times speed squared over its distance from the axis; and\n"
-         "the pull on the central body against its recoil from the charges turning about\n"
-         "it (the sum of their m v^2 / r). Relative residuals within 1e-9 pass,\n"
-         "or within what the positions can resolve where that is more: near the edge of\n"
-         "binding the net pull is a small difference of large pushes and pulls, known no\n"
-         "better than the change that moving every position by " + std::string(shift) +
-         " of its distance from\n"
-         "the origin could make. The output shows each circle's limit where it was widened.\n"
-         "Up to " + everyCharge + " particles every force is summed over all the others.\n"
-         "Beyond that the central body and an evenly spaced sample of each circle's charges\n"
-         "(at least one per circle) are summed, and every other charge is judged by its own\n"
-         "speed and distance against its circle's mean pull, so that a single changed\n"
-         "velocity is still found. Beyond 1000 circles (charges each at a distance of its\n"
-         "own) one charge on each of as many circles as the budget allows is summed, and\n"
-         "the other circles are not judged. The output says which was done.\n"
-         "\n"
-         "Energies are also given in eV and hartree, lengths in m and bohr radii, times in\n"
-         "s and fs, from the trailer's units and the CODATA 2018 constants.\n"
-         "\n"
-         "A picture or an exported file is put in place only when it is complete; an output\n"
-         "that names the snapshot itself is refused.\n"
-         "\n"
-         "Exit status: 0 " + exit_meaning(kPasses) + ", 1 inconsistent or out of balance,\n"
-         "  2 " + exit_meaning(kUnreadable) + ".\n";
 }
 
 namespace {
@@ -108,11 +45,11 @@ std::optional<std::string> picture_options(const cli::Parsed& parsed, const Pict
     return std::string("the picture options (--size, --dpi, --font-size, --panels, --no-legend) "
                        "need --svg or --plot");
   }
-  PictureOptions& o = args.picture;
+  inspect::PictureOptions& o = args.picture;
   if (parsed.gave("--size")) {
-    auto size = parse_picture_size(t.size);
+    auto size = inspect::parse_picture_size(t.size);
     if (auto* error = std::get_if<std::string>(&size)) return "--size " + t.size + ": " + *error;
-    const PictureSize& s = std::get<PictureSize>(size);
+    const inspect::PictureSize& s = std::get<inspect::PictureSize>(size);
     o.width = s.width;
     o.height = s.height;
     o.pixels = s.pixels;
@@ -130,7 +67,7 @@ std::optional<std::string> picture_options(const cli::Parsed& parsed, const Pict
     o.fontSize = fontSize;
   }
   if (parsed.gave("--panels")) {
-    std::optional<Panels> which = parse_panels(t.panels);
+    std::optional<inspect::Panels> which = inspect::parse_panels(t.panels);
     if (!which) return "--panels " + t.panels + ": give face, edge or both";
     o.panels = *which;
   }
@@ -152,10 +89,10 @@ Command read_arguments(const cli::Parsed& parsed, const OptionTexts& t) {
   args.output = t.json ? Output::json : t.csv ? Output::csv : Output::table;
   if (parsed.gave("--svg")) {
     if (t.svg.empty()) return UsageError{"--svg needs a file name"};
-    args.svg = PictureRequest{"--svg", t.svg, PictureFormat::svg};
+    args.svg = PictureRequest{"--svg", t.svg, inspect::PictureFormat::svg};
   }
   if (parsed.gave("--plot")) {
-    std::optional<PictureFormat> format = format_from_name(t.plot);
+    std::optional<inspect::PictureFormat> format = inspect::format_from_name(t.plot);
     if (!format) {
       return UsageError{"--plot " + t.plot +
                         ": the format comes from the extension, which must be .svg, .png or .pdf"};
@@ -191,31 +128,116 @@ Command read_arguments(const cli::Parsed& parsed, const OptionTexts& t) {
   return args;
 }
 
+// The options in the order of the help, each with the texts the help shows; the parser's
+// placeholders are only its own, in its message for an option given without its value
+// ("--dpi: 1 required FLOAT missing").
+std::vector<cli::Option> option_table(OptionTexts& t) {
+  std::vector<cli::Option> table = {
+      {.names = "SNAPFILE", .text = &t.snapFile},
+      {.names = "--svg", .help = "also draw the system as SVG into OUT.svg", .text = &t.svg, .synopsis = "--svg OUT.svg"},
+      {.names = "--plot",
+       .help = "also draw it into FILE, as SVG, PNG or PDF by the extension\n(.svg, .png, .pdf)",
+       .text = &t.plot,
+       .synopsis = "--plot FILE"},
+      {.names = "--size",
+       .help = "the picture's size: a width, or WIDTHxHEIGHT, in px (the default\n"
+               "unit), pt, in, cm or mm: 3.4in, 3.4x2.6in, 1600x900; default\n"
+               "1200x860 px. PDF and SVG are sized in points (a pixel is a point)",
+       .text = &t.picture.size,
+       .synopsis = "--size SIZE"},
+      {.names = "--dpi",
+       .help = "pixels per inch of a PNG picture sized in in, cm, mm or pt (300)",
+       .placeholder = "FLOAT",
+       .text = &t.picture.dpi,
+       .synopsis = "--dpi N"},
+      {.names = "--font-size",
+       .help = "the size of the picture's smallest text (default: a hundredth of\nthe width, 7 pt at the least)",
+       .placeholder = "FLOAT",
+       .text = &t.picture.fontSize,
+       .synopsis = "--font-size PT"},
+      {.names = "--panels",
+       .help = "face (along the rotation axis), edge (edge-on) or both (default)",
+       .text = &t.picture.panels,
+       .synopsis = "--panels WHICH"},
+      {.names = "--no-legend", .help = "leave out the title, the captions and the legend", .flag = &t.picture.noLegend},
+      {.names = "--export",
+       .help = "write DIR/ring.data and DIR/in.ring for LAMMPS (lj units, Coulomb\n"
+               "coupling 1): run it with `cd DIR && lmp -in in.ring`",
+       .placeholder = "[TEXT,TEXT]",
+       .texts = &t.exports,
+       .values_each = 2,
+       .synopsis = "--export lammps DIR"},
+      {.names = "--step",
+       .help = "the LAMMPS time step in tU (default: 1/" + std::to_string(inspect::kStepsPerPeriod) +
+               " of the shortest\ncircle period)",
+       .placeholder = "FLOAT",
+       .text = &t.step,
+       .synopsis = "--step DT"},
+      {.names = "--export",
+       .help = "write FILE as extended XYZ (positions, velocities, masses, charges)\nfor ASE, OVITO and other viewers",
+       .synopsis = "--export xyz FILE",
+       .help_only = true},
+      {.names = "--json",
+       .help = "print the results as one JSON document instead of the table",
+       .flag = &t.json,
+       .excludes = "--csv"},
+      {.names = "--csv",
+       .help = "print only the table of the circles (and the central body as\nrow 0), as comma-separated values",
+       .flag = &t.csv},
+      {.names = "--version", .help = "print the version and exit", .flag = &t.version},
+      {.names = "-h,--help", .help = "print this help and exit", .flag = &t.help},
+  };
+  for (cli::Option& o : t.forecast.table()) table.push_back(std::move(o));
+  return table;
+}
+
 }  // namespace
+
+std::string help_text() {
+  OptionTexts unused;
+  const std::vector<cli::Option> table = option_table(unused);
+  auto everyCharge = std::to_string(static_cast<long>(std::sqrt(snapshot::kPairBudget)));
+  char shift[16];
+  std::snprintf(shift, sizeof shift, "%.0e", snapshot::kPositionShift);
+  return usage_line() +
+         "       ringinspect --help | --version\n"
+         "\n"
+         "Checks a snapshot: its totals against its header, the energies, and the force\n"
+         "balance of every circle of charges; prints a table of what it found.\n"
+         "\n" +
+         cli::option_lines(table, "", 18) +
+         "\n"
+         "Force balance: each charge's pull toward the rotation axis, seen from the central\n"
+         "body, against its mass times speed squared over its distance from the axis; and\n"
+         "the pull on the central body against its recoil from the charges turning about\n"
+         "it (the sum of their m v^2 / r). Relative residuals within 1e-9 pass,\n"
+         "or within what the positions can resolve where that is more: near the edge of\n"
+         "binding the net pull is a small difference of large pushes and pulls, known no\n"
+         "better than the change that moving every position by " + std::string(shift) +
+         " of its distance from\n"
+         "the origin could make. The output shows each circle's limit where it was widened.\n"
+         "Up to " + everyCharge + " particles every force is summed over all the others.\n"
+         "Beyond that the central body and an evenly spaced sample of each circle's charges\n"
+         "(at least one per circle) are summed, and every other charge is judged by its own\n"
+         "speed and distance against its circle's mean pull, so that a single changed\n"
+         "velocity is still found. Beyond 1000 circles (charges each at a distance of its\n"
+         "own) one charge on each of as many circles as the budget allows is summed, and\n"
+         "the other circles are not judged. The output says which was done.\n"
+         "\n"
+         "Energies are also given in eV and hartree, lengths in m and bohr radii, times in\n"
+         "s and fs, from the trailer's units and the CODATA 2018 constants.\n"
+         "\n"
+         "A picture or an exported file is put in place only when it is complete; an output\n"
+         "that names the snapshot itself is refused.\n"
+         "\n"
+         "Exit status: 0 " + exit_meaning(kPasses) + ", 1 inconsistent or out of balance,\n"
+         "  2 " + exit_meaning(kUnreadable) + ".\n" +
+         forecast_help(table);
+}
 
 Command parse_command_line(int argc, char** argv) {
   OptionTexts t;
-  // The help is written out in help_text(); the placeholders are only the parser's, in its
-  // message for an option given without its value ("--dpi: 1 required FLOAT missing").
-  std::vector<cli::Option> table = {
-      {.names = "-h,--help", .flag = &t.help},
-      {.names = "--version", .flag = &t.version},
-      {.names = "SNAPFILE", .text = &t.snapFile},
-      {.names = "--svg", .text = &t.svg},
-      {.names = "--plot", .text = &t.plot},
-      {.names = "--json", .flag = &t.json, .excludes = "--csv"},
-      {.names = "--csv", .flag = &t.csv},
-  };
-  for (cli::Option& o : t.forecast.table()) table.push_back(std::move(o));
-  table.insert(table.end(), {
-      {.names = "--size", .text = &t.picture.size},
-      {.names = "--dpi", .placeholder = "FLOAT", .text = &t.picture.dpi},
-      {.names = "--font-size", .placeholder = "FLOAT", .text = &t.picture.fontSize},
-      {.names = "--panels", .text = &t.picture.panels},
-      {.names = "--no-legend", .flag = &t.picture.noLegend},
-      {.names = "--export", .placeholder = "[TEXT,TEXT]", .texts = &t.exports, .values_each = 2},
-      {.names = "--step", .placeholder = "FLOAT", .text = &t.step},
-  });
+  const std::vector<cli::Option> table = option_table(t);
   cli::Parsed parsed = cli::parse_options(table, argc, argv);
   if (!parsed.error.empty()) return UsageError{parsed.error};
   if (t.help) return ShowHelp{};
@@ -227,4 +249,4 @@ Command parse_command_line(int argc, char** argv) {
   }
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -7,17 +7,17 @@
 #include <variant>
 #include <vector>
 
-#include "inspect/export_run.hpp"
+#include "ringinspect/export_run.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_options.hpp"
 #include "ringinspect/forecast/request.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 struct PictureRequest {
   std::string option;  // "--svg" or "--plot", for messages
   std::string file;
-  PictureFormat format = PictureFormat::svg;
+  inspect::PictureFormat format = inspect::PictureFormat::svg;
 };
 
 enum class Output { table, json, csv };
@@ -26,7 +26,7 @@ struct Arguments {
   std::string snapFile;
   std::optional<PictureRequest> svg;
   std::optional<PictureRequest> plot;
-  PictureOptions picture;  // for both pictures
+  inspect::PictureOptions picture;  // for both pictures
   std::vector<ExportRequest> exports;
   double step = 0.0;  // the integrator's time step in tU; 0: its own choice
   Output output = Output::table;
@@ -43,8 +43,9 @@ using Command = std::variant<Arguments, ShowHelp, ShowVersion, UsageError>;
 
 Command parse_command_line(int argc, char** argv);
 
-// The help text; its first line is the usage line that follows every usage error.
+// The help, made from the option table (cli/option_help.hpp) and the words around it; its first
+// line is the usage line that follows every usage error.
 std::string help_text();
 std::string usage_line();
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -6,10 +6,11 @@
 #include "inspect/physical_report.hpp"
 #include "inspect/report.hpp"
 #include "inspect/verdict.hpp"
+#include "ringinspect/exit_status.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "snapshot/text_form.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 namespace {
 
@@ -19,7 +20,7 @@ using json = nlohmann::ordered_json;
 // ----- physical units ----------------------------------------------------------------------
 
 json in_units(double e, const snapshot::PhysicalUnits& u) {
-  return {{"value", e}, {"eV", known(u, u.electronvolts(e))}, {"hartree", known(u, u.hartrees(e))}};
+  return {{"value", e}, {"eV", inspect::known(u, u.electronvolts(e))}, {"hartree", inspect::known(u, u.hartrees(e))}};
 }
 
 json units_json(const snapshot::Trailer& t, const snapshot::PhysicalUnits& u) {
@@ -27,11 +28,11 @@ json units_json(const snapshot::Trailer& t, const snapshot::PhysicalUnits& u) {
           {"tU", t.vInv * t.lU},
           {"mTot", t.mTot},
           {"known", u.known},
-          {"lUBohr", known(u, u.bohr(1.0))},
-          {"tUFs", known(u, u.femtoseconds(1.0))},
-          {"speedUnit", known(u, u.speed)},
-          {"energyUnit", known(u, u.joule)},
-          {"energyUnitEV", known(u, u.electronvolts(1.0))},
+          {"lUBohr", inspect::known(u, u.bohr(1.0))},
+          {"tUFs", inspect::known(u, u.femtoseconds(1.0))},
+          {"speedUnit", inspect::known(u, u.speed)},
+          {"energyUnit", inspect::known(u, u.joule)},
+          {"energyUnitEV", inspect::known(u, u.electronvolts(1.0))},
           {"constants",
            {{"source", snapshot::codata::kSource},
             {"electronVoltJ", snapshot::codata::kElectronVolt},
@@ -43,17 +44,17 @@ json energies_json(const snapshot::Diagnostics& d, const snapshot::PhysicalUnits
   return {{"kinetic", in_units(d.kinetic, u)},
           {"coulomb", in_units(d.potential, u)},
           {"total", in_units(d.kinetic + d.potential, u)},
-          {"removalRule", removal_rule()}};
+          {"removalRule", inspect::removal_rule()}};
 }
 
 void add_circle_physics(json& row, const snapshot::CircleReport& c, const snapshot::PhysicalUnits& u) {
-  row["radiusM"] = known(u, u.metres(c.radius));
-  row["radiusBohr"] = known(u, u.bohr(c.radius));
-  row["speedMPerS"] = known(u, u.metres_per_second(c.speed));
-  row["periodS"] = known(u, u.seconds(c.period));
-  row["periodFs"] = known(u, u.femtoseconds(c.period));
+  row["radiusM"] = inspect::known(u, u.metres(c.radius));
+  row["radiusBohr"] = inspect::known(u, u.bohr(c.radius));
+  row["speedMPerS"] = inspect::known(u, u.metres_per_second(c.speed));
+  row["periodS"] = inspect::known(u, u.seconds(c.period));
+  row["periodFs"] = inspect::known(u, u.femtoseconds(c.period));
   row["removalEnergy"] = c.removal;
-  row["removalEnergyEV"] = known(u, u.electronvolts(c.removal));
+  row["removalEnergyEV"] = inspect::known(u, u.electronvolts(c.removal));
 }
 
 // ----- the snapshot's results --------------------------------------------------------------
@@ -221,8 +222,8 @@ json forecast_json(const forecast::Forecast& f) {
 }  // namespace
 
 void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
-                const std::vector<PictureOutcome>& pictures, int exitStatus,
-                const std::vector<ExportOutcome>& exports, const forecast::Forecast* forecast) {
+                const std::vector<inspect::PictureOutcome>& pictures, int exitStatus,
+                const std::vector<inspect::ExportOutcome>& exports, const forecast::Forecast* forecast) {
   json doc = document_start(snap.name);
   doc["readable"] = true;
   doc["particles"] = d.particles;
@@ -268,7 +269,7 @@ void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapsho
                      {"chargesPerCircle", d.everyCharge ? json(nullptr) : json(d.perCircle)},
                      {"circlesSummed", d.circlesSummed},
                      {"pairTerms", d.pairTerms},
-                     {"description", balance_method(d)}};
+                     {"description", inspect::balance_method(d)}};
   }
   doc["residualLimit"] = snapshot::kResidualLimit;
   doc["positionShift"] = snapshot::kPositionShift;
@@ -291,12 +292,12 @@ void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapsho
   doc["problems"] = d.problems;
   doc["consistent"] = d.consistent();
   doc["balanced"] = d.balanced();
-  doc["verdict"] = verdict(d);
-  doc["verdictNote"] = kStartNote;
+  doc["verdict"] = inspect::verdict(d);
+  doc["verdictNote"] = inspect::kStartNote;
   if (forecast) doc["forecast"] = forecast_json(*forecast);
   if (!pictures.empty()) {
     json list = json::array();
-    for (const PictureOutcome& picture : pictures) {
+    for (const inspect::PictureOutcome& picture : pictures) {
       json p = {{"file", snapshot::json_text(picture.file)}, {"written", picture.written}};
       if (!picture.written) p["error"] = snapshot::json_text(picture.error);
       list.push_back(std::move(p));
@@ -305,7 +306,7 @@ void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapsho
   }
   if (!exports.empty()) {
     json list = json::array();
-    for (const ExportOutcome& e : exports) {
+    for (const inspect::ExportOutcome& e : exports) {
       json files = json::array();
       for (const std::string& f : e.files) files.push_back(snapshot::valid_utf8(f));
       json x = {{"format", e.format}, {"files", std::move(files)}, {"written", e.written}};
@@ -325,4 +326,4 @@ void write_json_error(std::ostream& out, const std::string& name, const snapshot
   finish(out, doc, kUnreadable);
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -16,15 +16,15 @@
 #include "snapshot/record_reader.hpp"
 #include "snapshot/snapshot.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 // `forecast`, when given, goes in as the field "forecast", after the verdict.
 void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
-                const std::vector<PictureOutcome>& pictures, int exitStatus,
-                const std::vector<ExportOutcome>& exports = {},
+                const std::vector<inspect::PictureOutcome>& pictures, int exitStatus,
+                const std::vector<inspect::ExportOutcome>& exports = {},
                 const forecast::Forecast* forecast = nullptr);
 
 // The document for a snapshot that could not be read.
 void write_json_error(std::ostream& out, const std::string& name, const snapshot::ReadError& error);
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -21,11 +21,11 @@
 #include "cli/program.hpp"
 #include "cli/progress.hpp"
 #include "inspect/csv_report.hpp"
-#include "inspect/export_run.hpp"
+#include "ringinspect/export_run.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/report.hpp"
-#include "inspect/same_file.hpp"
-#include "inspect/verdict.hpp"
+#include "ringinspect/same_file.hpp"
+#include "ringinspect/exit_status.hpp"
 #include "ringinspect/command_line.hpp"
 #include "ringinspect/forecast/csv.hpp"
 #include "ringinspect/forecast/picture.hpp"
@@ -41,6 +41,7 @@
 namespace {
 
 using namespace inspect;
+using namespace ringinspect;
 
 int usage_error(const std::string& message) {
   std::cerr << "ringinspect: " << snapshot::terminal_text(message) << '\n' << usage_line();
@@ -99,11 +100,11 @@ std::optional<snapshot::Snapshot> read_with_progress(const Arguments& args) {
 }
 
 // Draws every picture asked for; the outcome of each, for the JSON document.
-std::vector<PictureOutcome> draw(const Arguments& args, const snapshot::Snapshot& snap,
+std::vector<inspect::PictureOutcome> draw(const Arguments& args, const snapshot::Snapshot& snap,
                                  const snapshot::Diagnostics& d, bool announce) {
-  std::vector<PictureOutcome> outcomes;
+  std::vector<inspect::PictureOutcome> outcomes;
   for (const PictureRequest& p : pictures_of(args)) {
-    PictureOutcome o{p.file, false, ""};
+    inspect::PictureOutcome o{p.file, false, ""};
     if (!d.finiteValues) {
       o.error = "the snapshot holds values that are not finite numbers or too large to draw";
       std::cerr << "ringinspect: no picture " << snapshot::terminal_text(p.file) << ": " << o.error << '\n';
@@ -122,11 +123,11 @@ std::vector<PictureOutcome> draw(const Arguments& args, const snapshot::Snapshot
 }
 
 // The forecast's picture, when asked for.
-std::optional<PictureOutcome> draw_forecast(const Arguments& args, const std::optional<forecast::Forecast>& f,
+std::optional<inspect::PictureOutcome> draw_forecast(const Arguments& args, const std::optional<forecast::Forecast>& f,
                                             bool announce) {
   if (!f || args.forecast->plot.empty()) return std::nullopt;
   const std::string& file = args.forecast->plot;
-  PictureOutcome o{file, false, ""};
+  inspect::PictureOutcome o{file, false, ""};
   if (!f->ran) {
     o.error = "no forecast to draw: " + not_run_text(*f);
     std::cerr << "ringinspect: no picture " << snapshot::terminal_text(file) << ": " << o.error << '\n';
@@ -170,8 +171,8 @@ int inspect_snapshot(const Arguments& args) {
     callbacks.sample = sink;
     forecast = forecast::run_forecast(*snap, d, forecast_options(*args.forecast), callbacks);
   };
-  std::vector<PictureOutcome> pictures;
-  std::vector<ExportOutcome> exports;
+  std::vector<inspect::PictureOutcome> pictures;
+  std::vector<inspect::ExportOutcome> exports;
   switch (args.output) {
     case Output::table:
       write_report(std::cout, *snap, d);
@@ -200,13 +201,13 @@ int inspect_snapshot(const Arguments& args) {
       exports = export_all(args.exports, args.step, *snap, d, false);
       break;
   }
-  if (std::optional<PictureOutcome> p = draw_forecast(args, forecast, args.output == Output::table)) {
+  if (std::optional<inspect::PictureOutcome> p = draw_forecast(args, forecast, args.output == Output::table)) {
     pictures.push_back(*p);
   }
-  for (const PictureOutcome& p : pictures) {
+  for (const inspect::PictureOutcome& p : pictures) {
     if (!p.written) status = kUnreadable;
   }
-  for (const ExportOutcome& e : exports) {
+  for (const inspect::ExportOutcome& e : exports) {
     if (!e.written) status = kUnreadable;
   }
   if (!pictures.empty()) release_picture_caches();
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
   Command command = parse_command_line(argc, argv);
   if (auto* error = std::get_if<UsageError>(&command)) return usage_error(error->message);
   if (std::holds_alternative<ShowHelp>(command)) {
-    std::cout << help_text() << forecast_help();
+    std::cout << help_text();
     return kPasses;
   }
   if (std::holds_alternative<ShowVersion>(command)) {

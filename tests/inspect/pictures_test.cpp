@@ -10,11 +10,11 @@
 
 #include "inspect/picture_plan.hpp"
 #include "inspect/png_header.hpp"
-#include "inspect/xml_check.hpp"
 #include "snapshot/diagnose.hpp"
 #include "snapshot/diagnostics.hpp"
 #include "support/program_run.hpp"
 #include "support/snapshot_fixture.hpp"
+#include "support/xml_check.hpp"
 
 namespace {
 

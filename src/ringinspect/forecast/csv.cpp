@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace inspect {
+namespace ringinspect {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::function<void(const forecast::Sample&)> ForecastCsv::sink() {
   };
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -9,7 +9,7 @@
 
 #include "forecast/forecast.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 class ForecastCsv {
  public:
@@ -24,4 +24,4 @@ class ForecastCsv {
   double period1_;
 };
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -9,13 +9,13 @@
 #include "forecast/forecast.hpp"
 #include "inspect/picture_file.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 inline constexpr double kForecastWidth = 1200.0;
 inline constexpr double kForecastHeight = 760.0;
 
 // Nothing when the picture is complete in `path`; otherwise why not.
-std::optional<std::string> write_forecast_picture(const std::string& path, PictureFormat format,
+std::optional<std::string> write_forecast_picture(const std::string& path, inspect::PictureFormat format,
                                                   const std::string& snapshotName, const forecast::Forecast& f);
 
-}  // namespace inspect
+}  // namespace ringinspect

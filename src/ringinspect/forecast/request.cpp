@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "cli/option_help.hpp"
 #include "cli/option_values.hpp"
 #include "ringinspect/forecast/words.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 namespace {
 
@@ -24,13 +25,47 @@ std::optional<double> positive_orbits(const std::string& text) {
 }  // namespace
 
 std::vector<cli::Option> ForecastOptions::table() {
-  return {{.names = "--forecast", .text = &forecast_, .value_optional = true},
-          {.names = "--until", .placeholder = "FLOAT", .text = &until_},
-          {.names = "--every", .placeholder = "FLOAT", .text = &every_, .excludes = "--samples"},
-          {.names = "--samples", .placeholder = "UINT", .text = &samples_},
-          {.names = "--steps", .placeholder = "FLOAT", .text = &steps_},
-          {.names = "--long", .flag = &long_},
-          {.names = "--forecast-plot", .text = &plot_}};
+  const std::string samples = short_number(static_cast<double>(forecast::kDefaultSamples));
+  return {{.names = "--forecast",
+           .help = "follow ORBITS orbits of circle 1 (default " + short_number(forecast::kDefaultOrbits) + ")",
+           .text = &forecast_,
+           .value_optional = true,
+           .synopsis = "--forecast [ORBITS]",
+           .group = "forecast"},
+          {.names = "--until",
+           .help = "follow T tU instead",
+           .placeholder = "FLOAT",
+           .text = &until_,
+           .synopsis = "--until T",
+           .group = "forecast"},
+          {.names = "--every",
+           .help = "with --csv: a sample every T tU (default: " + samples + " samples)",
+           .placeholder = "FLOAT",
+           .text = &every_,
+           .excludes = "--samples",
+           .synopsis = "--every T",
+           .group = "forecast"},
+          {.names = "--samples",
+           .help = "with --csv: N equal sampling intervals over the run",
+           .placeholder = "UINT",
+           .text = &samples_,
+           .synopsis = "--samples N",
+           .group = "forecast"},
+          {.names = "--steps",
+           .help = "N steps per shortest circle period (at least " + short_number(forecast::kMinStepsPerPeriod) + ")",
+           .placeholder = "FLOAT",
+           .text = &steps_,
+           .synopsis = "--steps N",
+           .group = "forecast"},
+          {.names = "--long",
+           .help = "run a forecast estimated to take more than " + short_number(forecast::kCostCapSeconds) + " s",
+           .flag = &long_,
+           .group = "forecast"},
+          {.names = "--forecast-plot",
+           .help = "draw each circle's departure against time (SVG, PNG, PDF)",
+           .text = &plot_,
+           .synopsis = "--forecast-plot FILE",
+           .group = "forecast"}};
 }
 
 ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::string& snapFile) const {
@@ -91,7 +126,7 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::s
   }
   r.beyondCap = long_;
   if (parsed.gave("--forecast-plot")) {
-    std::optional<PictureFormat> format = format_from_name(plot_);
+    std::optional<inspect::PictureFormat> format = inspect::format_from_name(plot_);
     if (!format) {
       o.error = "--forecast-plot " + plot_ + ": the format comes from the extension, which must be .svg, .png or .pdf";
       return o;
@@ -122,8 +157,8 @@ forecast::Options forecast_options(const ForecastRequest& r) {
   return o;
 }
 
-std::string forecast_help() {
-    return "\n"
+std::string forecast_help(const std::vector<cli::Option>& table) {
+  return "\n"
          "Forecast: the check describes the start, t = 0. --forecast integrates the snapshot\n"
          "as it stands (every pair force summed, a fourth-order symplectic integrator, steps\n"
          "of at most 1/" + short_number(forecast::kMinStepsPerPeriod) + " of the shortest circle period) and says how long each\n"
@@ -131,18 +166,12 @@ std::string forecast_help() {
          "start circle by 1e-6, 1e-3 and 10 %; for one circle also its linear modes. The last\n"
          "line is the verdict, \"forecast: holds within 1e-3 for at least N orbits of circle 1\"\n"
          "or \"forecast: circle J departs by 1e-3 after t = T tU (X orbits of circle 1)\".\n"
-         "\n"
-         "  --forecast [ORBITS]   follow ORBITS orbits of circle 1 (default " + short_number(forecast::kDefaultOrbits) + ")\n"
-         "  --until T             follow T tU instead\n"
-         "  --every T             with --csv: a sample every T tU (default: " + short_number(static_cast<double>(forecast::kDefaultSamples)) + " samples)\n"
-         "  --samples N           with --csv: N equal sampling intervals over the run\n"
-         "  --steps N             N steps per shortest circle period (at least " + short_number(forecast::kMinStepsPerPeriod) + ")\n"
-         "  --long                run a forecast estimated to take more than " + short_number(forecast::kCostCapSeconds) + " s\n"
-         "  --forecast-plot FILE  draw each circle's departure against time (SVG, PNG, PDF)\n"
+         "\n" +
+         cli::option_lines(table, "forecast", 24) +
          "\n"
          "With --csv the forecast's time series replaces the per-circle table. A departing\n"
          "circle is physics, not a fault of the snapshot: the exit status stays the check's;\n"
          "a forecast refused for its estimated time ends with status 2.\n";
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -12,7 +12,7 @@
 #include "forecast/forecast.hpp"
 #include "inspect/picture_file.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 // The forecast asked for: what the command line gave, 0 where it gave nothing (the forecast
 // then takes its own default, forecast/forecast.hpp).
@@ -24,7 +24,7 @@ struct ForecastRequest {
   double stepsPerPeriod = 0.0;
   bool beyondCap = false;
   std::string plot;  // the forecast's picture; empty: none
-  PictureFormat plotFormat = PictureFormat::svg;
+  inspect::PictureFormat plotFormat = inspect::PictureFormat::svg;
 };
 
 // The forecast's options as the command line gives them, as text.
@@ -54,6 +54,7 @@ std::optional<std::string> forecast_request_error(const ForecastRequest& r);
 
 forecast::Options forecast_options(const ForecastRequest& r);
 
-std::string forecast_help();
+// The help's paragraph about the forecast, its options those of group "forecast" in `table`.
+std::string forecast_help(const std::vector<cli::Option>& table);
 
-}  // namespace inspect
+}  // namespace ringinspect

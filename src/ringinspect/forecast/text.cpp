@@ -7,7 +7,7 @@
 #include "ringinspect/forecast/words.hpp"
 #include "snapshot/text_form.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 namespace {
 
@@ -150,4 +150,4 @@ void write_forecast_text(std::ostream& out, const forecast::Forecast& f) {
   out << '\n' << verdict_text(f) << '\n';
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -5,8 +5,8 @@
 
 #include "forecast/forecast.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 void write_forecast_text(std::ostream& out, const forecast::Forecast& f);
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace inspect {
+namespace ringinspect {
 
 std::string short_number(double v) {
   char buf[32];
@@ -84,4 +84,4 @@ std::string no_modes_text(const forecast::ModesOrWhy& m) {
   return "";
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

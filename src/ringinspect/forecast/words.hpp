@@ -5,7 +5,7 @@
 
 #include "forecast/forecast.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 // A number in at most four significant digits, as the verdict shows it ("10", "3.256").
 std::string short_number(double v);
@@ -24,4 +24,4 @@ std::string not_run_text(const forecast::Forecast& f);
 // Why there are no linear modes ("the circle is not bound: ...").
 std::string no_modes_text(const forecast::ModesOrWhy& m);
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -12,7 +12,6 @@
 #include <string>
 #include <variant>
 
-#include "inspect/xml_check.hpp"
 #include "snapshot/diagnose.hpp"
 #include "snapshot/diagnostics.hpp"
 #include "snapshot/snapshot_reader.hpp"
@@ -20,6 +19,7 @@
 #include "support/files.hpp"
 #include "support/program_run.hpp"
 #include "support/snapshot_fixture.hpp"
+#include "support/xml_check.hpp"
 
 namespace {
 

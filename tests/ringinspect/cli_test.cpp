@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/inspect_run.hpp"
+#include "ringinspect/inspect_run.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
 #include "support/snapshot_fixture.hpp"

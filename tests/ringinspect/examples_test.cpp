@@ -8,10 +8,10 @@
 #include <string>
 #include <variant>
 
-#include "inspect/xml_check.hpp"
 #include "snapshot/snapshot_reader.hpp"
 #include "support/model_folder.hpp"
 #include "support/snapshot_fixture.hpp"
+#include "support/xml_check.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // their spelling.
 #include <string>
 
-namespace inspect {
+namespace ringinspect {
 
 // True when both names exist and are one file.
 bool same_file(const std::string& a, const std::string& b);
@@ -17,4 +17,4 @@ bool same_destination(const std::string& a, const std::string& b);
 // True when standard output is the file named `path` (as with `>> snap.dat`).
 bool stdout_is(const std::string& path);
 
-}  // namespace inspect
+}  // namespace ringinspect

@@ -1,16 +1,16 @@
-#include "inspect/export_run.hpp"
+#include "ringinspect/export_run.hpp"
 
 #include <iostream>
 
-#include "inspect/same_file.hpp"
+#include "ringinspect/same_file.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 namespace {
 
-ExportOutcome outcome_of(const ExportRequest& e) {
+inspect::ExportOutcome outcome_of(const ExportRequest& e) {
   if (e.format == ExportFormat::lammps) {
-    return {"lammps", {lammps_input_path(e.target), lammps_data_path(e.target)}, false, ""};
+    return {"lammps", {inspect::lammps_input_path(e.target), inspect::lammps_data_path(e.target)}, false, ""};
   }
   return {"xyz", {e.target}, false, ""};
 }
@@ -19,7 +19,7 @@ ExportOutcome outcome_of(const ExportRequest& e) {
 
 std::optional<std::string> export_clash(const std::vector<ExportRequest>& exports, const std::string& snapFile) {
   for (const ExportRequest& e : exports) {
-    ExportOutcome o = outcome_of(e);
+    inspect::ExportOutcome o = outcome_of(e);
     for (const std::string& file : o.files) {
       if (same_file(file, snapFile)) {
         return "--export " + o.format + " " + e.target + ": " + file +
@@ -30,14 +30,14 @@ std::optional<std::string> export_clash(const std::vector<ExportRequest>& export
   return std::nullopt;
 }
 
-std::vector<ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
+std::vector<inspect::ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
                                       const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, bool announce) {
-  std::vector<ExportOutcome> outcomes;
+  std::vector<inspect::ExportOutcome> outcomes;
   for (const ExportRequest& e : exports) {
-    ExportOutcome o = outcome_of(e);
+    inspect::ExportOutcome o = outcome_of(e);
     std::optional<std::string> problem = e.format == ExportFormat::lammps
-                                             ? export_lammps(e.target, snap, d, step)
-                                             : export_xyz(e.target, snap, d);
+                                             ? inspect::export_lammps(e.target, snap, d, step)
+                                             : inspect::export_xyz(e.target, snap, d);
     if (problem) {
       o.error = *problem;
       std::cerr << "ringinspect: cannot export " << o.format << " " << e.target << ": " << *problem
@@ -55,4 +55,4 @@ std::vector<ExportOutcome> export_all(const std::vector<ExportRequest>& exports,
   return outcomes;
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

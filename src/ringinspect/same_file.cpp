@@ -1,4 +1,4 @@
-#include "inspect/same_file.hpp"
+#include "ringinspect/same_file.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace inspect {
+namespace ringinspect {
 
 namespace {
 
@@ -38,4 +38,4 @@ bool stdout_is(const std::string& path) {
          ::stat(path.c_str(), &file) == 0 && same(out, file);
 }
 
-}  // namespace inspect
+}  // namespace ringinspect

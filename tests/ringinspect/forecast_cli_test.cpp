@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "inspect/inspect_run.hpp"
-#include "inspect/xml_check.hpp"
+#include "ringinspect/inspect_run.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
 #include "support/snapshot_fixture.hpp"
+#include "support/xml_check.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "snapshot/diagnostics.hpp"
 #include "snapshot/snapshot.hpp"
 
-namespace inspect {
+namespace ringinspect {
 
 enum class ExportFormat { lammps, xyz };
 
@@ -23,7 +23,7 @@ std::optional<std::string> export_clash(const std::vector<ExportRequest>& export
 
 // Writes every export asked for; `step` is the LAMMPS time step in tU (0: its own choice);
 // `announce` names the files written on standard output.
-std::vector<ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
+std::vector<inspect::ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
                                       const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, bool announce);
 
-}  // namespace inspect
+}  // namespace ringinspect
