@@ -196,4 +196,10 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   return f;
 }
 
+ModesOrWhy snapshot_modes(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
+  const RingOrWhy ring = ring_of(snap, d);
+  if (ring.why != NoModes::none) return {std::nullopt, ring.why};
+  return ring_modes(ring.ring);
+}
+
 }  // namespace forecast

@@ -102,4 +102,8 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
 // The same, checking the snapshot first.
 Forecast run_forecast(const snapshot::Snapshot& snap, const Options& options, const Callbacks& callbacks = {});
 
+// The linear modes of a snapshot of one circle of equal charges about its central body (`d` its
+// check), as a forecast of it works them out; why there are none for any other snapshot.
+ModesOrWhy snapshot_modes(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d);
+
 }  // namespace forecast

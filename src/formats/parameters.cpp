@@ -158,29 +158,6 @@ RecordReading read_record(const ParameterRecord& rec, const RecordSource& next, 
   return reading;
 }
 
-void write_failure_message(recio::Io& io, int unit, const Parameters& p) {
-  recio::ListWriter(io, unit)
-      .text(kParameterFailureText)
-      .integer(p.nC)
-      .integer(p.nQ)
-      .integer(p.nA)
-      .real(p.mP)
-      .real(p.mE)
-      .real(p.mN)
-      .real(p.qE)
-      .real(p.kD)
-      .real(p.tU)
-      .real(p.dR)
-      .integer(p.iRad)
-      .integer(p.iPhs)
-      .integer(p.iPhsFile)
-      .real(p.tR)
-      .real(p.tilt)
-      .text(std::string_view(p.snapFile.data(), p.snapFile.size()))
-      .integer(p.trlValue)
-      .finish();
-}
-
 }  // namespace
 
 const std::array<ParameterRecord, kParameterRecords>& parameter_records() { return kRecords; }
@@ -254,10 +231,33 @@ ParameterReading read_parameter_file(recio::Io& io, Parameters& par) {
   return read_parameter_file(io, par, kParameterFile);
 }
 
+void write_parameter_failure(recio::Io& io, int unit, const Parameters& p) {
+  recio::ListWriter(io, unit)
+      .text(kParameterFailureText)
+      .integer(p.nC)
+      .integer(p.nQ)
+      .integer(p.nA)
+      .real(p.mP)
+      .real(p.mE)
+      .real(p.mN)
+      .real(p.qE)
+      .real(p.kD)
+      .real(p.tU)
+      .real(p.dR)
+      .integer(p.iRad)
+      .integer(p.iPhs)
+      .integer(p.iPhsFile)
+      .real(p.tR)
+      .real(p.tilt)
+      .text(std::string_view(p.snapFile.data(), p.snapFile.size()))
+      .integer(p.trlValue)
+      .finish();
+}
+
 void report_parameter_failure(recio::Io& io, const Parameters& par) {
-  write_failure_message(io, recio::kConsoleOutput, par);
+  write_parameter_failure(io, recio::kConsoleOutput, par);
   io.open(kReportUnit, kReportFile);
-  write_failure_message(io, kReportUnit, par);
+  write_parameter_failure(io, kReportUnit, par);
   io.close(kReportUnit);
 }
 

@@ -138,6 +138,9 @@ ParameterReading read_parameter_file(recio::Io& io, model::Parameters& par);
 // The start of the *01 message, the first item of its record.
 inline constexpr std::string_view kParameterFailureText = "*01Ko Error reading file KoVaLmp2.dat *** ";
 
+// The *01 message with the values read so far on `unit`, one record. Throws recio::RunError.
+void write_parameter_failure(recio::Io& io, int unit, const model::Parameters& par);
+
 // The *01 report: the message and the values read so far, on the console and then as the only
 // content of the report file (unit 3). Throws recio::RunError.
 void report_parameter_failure(recio::Io& io, const model::Parameters& par);

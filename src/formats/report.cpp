@@ -36,17 +36,6 @@ void write_row(recio::Io& io, const model::ModelState& s, std::int64_t J) {
   }
 }
 
-void write_unbound_message(recio::Io& io, int unit, const model::ModelState& s, const model::UnboundCircle& c) {
-  recio::ListWriter(io, unit)
-      .text(kUnboundCircleText)
-      .real(c.netPull)
-      .text(" J = ")
-      .integer(static_cast<std::int32_t>(c.J))
-      .text(" R(J) = ")
-      .real(s.R(c.J))
-      .finish();
-}
-
 }  // namespace
 
 void RadiiBlock::add(const model::ModelState& s, std::int64_t I) {
@@ -60,6 +49,17 @@ void RadiiBlock::add(const model::ModelState& s, std::int64_t I) {
 }
 
 void RadiiBlock::finish() { io_.close(kReportUnit); }
+
+void write_unbound_message(recio::Io& io, int unit, const model::ModelState& s, const model::UnboundCircle& c) {
+  recio::ListWriter(io, unit)
+      .text(kUnboundCircleText)
+      .real(c.netPull)
+      .text(" J = ")
+      .integer(static_cast<std::int32_t>(c.J))
+      .text(" R(J) = ")
+      .real(s.R(c.J))
+      .finish();
+}
 
 void report_unbound_circle(recio::Io& io, const model::ModelState& s, const model::UnboundCircle& c) {
   // The report file is opened before the console message and once more before its own copy;

@@ -32,6 +32,9 @@ class RadiiBlock {
 // The start of the *02 message, the first item of its record.
 inline constexpr std::string_view kUnboundCircleText = "*02Ko Error: nZ - As .LE.DZI *** ";
 
+// The *02 message on `unit`, one record. Throws recio::RunError.
+void write_unbound_message(recio::Io& io, int unit, const model::ModelState& s, const model::UnboundCircle& c);
+
 // The *02 report of an unbound circle on the console and as the only content of the report
 // file. Throws recio::RunError.
 void report_unbound_circle(recio::Io& io, const model::ModelState& s, const model::UnboundCircle& c);

@@ -91,8 +91,12 @@ int nearest_cube_root(int n) {
 }
 
 void write_snapshot(recio::Io& io, const model::ModelState& s) {
+  write_snapshot(io, s, std::string_view(s.par.snapFile.data(), s.par.snapFile.size()));
+}
+
+void write_snapshot(recio::Io& io, const model::ModelState& s, std::string_view name) {
   const int n_cube = header_cube(s);
-  io.open(kSnapshotUnit, std::string_view(s.par.snapFile.data(), s.par.snapFile.size()));
+  io.open(kSnapshotUnit, name);
   write_header(recio::ListWriter(io, kSnapshotUnit), s, n_cube);
   for (std::int64_t k = 1; k <= s.nP; ++k) write_particle(recio::ListWriter(io, kSnapshotUnit), s, k);
   write_trailer(recio::ListWriter(io, kSnapshotUnit), s);

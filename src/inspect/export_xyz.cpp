@@ -25,13 +25,24 @@ constexpr const char* kElements[] = {
     "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf",
     "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
 
-const char* species(const snapshot::Particle& p, bool central) {
+}  // namespace
+
+const char* xyz_species(const snapshot::Particle& p, bool central) {
   constexpr double kLast = sizeof kElements / sizeof kElements[0] - 1;
   if (central && p.charge >= 1.0 && p.charge <= kLast && p.charge == std::floor(p.charge)) {
     return kElements[static_cast<int>(p.charge)];
   }
   return "X";
 }
+
+XyzScales xyz_scales(const snapshot::PhysicalUnits& u) {
+  if (!u.known) return {};
+  return {u.metre / snapshot::codata::kAngstrom,
+          u.speed * snapshot::codata::kFemtosecond / snapshot::codata::kAngstrom,
+          u.kilogram / snapshot::codata::kDalton};
+}
+
+namespace {
 
 // A text for a quoted value of the comment line: no quotes or line ends inside.
 std::string quotable(const std::string& text) {
@@ -46,10 +57,7 @@ std::optional<std::string> export_xyz(const std::string& file, const snapshot::S
                                       const snapshot::Diagnostics& d) {
   if (!d.finiteValues) return std::string("the snapshot holds values that are not numbers");
   const snapshot::PhysicalUnits& u = d.units;
-  // Angstrom, angstrom per femtosecond and daltons when the scales are known.
-  double length = u.known ? u.metre / snapshot::codata::kAngstrom : 1.0;
-  double speed = u.known ? u.speed * snapshot::codata::kFemtosecond / snapshot::codata::kAngstrom : 1.0;
-  double mass = u.known ? u.kilogram / snapshot::codata::kDalton : 1.0;
+  const auto [length, speed, mass] = xyz_scales(u);
   std::string out = std::to_string(snap.particles.size()) + "\n";
   out += "Properties=species:S:1:pos:R:3:velo:R:3:masses:R:1:charge:R:1 pbc=\"F F F\" units=\"";
   out += u.known
@@ -64,7 +72,7 @@ std::optional<std::string> export_xyz(const std::string& file, const snapshot::S
   out += "\n";
   for (std::size_t k = 0; k < snap.particles.size(); ++k) {
     const snapshot::Particle& p = snap.particles[k];
-    out += species(p, k == 0);
+    out += xyz_species(p, k == 0);
     for (double v : {p.pos.x * length, p.pos.y * length, p.pos.z * length, p.vel.x * speed,
                      p.vel.y * speed, p.vel.z * speed, p.mass * mass, p.charge}) {
       out += " " + snapshot::exact_real(v);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "snapshot/diagnostics.hpp"
+#include "snapshot/physical_units.hpp"
 #include "snapshot/snapshot.hpp"
 
 namespace inspect {
@@ -45,6 +46,18 @@ std::string lammps_input_path(const std::string& folder);
 // not.
 std::optional<std::string> export_lammps(const std::string& folder, const snapshot::Snapshot& snap,
                                          const snapshot::Diagnostics& d, double step);
+
+// The species of a particle as the XYZ export names it: the central body (`central`) whose
+// charge is a whole number from 1 to 118 as that element's nucleus, every other particle as the
+// dummy species X.
+const char* xyz_species(const snapshot::Particle& p, bool central);
+
+// The scales of the XYZ export: its units of length, speed and mass in the snapshot's units.
+// Angstrom, angstrom per femtosecond and daltons when the scales are known, otherwise 1.
+struct XyzScales {
+  double length = 1.0, speed = 1.0, mass = 1.0;
+};
+XyzScales xyz_scales(const snapshot::PhysicalUnits& u);
 
 // Writes the snapshot as extended XYZ: species, positions, velocities, masses and charges, in
 // angstrom, angstrom per femtosecond, daltons and elementary charges when the trailer gives the

@@ -12,10 +12,8 @@ void centre(model::ModelState& s) {
 
   model::Vec3& rcm = s.Rcm;
   model::Vec3& p = s.P;
-  model::Vec3& l = s.L;
   rcm = {0.0, 0.0, 0.0};
   p = {0.0, 0.0, 0.0};
-  l = {0.0, 0.0, 0.0};
 
   // A particle of zero mass takes no part in the centring and keeps a zero centred state.
   for (std::int64_t k = 1; k <= n; ++k) {
@@ -36,13 +34,27 @@ void centre(model::ModelState& s) {
       x[d] = s.pos2(k)[d] - rcm[d];
       v[d] = s.vel2(k)[d] - p[d];
     }
+  }
+  header_totals(s);
+}
+
+void header_totals(model::ModelState& s) {
+  const std::int64_t n = s.nP;
+  model::Vec3& p = s.P;
+  model::Vec3& l = s.L;
+  l = {0.0, 0.0, 0.0};
+  for (std::int64_t k = 1; k <= n; ++k) {
+    const double m = s.mass(k);
+    if (m == 0.0) continue;
+    const model::Vec3& x = s.xc(k);
+    const model::Vec3& v = s.vc(k);
     l[0] = (l[0] - (v[1] * x[2]) * m) + (x[1] * v[2]) * m;
     l[1] = ((x[2] * v[0]) * m + l[1]) - (v[2] * x[0]) * m;
     l[2] = ((v[1] * x[0]) * m + l[2]) - (x[1] * v[0]) * m;
   }
 
-  // The momentum left after centring, over every particle, and the largest mass; a later
-  // particle of equal mass takes the place of the earlier one.
+  // The momentum over every particle, and the largest mass; a later particle of equal mass
+  // takes the place of the earlier one.
   p = {0.0, 0.0, 0.0};
   s.mMax = 0.0;
   for (std::int64_t k = 1; k <= n; ++k) {

@@ -14,4 +14,9 @@ void tilt(model::ModelState& s);
 // Moves the tilted set into its centre-of-mass frame; sets P, L and mMax.
 void centre(model::ModelState& s);
 
+// The totals the snapshot header carries, of the set xc, vc as it stands: its angular
+// momentum L about the origin (over the particles of non-zero mass), its momentum P and the
+// largest mass mMax.
+void header_totals(model::ModelState& s);
+
 }  // namespace particles

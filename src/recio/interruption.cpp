@@ -49,6 +49,10 @@ void note_interruptions() noexcept {
 
 bool interruption_pending() noexcept { return pending_signal.load(std::memory_order_relaxed) != 0; }
 
+void note_interruption(int signal) noexcept { pending_signal.store(signal, std::memory_order_relaxed); }
+
+void clear_interruption() noexcept { pending_signal.store(0, std::memory_order_relaxed); }
+
 void end_if_interrupted() {
   if (const int signal = pending_signal.load(std::memory_order_relaxed); signal != 0) throw Interrupted(signal);
 }

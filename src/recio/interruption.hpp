@@ -19,6 +19,13 @@ void note_interruptions() noexcept;
 // True once SIGINT or SIGTERM has arrived; long computations poll it.
 bool interruption_pending() noexcept;
 
+// For a host that takes the signals itself (an interpreter with handlers of its own): notes an
+// interruption by `signal` as the handler would, for the computation now running to stop at
+// its next look; and forgets it again once that computation has ended, so that the next one
+// can run.
+void note_interruption(int signal) noexcept;
+void clear_interruption() noexcept;
+
 // Throws the run-ending error of the interruption when one is pending.
 void end_if_interrupted();
 

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "recio/status.hpp"
+#include "run/memory_run.hpp"
 
 namespace ringmodel {
 
-struct CircleFile {
-  std::string name;                 // as ringinit opens it
+// The value of each record read, in order, or the run-time error ringinit's reading ends with
+// (run::CircleValues), and the file they came from.
+struct CircleFile : run::CircleValues {
+  std::string name;  // as ringinit opens it
   bool exists = false;
-  std::vector<double> values;       // the value of each record read, in order
-  std::optional<recio::RunError> failure;  // the run-time error ringinit's reading ends with
 };
 
 // Reads the second value of each of the first `circles` records of `folder`/`name` with the

@@ -4,8 +4,10 @@
 // parameter file, `ringmodel build` builds the model from them. One table for both, so that
 // the same options mean the same values.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.hpp"
@@ -28,6 +30,9 @@ struct ModelOptions {
   bool radii_given = false;
   bool nucleons_given = false;
   bool time_ratio_given = false;
+  // How messages name an option ("--circles"): as the command line spells it, or as a caller
+  // with other names for the same table spells it (the Python module's keywords).
+  std::function<std::string(std::string_view option)> spelled = [](std::string_view o) { return std::string(o); };
 };
 
 // Which command the options are for: their help says what each means there (build's --charges

@@ -20,7 +20,7 @@
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/field_text.hpp"
 #include "ringmodel/model_options.hpp"
-#include "ringmodel/parameter_lines.hpp"
+#include "ringmodel/new_model.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
 
@@ -54,33 +54,6 @@ std::int64_t least(int number) {
 // or below.
 bool must_be_positive(int number) { return number == record::kDR || number == record::kTR; }
 
-// A name for record 14 or 20: as it stands when it fits its field; a longer one leaves the
-// record blank, for ringinit's command line. Control characters are refused: the parameter file
-// could not hold a line end, and no listing shows the others.
-struct GivenName {
-  model::Name12 field;
-  std::string on_command_line;  // the name ringinit's command line must give; empty when none
-};
-
-GivenName given_name(int number, const std::string& option, const std::string& text) {
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      throw cli::Error(cli::Failure::usage, option + ": the name " + in_quotes(text) +
-                                                " holds a control character; use visible characters only");
-    }
-  }
-  if (text.size() > model::kNameWidth) return {name_value(number, ""), text};
-  return {name_value(number, text), {}};
-}
-
-// The parameters, and the names ringinit's command line must give (radii file, snapshot).
-struct NewModel {
-  model::Parameters par;
-  std::string radii_argument, snapshot_argument;
-  std::vector<std::string> notes;  // what the options changed beyond what they name
-};
-
 }  // namespace
 
 ModelValues model_values(const ModelOptions& o, bool counts) {
@@ -88,14 +61,14 @@ ModelValues model_values(const ModelOptions& o, bool counts) {
   model::Parameters& p = m.par;
   p = formats::default_parameters();
   if (o.nucleons_given && o.text[record::kNA].empty()) {
-    throw cli::Error(cli::Failure::usage, "--nucleons: the value is empty; give a whole number, or leave the option "
+    throw cli::Error(cli::Failure::usage, o.spelled("--nucleons") + ": the value is empty; give a whole number, or leave the option "
                                           "out for 2 x nC x nQ");
   }
   for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     const std::string& text = o.text[rec.number];
     if (!plain_option(rec) || (rec.number == record::kNA && text.empty())) continue;
     if (!counts && (rec.number == record::kNC || rec.number == record::kNQ)) continue;
-    const std::string option(rec.option);
+    const std::string option = o.spelled(rec.option);
     if (rec.kind == formats::ValueKind::Integer) {
       p.*rec.integer = cli::integer_value(option, text, least(rec.number), kMaxCount);
     } else if (must_be_positive(rec.number)) {
@@ -116,71 +89,14 @@ ModelValues model_values(const ModelOptions& o, bool counts) {
     }
     char kept[32];
     std::snprintf(kept, sizeof kept, "%.6g", p.tR * p.tU);
-    m.notes.push_back("--time-unit " + o.text[record::kTU] + " without --time-ratio: tR = " + shortest(p.tR) +
-                      " keeps the reference period tR * tU at " + kept + " s, and with it the radii; give "
-                      "--time-ratio to change the period");
+    m.notes.push_back(o.spelled("--time-unit") + " " + o.text[record::kTU] + " without " + o.spelled("--time-ratio") +
+                      ": tR = " + shortest(p.tR) + " keeps the reference period tR * tU at " + kept +
+                      " s, and with it the radii; give " + o.spelled("--time-ratio") + " to change the period");
   }
   return m;
 }
 
 namespace {
-
-NewModel parameters_of(const NewOptions& o) {
-  NewModel m;
-  ModelValues values = model_values(o, true);
-  m.par = values.par;
-  m.notes = std::move(values.notes);
-  model::Parameters& p = m.par;
-  const std::int64_t nZ = static_cast<std::int64_t>(p.nC) * p.nQ;
-  if (nZ + 1 > kMaxCount) {
-    throw cli::Error(cli::Failure::usage, "--circles " + o.text[record::kNC] + " --charges " + o.text[record::kNQ] +
-                                              ": " + std::to_string(nZ + 1) +
-                                              " particles are more than a 32-bit count can number");
-  }
-  if (o.text[record::kNA].empty()) p.nA = static_cast<std::int32_t>(std::min<std::int64_t>(2 * nZ, kMaxCount));
-  p.iRad = o.radii_given ? 1 : 0;
-  if (o.radii_given) {
-    GivenName radii = given_name(record::kRadFile, "--radii", o.text[record::kRadFile]);
-    p.radFile = radii.field;
-    m.radii_argument = radii.on_command_line;
-    if (o.text[record::kRadFile].empty()) {
-      m.notes.push_back("--radii \"\": the radii are read from a file, whose name record 14 leaves to ringinit's "
-                        "command line");
-    }
-  }
-  p.iPhs = o.phases == "zero" ? 1 : 0;
-  p.iPhsFile = o.phases == "file" ? 1 : 0;
-  std::string snapshot = o.text[record::kSnapFile];
-  if (!o.snapshot_given) {
-    snapshot = "ring" + std::to_string(p.nC) + "x" + std::to_string(p.nQ) + ".snap";
-    if (snapshot.size() > model::kNameWidth) snapshot = "ring.snap";
-  }
-  GivenName snap = given_name(record::kSnapFile, "--snapshot", snapshot);
-  p.snapFile = snap.field;
-  m.snapshot_argument = snap.on_command_line;
-  return m;
-}
-
-// Reads the lines back as ringinit will and names the first record that would not give the
-// value meant; an empty text when every record does.
-std::string read_back_difference(const std::vector<std::string>& lines, const model::Parameters& meant) {
-  std::size_t next = 0;
-  const formats::RecordSource source = [&](std::string& line) {
-    if (next >= lines.size()) return recio::err::kEndOfFile;
-    line = lines[next++];
-    return 0;
-  };
-  model::Parameters read;
-  const formats::ParameterReading reading = formats::read_parameter_records(source, read);
-  if (!reading.ok()) return "record " + std::to_string(reading.record) + " cannot be read back";
-  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
-    const bool same = rec.integer ? read.*rec.integer == meant.*rec.integer
-                      : rec.real  ? read.*rec.real == meant.*rec.real
-                                  : read.*rec.name == meant.*rec.name;
-    if (!same) return "record " + std::to_string(rec.number) + " reads back another value";
-  }
-  return {};
-}
 
 std::string summary(const model::Parameters& p) {
   std::string s = count_of(p.nC, "circle", "circles") + " of " + count_of(p.nQ, "charge", "charges") +
@@ -207,18 +123,9 @@ std::string command_names(const NewModel& m) {
 }
 
 int make_file(const NewOptions& o) {
-  NewModel model;
-  std::vector<std::string> lines;
-  try {
-    model = parameters_of(o);
-    lines = parameter_lines(model.par);
-  } catch (const FieldProblem& e) {
-    throw cli::Error(cli::Failure::usage, std::string(formats::parameter_record(e.record).option) + ": " + e.what());
-  }
+  const NewModel model = new_model(o);
+  const std::vector<std::string> lines = new_model_lines(model, o);
   const model::Parameters& par = model.par;
-  if (const std::string difference = read_back_difference(lines, par); !difference.empty()) {
-    throw cli::Error(cli::Failure::output, "internal error: " + difference + "; nothing written");
-  }
   // The folder the file goes to is where ringinit will run on it.
   std::filesystem::path folder = std::filesystem::path(o.output).parent_path();
   if (folder.empty()) folder = ".";

@@ -1,16 +1,22 @@
-"""Runs the shell commands of README.md and docs/*.md as they are written, in a scratch copy of
-the project in the state `make run` leaves it, and checks that each command ends with status 0.
+"""Runs the shell commands and the Python code of README.md and docs/*.md as they are written, in
+a scratch copy of the project in the state `make run` leaves it, and checks that each command
+ends with status 0 and each Python block without an exception.
 
 The documents' convention, which this test follows:
-- a block fenced as ```sh holds commands to type; every other block (```, ```python, ...) is
-  output, a file's content or a synopsis, and is not run;
-- a ```sh block right below the line `<!-- not run: REASON -->` is not run either (it builds
-  everything, needs a program the set-up does not install, or is a job script);
-- every block starts in the project's folder, with build/ on PATH (README.md says how); the
-  blocks of one document run in order in one shell, so that a block may use what the blocks
-  before it made, and the documents run in turn, README.md first, then docs/ by name.
+- a block fenced as ```sh holds commands to type, one fenced as ```python code to run in a
+  notebook or an interpreter; every other block (```, ```json, ...) is output, a file's content or
+  a synopsis, and is not run;
+- a ```sh or ```python block right below the line `<!-- not run: REASON -->` is not run either
+  (it builds everything, needs a program the set-up does not install, is a job script or a file
+  to save);
+- every block starts in the project's folder, with build/ on PATH (README.md says how) and the
+  Python package of the build on PYTHONPATH; the shell blocks of one document run in order in one
+  shell, then its Python blocks in order in one fresh interpreter (matplotlib drawing into files,
+  with its Agg backend), so that a block may use what the blocks before it made, and the
+  documents run in turn, README.md first, then docs/ by name.
 
-Usage: commands_test.py SOURCE_DIR RINGINIT RINGINSPECT RINGMODEL
+Usage: commands_test.py SOURCE_DIR RINGINIT RINGINSPECT RINGMODEL PYTHON_PACKAGE_DIR
+(RINGINIT_PYTHON_PRELOAD, when set, is preloaded into the interpreter: the checkers' run-time.)
 """
 import os
 import re
@@ -23,8 +29,8 @@ FENCE = re.compile(r"^(\s*)```(.*)$")
 NOT_RUN = re.compile(r"^\s*<!-- not run: .+ -->\s*$")
 
 
-def blocks(path):
-    """The ```sh blocks of a Markdown file that are to be run: (line number, lines)."""
+def blocks(path, kind="sh"):
+    """The blocks of a Markdown file fenced as `kind` that are to be run: (line number, lines)."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     found = []
@@ -43,7 +49,7 @@ def blocks(path):
             i += 1
         i += 1  # the closing fence
         skipped = start > 0 and NOT_RUN.match(lines[start - 1])
-        if info == "sh" and not skipped:
+        if info == kind and not skipped:
             found.append((start + 2, body))
     return found
 
@@ -92,8 +98,32 @@ def script(root, name, page_blocks):
     return "\n".join(lines) + "\n"
 
 
+def python_script(root, name, page_blocks):
+    """A Python program that runs a document's Python blocks in order in one namespace, each from
+    the project's folder, and stops at the first that raises."""
+    return "\n".join([
+        "import os, sys, traceback",
+        "# What the interpreter had preloaded (the checkers' run-time) is not for the programs it starts.",
+        "os.environ.pop('LD_PRELOAD', None)",
+        "import matplotlib",
+        "matplotlib.use('Agg')",
+        f"blocks = {[(f'{name}:{first_line}', chr(10).join(body)) for first_line, body in page_blocks]!r}",
+        "namespace = {'__name__': '__main__'}",
+        "for where, code in blocks:",
+        f"    os.chdir({root!r})",
+        "    print('>>> ' + where, file=sys.stderr, flush=True)",
+        "    try:",
+        "        exec(compile(code, where, 'exec'), namespace)",
+        "    except BaseException:",
+        "        traceback.print_exc()",
+        "        print(where + ': the block raised', file=sys.stderr)",
+        "        sys.exit(91)",
+        "",
+    ])
+
+
 def main():
-    source, programs = sys.argv[1], sys.argv[2:5]
+    source, programs, package = sys.argv[1], sys.argv[2:5], sys.argv[5]
     scratch = tempfile.mkdtemp(prefix="ringinit-docs-")
     root = os.path.join(scratch, "ringinit")
     try:
@@ -110,6 +140,7 @@ def main():
         os.mkdir(build)
         for program in programs:
             os.symlink(os.path.abspath(program), os.path.join(build, os.path.basename(program)))
+        os.symlink(os.path.abspath(package), os.path.join(build, "python"))
         env = dict(os.environ)
         env["HOME"] = os.path.join(scratch, "home")
         os.mkdir(env["HOME"])
@@ -127,19 +158,34 @@ def main():
         failed = 0
         for page in pages:
             page_blocks = blocks(os.path.join(root, page))
-            if not page_blocks:
-                continue
+            python_blocks = blocks(os.path.join(root, page), "python")
             page_env = dict(env)
             if page != "README.md":
                 page_env["PATH"] = build + os.pathsep + env.get("PATH", "")
-            run = subprocess.run(["bash", "-c", script(root, page, page_blocks)], cwd=root, env=page_env,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                 text=True, errors="replace")
-            if run.returncode != 0:
-                failed += 1
-                print(f"== {page}: a command failed\n{run.stdout}")
-            else:
+            if page_blocks:
+                run = subprocess.run(["bash", "-c", script(root, page, page_blocks)], cwd=root, env=page_env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                     text=True, errors="replace")
+                if run.returncode != 0:
+                    failed += 1
+                    print(f"== {page}: a command failed\n{run.stdout}")
+                    continue
                 print(f"== {page}: {sum(len(commands(b, n)) for n, b in page_blocks)} commands ran")
+            if python_blocks:
+                python_env = dict(page_env, PYTHONPATH=os.path.join(build, "python"), MPLBACKEND="Agg",
+                                  PYTHONDONTWRITEBYTECODE="1", MPLCONFIGDIR=os.path.join(scratch, "matplotlib"))
+                if os.environ.get("RINGINIT_PYTHON_PRELOAD"):
+                    # The interpreter keeps objects to its exit on purpose: no leak check there.
+                    python_env["LD_PRELOAD"] = os.environ["RINGINIT_PYTHON_PRELOAD"]
+                    python_env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "").replace("detect_leaks=1", "detect_leaks=0")
+                run = subprocess.run(["/usr/bin/python3", "-c", python_script(root, page, python_blocks)], cwd=root,
+                                     env=python_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True, errors="replace")
+                if run.returncode != 0:
+                    failed += 1
+                    print(f"== {page}: a Python block failed\n{run.stdout}")
+                else:
+                    print(f"== {page}: {len(python_blocks)} Python blocks ran")
         return 1 if failed else 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

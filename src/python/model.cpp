@@ -1,0 +1,413 @@
+// Models: the parameters of `ringmodel new`'s option table, its keywords named after the options,
+// and the state ringinit's own stages make of them in memory.
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/failure.hpp"
+#include "cli/whole_file.hpp"
+#include "formats/files.hpp"
+#include "formats/parameters.hpp"
+#include "formats/report.hpp"
+#include "python/errors.hpp"
+#include "python/snapshot.hpp"
+#include "python/work.hpp"
+#include "recio/interruption.hpp"
+#include "recio/status.hpp"
+#include "recio/units.hpp"
+#include "ringmodel/circle_files.hpp"
+#include "ringmodel/new_model.hpp"
+#include "ringmodel/radii_text.hpp"
+#include "ringmodel/run_names.hpp"
+#include "ringmodel/value_warnings.hpp"
+#include "ringmodel/warnings.hpp"
+#include "run/memory_run.hpp"
+
+namespace python {
+
+namespace {
+
+namespace record = formats::record;
+
+// "--electron-mass" as a keyword: "electron_mass".
+std::string keyword_of(std::string_view option) {
+  std::string k(option.substr(option.starts_with("--") ? 2 : 0));
+  for (char& c : k) c = c == '-' ? '_' : c;
+  return k;
+}
+
+// The keywords in the table's order, each with the record it sets (the phases: record 15).
+struct Keyword {
+  std::string name;
+  int record;
+};
+const std::vector<Keyword>& keywords() {
+  static const std::vector<Keyword> all = [] {
+    std::vector<Keyword> k;
+    for (const formats::ParameterRecord& rec : formats::parameter_records()) {
+      if (rec.option.empty() || rec.number == record::kIPhsFile) continue;
+      k.push_back({keyword_of(rec.option), rec.number});
+    }
+    return k;
+  }();
+  return all;
+}
+
+// A keyword's value as the option's text: whole numbers and reals as Python writes them (the
+// shortest text that reads back as the same double), texts as they stand.
+std::string text_of(const std::string& keyword, const py::handle& value) {
+  if (py::isinstance<py::bool_>(value)) throw py::type_error(keyword + ": a number is needed, not a bool");
+  if (py::isinstance<py::int_>(value)) return py::str(value);
+  if (py::isinstance<py::float_>(value)) return py::repr(value);
+  if (py::isinstance<py::str>(value)) return value.cast<std::string>();
+  throw py::type_error(keyword + ": a number or a text is needed, not " +
+                       std::string(py::str(py::type::of(value).attr("__name__"))));
+}
+
+// Values of a file of one record per circle given as a sequence of finite numbers.
+std::vector<double> circle_values(const std::string& keyword, const py::handle& given) {
+  const py::array_t<double> a = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(given);
+  if (!a || a.ndim() != 1) {
+    PyErr_Clear();
+    throw py::type_error(keyword + ": a name, or a sequence of numbers, one for each circle");
+  }
+  std::vector<double> v(a.data(), a.data() + a.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!std::isfinite(v[i]))
+      throw py::value_error(keyword + ": value " + std::to_string(i + 1) + " is not a finite number");
+  }
+  return v;
+}
+
+struct Model {
+  ringmodel::ModelOptions options;
+  ringmodel::NewModel made;
+  formats::ParameterReading reading;                 // every record read: a model of keywords reads as its file does
+  std::optional<std::vector<double>> radii, phases;  // values held here instead of in files
+  std::filesystem::path folder;                      // where the run reads the circle files; empty: the current folder
+  std::string source;                                // the parameter file read, when read from one
+  py::dict given;                                    // the keywords as given
+};
+
+std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
+  auto m = std::make_shared<Model>();
+  m->options.spelled = [](std::string_view option) { return keyword_of(option); };
+  for (const auto item : kwargs) {
+    const std::string key = py::str(item.first);
+    const py::handle value = item.second;
+    const Keyword* k = nullptr;
+    for (const Keyword& each : keywords()) {
+      if (each.name == key) k = &each;
+    }
+    if (k == nullptr) {
+      std::string known;
+      for (const Keyword& each : keywords()) known += (known.empty() ? "" : ", ") + each.name;
+      throw py::type_error("Model() got an unexpected keyword '" + key + "'; the keywords are " + known);
+    }
+    if (value.is_none()) continue;
+    m->given[item.first] = value;
+    std::string& text = m->options.text[k->record];
+    switch (k->record) {
+      case record::kRadFile:
+        m->options.radii_given = true;
+        if (py::isinstance<py::str>(value)) {
+          text = value.cast<std::string>();
+        } else {
+          m->radii = circle_values(key, value);
+          text = formats::parameter_record(record::kRadFile).default_text;
+        }
+        break;
+      case record::kIPhs:
+        if (py::isinstance<py::str>(value)) {
+          m->options.phases = value.cast<std::string>();
+          if (m->options.phases != "alternate" && m->options.phases != "zero" && m->options.phases != "file") {
+            throw py::value_error("phases: alternate, zero, file, or a start phase for each circle; not '" +
+                                  m->options.phases + "'");
+          }
+        } else {
+          m->phases = circle_values(key, value);
+          m->options.phases = "file";
+        }
+        break;
+      case record::kSnapFile:
+        if (!py::isinstance<py::str>(value)) throw py::type_error("snapshot: a file name is needed");
+        m->options.snapshot_given = true;
+        text = value.cast<std::string>();
+        break;
+      default:
+        text = text_of(key, value);
+        if (k->record == record::kNC) m->options.circles_given = true;
+        if (k->record == record::kNA) m->options.nucleons_given = true;
+        if (k->record == record::kTR) m->options.time_ratio_given = true;
+    }
+  }
+  try {
+    m->made = ringmodel::new_model(m->options);
+    ringmodel::new_model_lines(m->made, m->options);
+  } catch (const cli::Error& e) {
+    throw py::value_error(e.what());
+  }
+  const std::int32_t nC = m->made.par.nC;
+  for (const auto& [values, what] : {std::pair{&m->radii, "radii"}, {&m->phases, "phases"}}) {
+    if (*values && static_cast<std::int32_t>((*values)->size()) != nC) {
+      throw py::value_error(std::string(what) + ": " + std::to_string((*values)->size()) + " values for " +
+                            std::to_string(nC) + (nC == 1 ? " circle" : " circles"));
+    }
+  }
+  // Read back as ringinit reads the file: every record, nothing failed.
+  m->reading = formats::ParameterReading{};
+  return m;
+}
+
+std::string name_text(const model::Name12& name) { return ringmodel::file_name(name); }
+
+py::object value_of(const Model& m, const formats::ParameterRecord& rec) {
+  const model::Parameters& p = m.made.par;
+  switch (rec.kind) {
+    case formats::ValueKind::Integer:
+      return py::int_(p.*rec.integer);
+    case formats::ValueKind::Real:
+      return py::float_(p.*rec.real);
+    case formats::ValueKind::Name:
+      return py::str(name_text(p.*rec.name));
+  }
+  return py::none();
+}
+
+// A keyword's value as the model holds it.
+py::object keyword_value(const Model& m, const Keyword& k) {
+  const model::Parameters& p = m.made.par;
+  switch (k.record) {
+    case record::kRadFile:
+      if (p.iRad != 1) return py::none();
+      if (m.radii) return py::array_t<double>(static_cast<py::ssize_t>(m.radii->size()), m.radii->data());
+      return py::str(m.made.radii_argument.empty() ? name_text(p.radFile) : m.made.radii_argument);
+    case record::kIPhs:
+      if (m.phases) return py::array_t<double>(static_cast<py::ssize_t>(m.phases->size()), m.phases->data());
+      return py::str(p.iPhsFile == 1 ? "file" : p.iPhs == 1 ? "zero" : "alternate");
+    case record::kSnapFile:
+      return py::str(m.made.snapshot_argument.empty() ? name_text(p.snapFile) : m.made.snapshot_argument);
+    default:
+      return value_of(m, formats::parameter_record(k.record));
+  }
+}
+
+// The keywords of a model read from a file, for a model made from it.
+py::dict keywords_of(const Model& m) {
+  py::dict d;
+  for (const Keyword& k : keywords()) {
+    py::object v = keyword_value(m, k);
+    if (!v.is_none()) d[py::str(k.name)] = v;
+  }
+  return d;
+}
+
+std::shared_ptr<Model> from_file(const std::string& path) {
+  auto m = std::make_shared<Model>();
+  m->options.spelled = [](std::string_view option) { return keyword_of(option); };
+  m->source = path;
+  m->folder = std::filesystem::path(path).parent_path();
+  recio::Io io(recio::IoOptions{-1, -1, -1, {}});
+  try {
+    m->reading = formats::read_parameter_file(io, m->made.par, path);
+  } catch (const recio::RunError& e) {
+    io.end_run();
+    raise_run_time(e);
+  }
+  io.end_run();
+  return m;
+}
+
+// The values of a circle file as the run takes them: those held here, or the file's in the
+// model's folder (ringinit's reader, stopping where ringinit's run would end).
+std::optional<run::CircleValues> circle_input(const Model& m, const std::optional<std::vector<double>>& held,
+                                              const std::string& name) {
+  if (held) return run::CircleValues{*held, std::nullopt};
+  if (name.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  const ringmodel::CircleFile file = ringmodel::read_circle_file(m.folder, name, m.made.par.nC);
+  return run::CircleValues{file.values, file.failure};
+}
+
+Snapshot state(const Model& m) {
+  const model::Parameters& par = m.made.par;
+  std::optional<run::CircleValues> radii, phases;
+  if (m.reading.ok()) {
+    if (par.iRad == 1) {
+      radii = circle_input(m, m.radii, m.made.radii_argument.empty() ? name_text(par.radFile) : m.made.radii_argument);
+    }
+    if (par.iPhsFile == 1) phases = circle_input(m, m.phases, std::string(formats::kPhaseInputFile));
+  }
+  auto s = std::make_unique<model::ModelState>();
+  run::Ending end;
+  try {
+    run_off_interpreter(
+        [&] { end = run::run_in_memory(m.reading, par, phases ? &*phases : nullptr, radii ? &*radii : nullptr, *s); },
+        [] { recio::note_interruption(SIGINT); }, [] { recio::clear_interruption(); });
+  } catch (const run::StoppedAtFault& stop) {
+    raise_run_time(stop.fault, py::str(stop.where));
+  } catch (const run::ValuesNotGiven& blank) {
+    raise(exceptions().error, "the name of the " + blank.what +
+                                  " is blank: ringinit takes it from its command line; give the name or the values "
+                                  "as the keyword " +
+                                  (blank.what == "radii file" ? "radii" : "phases"));
+  } catch (const recio::RunError& e) {
+    raise_run_time(e);
+  } catch (const run::Refused& e) {
+    raise(exceptions().refused, std::string("ringinit: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    raise(exceptions().refused, "ringinit: not enough memory for the tables of this model");
+  } catch (const run::NoRoomHere&) {
+    PyErr_SetString(
+        PyExc_MemoryError,
+        "ringinit would have the memory for this model, but this process has not the memory for its tables");
+    throw py::error_already_set();
+  }
+  switch (end.kind) {
+    case run::Ending::Kind::ParameterReadFailed: {
+      const std::string text =
+          console_text([&](recio::Io& io) { formats::write_parameter_failure(io, recio::kConsoleOutput, s->par); });
+      raise(exceptions().parameter_read, text, py::dict(py::arg("record") = end.record));
+    }
+    case run::Ending::Kind::UnboundCircle: {
+      const std::string text = console_text(
+          [&](recio::Io& io) { formats::write_unbound_message(io, recio::kConsoleOutput, *s, end.unbound); });
+      raise(exceptions().unbound_circle, text,
+            py::dict(py::arg("circle") = end.unbound.J, py::arg("net_pull") = end.unbound.netPull,
+                     py::arg("radius") = s->R(end.unbound.J)));
+    }
+    case run::Ending::Kind::Normal:
+      break;
+  }
+  std::string name = m.made.snapshot_argument.empty() ? name_text(par.snapFile) : m.made.snapshot_argument;
+  if (name.empty()) name = "snapshot";
+  return snapshot_of_state(*s, name);
+}
+
+void warn(const std::string& text) {
+  if (PyErr_WarnEx(exceptions().model_warning.ptr(), text.c_str(), 2) != 0) throw py::error_already_set();
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text, bool force) {
+  const cli::Existing existing = force ? cli::Existing::replace : cli::Existing::keep;
+  if (const std::optional<cli::FileError> error = cli::write_whole_file(path.string(), text, existing)) {
+    if (error->exists) {
+      PyErr_SetString(PyExc_FileExistsError, (path.string() + " exists; give force=True to replace it").c_str());
+      throw py::error_already_set();
+    }
+    PyErr_SetString(PyExc_OSError,
+                    ("cannot write " + path.string() + ": " + error->reason + "; nothing written").c_str());
+    throw py::error_already_set();
+  }
+}
+
+void write(const Model& m, const std::string& path, bool force) {
+  std::vector<std::string> lines;
+  try {
+    lines = ringmodel::new_model_lines(m.made, m.options);
+  } catch (const cli::Error& e) {
+    throw py::value_error(e.what());
+  }
+  const model::Parameters& par = m.made.par;
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  ringmodel::RunNames names = ringmodel::run_names(par, {});
+  if (!m.made.radii_argument.empty()) names.radii = {true, true, m.made.radii_argument};
+  if (!m.made.snapshot_argument.empty()) names.snapshot = {true, true, m.made.snapshot_argument};
+  std::vector<ringmodel::Warning> warnings = ringmodel::value_warnings(par, folder, &names);
+  for (const ringmodel::Warning& w : warnings) {
+    if (w.error) throw py::value_error(ringmodel::describe(w) + "; nothing written");
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  write_text(path, text, force);
+  if (m.radii) write_text(folder / name_text(par.radFile), ringmodel::radii_text(*m.radii), force);
+  if (m.phases) write_text(folder / std::string(formats::kPhaseInputFile), ringmodel::radii_text(*m.phases), force);
+  for (const std::string& note : m.made.notes) warn(note);
+  for (const ringmodel::Warning& w : warnings) warn(ringmodel::describe(w));
+}
+
+std::string summary(const Model& m) {
+  const model::Parameters& p = m.made.par;
+  return "<ringinit.Model " + std::to_string(p.nC) + " x " + std::to_string(p.nQ) + ", nA = " + std::to_string(p.nA) +
+         (m.source.empty() ? "" : ", from " + m.source) + ">";
+}
+
+}  // namespace
+
+void add_model(py::module_& m) {
+  py::class_<Model, std::shared_ptr<Model>> cls(m, "Model",
+                                                R"(A ring model: the parameters of ringinit's parameter file.
+
+Model(**keywords) takes the options of `ringmodel new` as keywords, with the same defaults (the bundled
+default example: 2 circles of 3 charges) and the same rules: a value that its field in the parameter file
+cannot hold unchanged is refused (ValueError), so that the model is exactly what its file gives ringinit.
+The keywords are the options' names with underscores: circles, charges, nucleons (default 2 nC nQ),
+proton_mass, electron_mass, neutron_mass (kg), charge (C), coupling (kD, F/m), time_unit (tU, s),
+radius_step (dR), radii, phases, time_ratio (tR, in tU), tilt (rad), header, snapshot, trailer.
+
+radii: None (computed radii), the name of a radii file, or one radius per circle in R0 held in memory.
+phases: "alternate", "zero", "file" (the phase input file KoVaCfi0.dat), or a start phase per circle in
+radians held in memory.
+
+Every keyword is also an attribute holding the value as the model has it; `parameters` gives the
+records by their variable names (nC, nQ, nA, mP, ...). `state()` runs ringinit's stages in memory.)");
+  cls.def(py::init(&make_model));
+  cls.def_static("from_file", &from_file, py::arg("path"),
+                 R"(The model of a parameter file, read record by record as ringinit reads it. A record that
+cannot be read is kept as ringinit keeps it: `state()` then raises ParameterReadError (*01). The radii
+file and the phase input file are read from the parameter file's folder when the state is made.
+Raises RunTimeError when the file cannot be opened.)");
+  for (const Keyword& k : keywords()) {
+    const formats::ParameterRecord& rec = formats::parameter_record(k.record);
+    std::string doc = std::string(rec.label);
+    if (!rec.unit.empty()) doc += " [" + std::string(rec.unit) + "]";
+    doc += "; record " + std::to_string(rec.number) + ", keyword " + k.name + ".";
+    cls.def_property_readonly(
+        k.name.c_str(), [&k](const Model& self) { return keyword_value(self, k); }, doc.c_str());
+  }
+  py::list names;
+  for (const Keyword& k : keywords()) names.append(k.name);
+  cls.attr("KEYWORDS") = py::tuple(names);
+  cls.def_property_readonly(
+      "parameters",
+      [](const Model& self) {
+        py::dict d;
+        for (const formats::ParameterRecord& rec : formats::parameter_records()) {
+          if (!rec.discarded()) d[py::str(std::string(rec.variable))] = value_of(self, rec);
+        }
+        return d;
+      },
+      "The records by their variable names, in file order, in the units of the parameter table (kg, C, F/m, s, "
+      "tU, rad).");
+  cls.def_property_readonly("keywords", &keywords_of, "The keywords that make this model again, Model(**keywords).");
+  cls.def(
+      "replace",
+      [](const Model& self, const py::kwargs& changes) {
+        py::dict all = keywords_of(self);
+        for (const auto item : changes) all[item.first] = item.second;
+        return make_model(py::kwargs(all));
+      },
+      "The model with the keywords given changed, the others as they are. For models of many radii or counts: "
+      "model.replace(radii=[1, r]).");
+  cls.def("state", &state, R"(The state ringinit builds: its own stages, run in memory, writing nothing.
+
+Returns the Snapshot ringinit would write. Raises the run's ending as ringinit prints it:
+ParameterReadError (*01), UnboundCircleError (*02, with the circle and its net pull), RunTimeError (a
+circle file that cannot be read, an arithmetic fault, with its number), RefusedError (counts ringinit
+refuses). The coefficient sums use every core, without holding the interpreter; Ctrl-C stops them with
+KeyboardInterrupt.)");
+  cls.def("write", &write, py::arg("path") = "KoVaLmp2.dat", py::kw_only(), py::arg("force") = false,
+          R"(Writes the parameter file as `ringmodel new` writes it (every value at its columns behind a
+label, CR LF line ends), whole or not at all; radii and start phases held in memory go beside it, into the
+radii file of record 14 and KoVaCfi0.dat. An existing file is replaced only with force=True
+(FileExistsError otherwise). ringmodel's warnings about the values are issued as ModelWarning.)");
+  cls.def("__repr__", &summary);
+}
+
+}  // namespace python

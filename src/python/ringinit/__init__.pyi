@@ -1,0 +1,15 @@
+from ._ringinit import (
+    Error as Error,
+    Forecast as Forecast,
+    Model as Model,
+    ModelWarning as ModelWarning,
+    ParameterReadError as ParameterReadError,
+    RefusedError as RefusedError,
+    RunTimeError as RunTimeError,
+    Snapshot as Snapshot,
+    SnapshotReadError as SnapshotReadError,
+    UnboundCircleError as UnboundCircleError,
+    __version__ as __version__,
+    design_radii as design_radii,
+    read_snapshot as read_snapshot,
+)

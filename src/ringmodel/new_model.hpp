@@ -1,0 +1,31 @@
+#pragma once
+// The model `ringmodel new` writes, from its options as typed (model_options.hpp): the
+// parameters and the names ringinit's command line must give. Every value is taken as ringinit
+// reads it back from the file; one its field cannot hold is refused with what would be read
+// instead. The Python module makes its models by the same rules, its keywords named after the
+// options.
+#include <string>
+#include <vector>
+
+#include "model/state.hpp"
+#include "ringmodel/model_options.hpp"
+
+namespace ringmodel {
+
+// The parameters, the names ringinit's command line must give (radii file, snapshot) and what
+// the options changed beyond what they name.
+struct NewModel {
+  model::Parameters par;
+  std::string radii_argument, snapshot_argument;
+  std::vector<std::string> notes;
+};
+
+// Throws cli::Error (Failure::usage) naming the option of a value that is not allowed.
+NewModel new_model(const ModelOptions& o);
+
+// The lines of the file without line ends, read back as ringinit will read them. Throws
+// cli::Error naming the option of a value its field cannot hold, or of a record that would not
+// give the value meant.
+std::vector<std::string> new_model_lines(const NewModel& m, const ModelOptions& o);
+
+}  // namespace ringmodel

@@ -1,0 +1,149 @@
+"""What the inspector and the forecast say of a snapshot from Python: the same documents the
+program prints, a forecast whose frames obey the physics it reports on, the linear modes against
+their closed form, and Ctrl-C."""
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import numpy as np
+import pytest
+
+import ringinit
+from conftest import run
+
+# What depends on the machine and the moment: the forecast's timings and its threads.
+TIMINGS = {"seconds", "pairTermsPerSecond", "threads"}
+
+
+def without_timings(document):
+    if isinstance(document, dict):
+        return {k: without_timings(v) for k, v in document.items() if k not in TIMINGS}
+    if isinstance(document, list):
+        return [without_timings(v) for v in document]
+    return document
+
+
+@pytest.mark.parametrize("name", ["default", "radii", "phases"])
+def test_check_is_the_document_of_ringinspect_json(example, name):
+    folder = example(name)
+    run("ringinit", cwd=folder)
+    snapshot = str(next(folder.glob("*.snap")))
+    printed = json.loads(run("ringinspect", snapshot, "--json", cwd=folder).stdout)
+    assert ringinit.read_snapshot(snapshot).check() == printed
+
+
+# The charge of the largest residual among charges whose residuals are of rounding size alike.
+ROUNDING_TIES = {"worstParticle", "culprit"}
+
+
+def close(a, b, where=""):
+    """Documents equal, their numbers to the file's 16 significant digits."""
+    if isinstance(a, dict):
+        assert a.keys() == b.keys(), where
+        for k in a.keys() - ROUNDING_TIES:
+            close(a[k], b[k], f"{where}.{k}")
+    elif isinstance(a, list):
+        assert len(a) == len(b), where
+        for i, (x, y) in enumerate(zip(a, b)):
+            close(x, y, f"{where}[{i}]")
+    elif isinstance(a, float) and isinstance(b, float):
+        assert a == pytest.approx(b, rel=1e-12, abs=1e-15), where
+    else:
+        assert a == b, where
+
+
+def test_the_check_of_a_state_is_the_check_of_its_file_to_its_digits(default_snapshot, monkeypatch):
+    # The state holds ringinit's values as it computed them; its file gives them to 16 digits.
+    monkeypatch.chdir(default_snapshot.parent)
+    state = ringinit.Model.from_file("KoVaLmp2.dat").state()
+    close(state.check(), json.loads(run("ringinspect", state.name, "--json", cwd=".").stdout))
+
+
+def test_a_forecast_is_the_programs_on_the_same_snapshot(default_snapshot):
+    printed = json.loads(run("ringinspect", str(default_snapshot), "--forecast", "2", "--json",
+                             cwd=default_snapshot.parent).stdout)["forecast"]
+    forecast = ringinit.read_snapshot(str(default_snapshot)).forecast(orbits=2)
+    assert without_timings(forecast.document) == without_timings(printed)
+    assert forecast.verdict == printed["verdict"] and forecast.holds == printed["holds"]
+
+
+def energy(x, v, m, q):
+    """Kinetic plus Coulomb energy in the snapshot's units, every pair summed."""
+    kinetic = 0.5 * np.sum(m * np.sum(v * v, axis=1))
+    d = np.linalg.norm(x[:, None, :] - x[None, :, :], axis=2)
+    i, j = np.triu_indices(len(m), 1)
+    return kinetic + np.sum(q[i] * q[j] / d[i, j])
+
+
+def test_the_frames_of_a_forecast_keep_its_energy_and_its_departures():
+    snap = ringinit.Model(circles=1, charges=4).state()
+    f = snap.forecast(orbits=3, every=0.05, trajectory=True)
+    assert f.frames.shape == (len(f.times), len(snap), 3)
+    assert np.array_equal(f.frames[0], snap.positions) and np.array_equal(f.frame_velocities[0], snap.velocities)
+    steps = np.diff(f.times)
+    assert f.times[0] == 0.0 and np.allclose(steps[:-1], 0.05) and 0 < steps[-1] <= 0.05
+    e0 = energy(snap.positions, snap.velocities, snap.masses, snap.charges)
+    drift = max(abs(energy(x, v, snap.masses, snap.charges) - e0) / abs(e0)
+                for x, v in zip(f.frames, f.frame_velocities))
+    assert drift <= f.document["energyDrift"] * 1.01 + 1e-15
+    # Each sample's departure: the charges' largest distance from their start circle about the
+    # central body, relative to its radius (the circle lies in the tilted start plane).
+    normal = np.cross(snap.positions[1] - snap.positions[0], snap.positions[2] - snap.positions[0])
+    normal /= np.linalg.norm(normal)
+    radius = np.linalg.norm(snap.positions[1] - snap.positions[0])
+    for k in range(0, len(f.times), 10):
+        r = f.frames[k][1:] - f.frames[k][0]
+        h = r @ normal
+        rho = np.linalg.norm(r - h[:, None] * normal, axis=1)
+        departure = np.max(np.hypot(rho - radius, h)) / radius
+        assert f.departure[k, 0] == pytest.approx(departure, rel=1e-6, abs=1e-12)
+
+
+def test_the_out_of_plane_modes_of_one_circle_have_their_closed_form():
+    n = 6
+    snap = ringinit.Model(circles=1, charges=n).state()
+    modes = snap.ring_modes()
+    a = np.linalg.norm(snap.positions[1] - snap.positions[0])
+    m, Z = snap.masses[1], float(n)
+    s = np.arange(1, n)
+    # The waves k >= 2 leave the central body in place:
+    # omega_k^2 = (Z - p_nk) q^2 / (m a^3), p_nk = 1/4 sum sin^2(pi k s / n) / sin^3(pi s / n).
+    for wave in modes["waves"]:
+        k = wave["k"]
+        if k < 2:
+            continue
+        p = 0.25 * np.sum(np.sin(np.pi * k * s / n) ** 2 / np.sin(np.pi * s / n) ** 3)
+        assert wave["outOfPlaneOmega2"] == pytest.approx((Z - p) / (m * a ** 3), rel=1e-9)
+    with pytest.raises(ringinit.Error, match="not one circle"):
+        ringinit.Model().state().ring_modes()
+
+
+def test_forecast_refuses_what_it_cannot_run():
+    snap = ringinit.Model().state()
+    with pytest.raises(ValueError, match="orbits"):
+        snap.forecast(orbits=-1)
+    with pytest.raises(ringinit.Error, match="long=True"):
+        snap.forecast(orbits=1e7)
+
+
+def test_ctrl_c_stops_a_forecast_with_keyboard_interrupt():
+    code = ("import ringinit\n"
+            "snap = ringinit.Model(circles=1, charges=40).state()\n"
+            "print('ready', flush=True)\n"
+            "try:\n"
+            "    snap.forecast(orbits=1e7, long=True)\n"
+            "except KeyboardInterrupt:\n"
+            "    print('interrupted', flush=True)\n")
+    env = dict(os.environ, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
+    child = subprocess.Popen([sys.executable, "-c", code], env=env, stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline() == "ready\n"
+    # The forecast has begun once the work's own thread is there beside the interpreter's.
+    tasks = f"/proc/{child.pid}/task"
+    while child.poll() is None and len(os.listdir(tasks)) < 2:
+        time.sleep(0.01)
+    child.send_signal(signal.SIGINT)
+    out, _ = child.communicate(timeout=120)
+    assert out == "interrupted\n" and child.returncode == 0
