@@ -44,6 +44,25 @@ bool c1_control(std::string_view sequence) {
          static_cast<unsigned char>(sequence[1]) <= 0x9F;
 }
 
+// The code point of a well-formed UTF-8 sequence.
+char32_t code_point(std::string_view sequence) {
+  auto byte = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(sequence[i]));
+  };
+  if (sequence.size() == 1) return byte(0);
+  char32_t c = byte(0) & (0x7F >> sequence.size());
+  for (std::size_t i = 1; i < sequence.size(); ++i) c = (c << 6) | (byte(i) & 0x3F);
+  return c;
+}
+
+// One of the 66 code points Unicode keeps out of interchange for good: U+FDD0 to U+FDEF and
+// the last two of every plane. XML forbids U+FFFE and U+FFFF in a document, and the text layout
+// of the PNG and PDF pictures refuses a string holding any of them.
+bool noncharacter(std::string_view sequence) {
+  const char32_t c = code_point(sequence);
+  return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
 void escaped(std::string& out, std::string_view bytes) {
   for (char c : bytes) {
     if (c == '\t') {
@@ -58,7 +77,7 @@ void escaped(std::string& out, std::string_view bytes) {
 
 // What becomes of the bytes that are not UTF-8 and of the control characters.
 enum class Form {
-  picture,   // U+FFFD; C0 controls and DEL as '?'
+  picture,   // U+FFFD, for noncharacters too; C0 controls and DEL as '?'
   json,      // U+FFFD; control characters kept
   terminal,  // \xNN, for C1 controls too
 };
@@ -72,7 +91,7 @@ std::string rewritten(std::string_view bytes, Form form) {
     bool c0 = n == 1 && control(static_cast<unsigned char>(piece[0]));
     if (form == Form::terminal && (n == 0 || c0 || c1_control(piece))) {
       escaped(out, piece);
-    } else if (n == 0) {
+    } else if (n == 0 || (form == Form::picture && noncharacter(piece))) {
       out += kReplacement;
     } else if (form == Form::picture && c0) {
       out += '?';

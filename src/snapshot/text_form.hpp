@@ -8,8 +8,9 @@
 
 namespace snapshot {
 
-// For a picture: every byte that does not belong to a well-formed UTF-8 sequence replaced by
-// U+FFFD and control characters by '?'.
+// For a picture: every byte that does not belong to a well-formed UTF-8 sequence, and every
+// noncharacter (U+FDD0 to U+FDEF, U+FFFE, U+FFFF and their like in every plane), replaced by
+// U+FFFD and control characters by '?'. Every picture's text goes through it.
 std::string valid_utf8(std::string_view bytes);
 
 // For a JSON document: the text as given, only the bytes that do not belong to a well-formed

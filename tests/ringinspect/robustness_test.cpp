@@ -276,16 +276,29 @@ TEST(Robustness, ControlCharactersAreShownEscaped) {
 
 // A Latin-1 name: the picture and the JSON document are still valid UTF-8, the name's odd
 // byte replaced.
+// Bytes that are not UTF-8 and noncharacters (U+FFFE, which XML forbids, and U+FDD0, which the
+// text layout of PNG and PDF refuses) become U+FFFD in every picture, the forecast's too.
 TEST(Robustness, ANameThatIsNotUtf8GivesValidPicturesAndJson) {
-  RunFolder dir;
-  dir.write("caf\xE9.snap", ring_text(0.3));
-  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"caf\xE9.snap", "--svg", "pic.svg", "--plot", "pic.pdf", "--json"}});
-  ASSERT_EQ(o.status, 0) << o.err;
-  nlohmann::json doc = nlohmann::json::parse(o.out);
-  EXPECT_EQ(doc["snapshot"], "caf\xEF\xBF\xBD.snap");
-  xml_check::Summary svg = xml_check::parse(dir.read("pic.svg"));
-  EXPECT_TRUE(svg.wellFormed) << svg.error;
-  EXPECT_EQ(dir.read("pic.pdf").substr(0, 5), "%PDF-");
+  struct Case {
+    const char* name;
+    const char* json;
+  };
+  for (const Case& c : {Case{"caf\xE9.snap", "caf\xEF\xBF\xBD.snap"},
+                        Case{"n\xEF\xBF\xBE\xEF\xB7\x90.snap", "n\xEF\xBF\xBE\xEF\xB7\x90.snap"}}) {
+    RunFolder dir;
+    dir.write(c.name, ring_text(0.3));
+    Outcome o = dir.run({.program = RINGINSPECT_EXE,
+                         .args = {c.name, "--svg", "pic.svg", "--plot", "pic.pdf", "--json", "--forecast", "0.2",
+                                  "--forecast-plot", "forecast.png"}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    nlohmann::json doc = nlohmann::json::parse(o.out);
+    EXPECT_EQ(doc["snapshot"], c.json);
+    xml_check::Summary svg = xml_check::parse(dir.read("pic.svg"));
+    EXPECT_TRUE(svg.wellFormed) << svg.error;
+    EXPECT_TRUE(has(dir.read("pic.svg"), "\xEF\xBF\xBD.snap"));
+    EXPECT_EQ(dir.read("pic.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(dir.read("forecast.png").substr(1, 3), "PNG");
+  }
 }
 
 TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
