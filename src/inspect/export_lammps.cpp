@@ -1,8 +1,10 @@
 // The snapshot as a LAMMPS data file (atom_style charge) and an input script in lj units.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -211,6 +213,12 @@ std::optional<std::string> folder_ready(const std::string& folder) {
   if (::stat(folder.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return std::nullopt;
     return folder + " is not a folder";
+  }
+  if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(folder.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return folder + " is a symbolic link to " + target + ", which does not exist";
   }
   if (::mkdir(folder.c_str(), 0777) != 0) return folder + ": " + std::strerror(errno);
   return std::nullopt;

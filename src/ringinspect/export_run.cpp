@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ringinspect/same_file.hpp"
+#include "snapshot/text_form.hpp"
 
 namespace ringinspect {
 
@@ -22,7 +23,7 @@ std::optional<std::string> export_clash(const std::vector<ExportRequest>& export
     inspect::ExportOutcome o = outcome_of(e);
     for (const std::string& file : o.files) {
       if (same_file(file, snapFile)) {
-        return "--export " + o.format + " " + e.target + ": " + file +
+        return "--export " + o.format + " " + snapshot::terminal_text(e.target) + ": " + snapshot::terminal_text(file) +
                " is the snapshot being read; it would be overwritten";
       }
     }
@@ -40,8 +41,8 @@ std::vector<inspect::ExportOutcome> export_all(const std::vector<ExportRequest>&
                                              : inspect::export_xyz(e.target, snap, d);
     if (problem) {
       o.error = *problem;
-      std::cerr << "ringinspect: cannot export " << o.format << " " << e.target << ": " << *problem
-                << '\n';
+      std::cerr << "ringinspect: cannot export " << o.format << " " << snapshot::terminal_text(e.target) << ": "
+                << snapshot::terminal_text(*problem) << '\n';
     } else {
       o.written = true;
       if (announce) {

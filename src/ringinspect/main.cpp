@@ -55,27 +55,59 @@ std::vector<PictureRequest> pictures_of(const Arguments& args) {
   return pictures;
 }
 
-// Outputs that would overwrite the snapshot, or each other, are refused before anything runs.
-std::optional<std::string> clashing_outputs(const Arguments& args) {
-  std::vector<PictureRequest> pictures = pictures_of(args);
-  if (args.forecast && !args.forecast->plot.empty()) {
-    pictures.push_back({"--forecast-plot", args.forecast->plot, args.forecast->plotFormat});
+// A file the command line asks to be written, with the option that names it, for messages.
+struct NamedOutput {
+  std::string option;
+  std::string file;
+};
+
+// Every file the command line asks to be written: the pictures, the forecast's picture, the
+// files of each export. An option that writes a file adds it here, so that no two outputs
+// land in one file.
+std::vector<NamedOutput> outputs_of(const Arguments& args) {
+  std::vector<NamedOutput> outputs;
+  for (const PictureRequest& p : pictures_of(args)) outputs.push_back({p.option, p.file});
+  if (args.forecast && !args.forecast->plot.empty()) outputs.push_back({"--forecast-plot", args.forecast->plot});
+  for (const ExportRequest& e : args.exports) {
+    if (e.format == ExportFormat::xyz) {
+      outputs.push_back({"--export xyz", e.target});
+      continue;
+    }
+    for (const std::string& file : {inspect::lammps_input_path(e.target), inspect::lammps_data_path(e.target)}) {
+      outputs.push_back({"--export lammps (" + snapshot::terminal_text(file) + ")", file});
+    }
   }
-  for (const PictureRequest& p : pictures) {
+  return outputs;
+}
+
+// Outputs that would overwrite the snapshot, or each other (however named: links and hard
+// links included), or land in the file standard output goes to, are refused before anything
+// runs.
+std::optional<std::string> clashing_outputs(const Arguments& args) {
+  for (const PictureRequest& p : pictures_of(args)) {
     if (same_file(p.file, args.snapFile)) {
       return p.option + " " + snapshot::terminal_text(p.file) +
              " names the snapshot being read; it would be overwritten";
     }
   }
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    for (std::size_t j = i + 1; j < pictures.size(); ++j) {
-      if (same_destination(pictures[i].file, pictures[j].file)) {
-        return pictures[i].option + " and " + pictures[j].option + " name the same file";
-      }
-    }
+  if (args.forecast && same_file(args.forecast->plot, args.snapFile)) {
+    return "--forecast-plot " + snapshot::terminal_text(args.forecast->plot) +
+           " names the snapshot being read; it would be overwritten";
   }
   if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
-  return export_clash(args.exports, args.snapFile);
+  if (std::optional<std::string> clash = export_clash(args.exports, args.snapFile)) return clash;
+  const std::vector<NamedOutput> outputs = outputs_of(args);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (same_destination(outputs[i].file, outputs[j].file)) {
+        return outputs[i].option + " and " + outputs[j].option + " name the same file";
+      }
+    }
+    if (stdout_is(outputs[i].file)) {
+      return "standard output and " + outputs[i].option + " name the same file";
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<snapshot::Snapshot> read_with_progress(const Arguments& args) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace ringinspect {
@@ -21,15 +22,37 @@ bool same_file(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && same(sa, sb);
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where a file written whole under `name` lands (see cli/whole_file.hpp): its folder resolved
+// through its links; the name itself followed when it is a link to a file, as the writing
+// replaces the file it points at, and taken as it is otherwise (a new name, or a link to
+// nothing, which the new file replaces).
+std::optional<fs::path> destination(const std::string& name) {
+  std::error_code e;
+  const fs::path path = fs::absolute(fs::path(name), e);
+  if (e) return std::nullopt;
+  if (fs::is_symlink(fs::symlink_status(path, e)) && fs::exists(fs::status(path, e))) {
+    fs::path target = fs::canonical(path, e);
+    if (!e) return target;
+  }
+  const fs::path file = path.filename();
+  if (file.empty() || file == "." || file == "..") {
+    fs::path whole = fs::weakly_canonical(path, e);
+    return e ? std::nullopt : std::optional<fs::path>(whole);
+  }
+  fs::path folder = fs::weakly_canonical(path.parent_path(), e);
+  return e ? std::nullopt : std::optional<fs::path>(folder / file);
+}
+
+}  // namespace
+
 bool same_destination(const std::string& a, const std::string& b) {
   if (a == b || same_file(a, b)) return true;
-  // The folders resolved through their links, the file names taken as they are: a name that
-  // is itself a link is replaced by the picture, not followed.
-  namespace fs = std::filesystem;
-  std::error_code ea, eb;
-  fs::path pa = fs::weakly_canonical(fs::absolute(fs::path(a), ea).parent_path(), ea);
-  fs::path pb = fs::weakly_canonical(fs::absolute(fs::path(b), eb).parent_path(), eb);
-  return !ea && !eb && fs::path(a).filename() == fs::path(b).filename() && pa == pb;
+  const std::optional<fs::path> da = destination(a), db = destination(b);
+  return da && db && *da == *db;
 }
 
 bool stdout_is(const std::string& path) {

@@ -306,6 +306,7 @@ TEST(Export, RefusalsAndWrongUse) {
   std::string before = dir.read("ring2x3.snap");
   fs::create_directory(dir.path() / "same");
   fs::create_hard_link(dir.path() / "ring2x3.snap", dir.path() / "same" / "ring.data");
+  fs::create_symlink("nowhere/else", dir.path() / "dangling");
   struct Case {
     const char* args;
     const char* message;
@@ -314,6 +315,8 @@ TEST(Export, RefusalsAndWrongUse) {
            Case{"ring2x3.snap --export xyz ring2x3.snap", "is the snapshot being read"},
            Case{"ring2x3.snap --export lammps same", "same/ring.data is the snapshot being read"},
            Case{"ring2x3.snap --export xyz no/such/folder.xyz", "cannot export xyz"},
+           Case{"ring2x3.snap --export lammps dangling",
+                "cannot export lammps dangling: dangling is a symbolic link to nowhere/else, which does not exist\n"},
            Case{"ring2x3.snap --export pdb out.pdb", "the formats are lammps"},
            Case{"ring2x3.snap --export xyz", "usage: ringinspect"},
            Case{"ring2x3.snap --export xyz r.xyz --step 0.1",

@@ -334,6 +334,54 @@ TEST(Robustness, OutputsThatNameTheSnapshotAreRefused) {
   EXPECT_FALSE(dir.exists("a.svg"));
 }
 
+// No two outputs land in one file, however they are named: the same name or a link to it, a
+// hard link, a path through a link to the folder, a file inside the export's folder that the
+// export writes, or the file standard output goes to. Nothing is read or written then.
+TEST(Robustness, OutputsThatNameOneFileAreRefused) {
+  RunFolder dir;
+  dir.write("snap.dat", ring_text(0.3));
+  fs::create_directory(dir.path() / "linked");
+  dir.write("linked/in.ring", "the older script");
+  fs::create_symlink("in.ring", dir.path() / "linked" / "ring.data");
+  fs::create_directory(dir.path() / "hard");
+  dir.write("hard/ring.data", "the older data");
+  fs::create_hard_link(dir.path() / "hard" / "ring.data", dir.path() / "hard" / "in.ring");
+  fs::create_directory(dir.path() / "sub");
+  fs::create_directory_symlink("sub", dir.path() / "via");
+  dir.write("taken.svg", "an older picture");
+  fs::create_hard_link(dir.path() / "taken.svg", dir.path() / "other.xyz");
+  struct Case {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"snap.dat --export xyz q.svg --plot q.svg", "--plot and --export xyz name the same file"},
+      {"snap.dat --export xyz q2.svg --forecast-plot q2.svg", "--forecast-plot and --export xyz name the same file"},
+      {"snap.dat --export lammps ex --export xyz ex/ring.data",
+       "--export lammps (ex/ring.data) and --export xyz name the same file"},
+      {"snap.dat --export lammps ex --svg ex/./in.ring", "--svg and --export lammps (ex/in.ring) name the same file"},
+      {"snap.dat --export lammps linked",
+       "--export lammps (linked/in.ring) and --export lammps (linked/ring.data) name the same file"},
+      {"snap.dat --export lammps hard",
+       "--export lammps (hard/in.ring) and --export lammps (hard/ring.data) name the same file"},
+      {"snap.dat --plot via/p.png --forecast-plot sub/p.png", "--plot and --forecast-plot name the same file"},
+      {"snap.dat --svg taken.svg --export xyz other.xyz", "--svg and --export xyz name the same file"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(c.args)});
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_EQ(o.out, "") << c.args;
+    EXPECT_EQ(o.err, std::string("ringinspect: ") + c.err + "\n") << c.args;
+  }
+  Outcome into = dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--svg", "taken.svg"},
+                          .append_output_to = "taken.svg"});
+  EXPECT_EQ(into.status, 2);
+  EXPECT_EQ(into.err, "ringinspect: standard output and --svg name the same file\n");
+  EXPECT_EQ(dir.read("taken.svg"), "an older picture");
+  EXPECT_EQ(dir.read("linked/in.ring"), "the older script");
+  EXPECT_EQ(dir.read("hard/in.ring"), "the older data");
+  for (const char* made : {"q.svg", "q2.svg", "ex", "sub/p.png"}) EXPECT_FALSE(dir.exists(made)) << made;
+}
+
 // Under a file-size limit the picture cannot be finished: it is reported, nothing is left
 // behind, and an older picture of the same name stays as it was.
 TEST(Robustness, APictureThatCannotBeFinishedLeavesNothing) {
