@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace cli {
@@ -158,8 +159,8 @@ bool WholeFile::write(const void* data, std::size_t size) {
   return !error_;
 }
 
-std::optional<FileError> WholeFile::commit() {
-  if (done_) return error_;
+std::optional<FileError> WholeFile::finish() {
+  if (done_ || finished_) return error_;
   if (error_) {
     abandon();
     return error_;
@@ -168,29 +169,123 @@ std::optional<FileError> WholeFile::commit() {
   if (!temporary_.empty() && ::fsync(fd_) != 0) fail(errno);
   if (::close(fd_) != 0) fail(errno);
   fd_ = -1;
-  if (!error_ && !temporary_.empty()) {
-    const int e = existing_ == Existing::keep ? rename_unless_taken(temporary_, target_)
-                                              : (::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno);
-    if (e == EEXIST) {
-      error_ = FileError{true, ""};
-    } else if (e != 0) {
-      fail(e);
-    }
-  }
   if (error_) {
     abandon();
     return error_;
   }
+  finished_ = true;
+  return std::nullopt;
+}
+
+int WholeFile::place() noexcept {
+  if (done_) return error_ ? EIO : 0;
+  int e = 0;
+  if (!temporary_.empty()) {
+    e = existing_ == Existing::keep ? rename_unless_taken(temporary_, target_)
+                                    : (::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno);
+  }
+  if (e != 0) {
+    abandon();
+    return e;
+  }
   forget(slot_);
   slot_ = -1;
   done_ = true;
-  return std::nullopt;
+  return 0;
+}
+
+std::optional<FileError> WholeFile::commit() {
+  if (done_) return error_;
+  if (std::optional<FileError> failed = finish()) return failed;
+  const int e = place();
+  if (e == EEXIST && existing_ == Existing::keep) {
+    error_ = FileError{true, ""};
+  } else if (e != 0) {
+    fail(e);
+  }
+  return error_;
 }
 
 std::optional<FileError> write_whole_file(const std::string& path, std::string_view text, Existing existing) {
   WholeFile file(path, existing);
   file.write(text);
   return file.commit();
+}
+
+namespace {
+
+// The ending signals, held back while a group takes its names.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE}) sigaddset(&ending, s);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// An older file of a group's name, kept under a second name beside it (a hard link) while the
+// group takes its names.
+struct Older {
+  bool there = false;  // a regular file had the name
+  std::string kept;    // its second name; empty when it could not have one
+};
+
+Older keep_older(const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const std::string::size_type slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, kNameKept);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string kept =
+        folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".old";
+    if (::link(target.c_str(), kept.c_str()) == 0) return {true, kept};
+    if (errno != EEXIST) break;
+  }
+  return {true, ""};
+}
+
+}  // namespace
+
+std::optional<GroupError> write_together(const std::vector<GroupFile>& files) {
+  std::vector<std::unique_ptr<WholeFile>> staged;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    staged.push_back(std::make_unique<WholeFile>(files[i].path, Existing::replace));
+    staged.back()->write(files[i].text);
+    if (std::optional<FileError> failed = staged.back()->finish()) return GroupError{i, *failed};
+  }
+  const HeldSignals held;
+  std::vector<Older> older;
+  for (const auto& f : staged) older.push_back(keep_older(f->target()));
+  std::optional<GroupError> failure;
+  std::size_t placed = 0;
+  for (; placed < staged.size(); ++placed) {
+    if (const int e = staged[placed]->place(); e != 0) {
+      failure = GroupError{placed, FileError{false, std::strerror(e)}};
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < older.size(); ++i) {
+    const std::string& target = staged[i]->target();
+    if (failure && i < placed) {
+      // Took its name before another failed: its older file back, or none where there was none.
+      if (!older[i].kept.empty()) {
+        ::rename(older[i].kept.c_str(), target.c_str());
+      } else if (!older[i].there) {
+        ::unlink(target.c_str());
+      }
+    }
+    if (!older[i].kept.empty()) ::unlink(older[i].kept.c_str());
+  }
+  return failure;
 }
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -44,6 +45,15 @@ class WholeFile {
   // temporary file is left.
   std::optional<FileError> commit();
 
+  // commit() in two steps, for files that take their names together (write_together): finish()
+  // puts the content on the disk and closes the file, leaving it beside its name; place() then
+  // gives it the name, 0 or the errno of the failure (after which it is gone). A file written
+  // directly has nothing to place.
+  std::optional<FileError> finish();
+  int place() noexcept;
+  // The file that takes the content: the name, or the file a link named points at.
+  const std::string& target() const { return target_; }
+
  private:
   void fail(int error_number);
   void abandon() noexcept;
@@ -54,11 +64,33 @@ class WholeFile {
   int fd_ = -1;
   int slot_ = -1;  // where a signal handler finds the temporary file
   bool done_ = false;
+  bool finished_ = false;  // finish() succeeded: the content waits for place()
   std::optional<FileError> error_;
 };
 
 // `text` as the whole content of `path`.
 std::optional<FileError> write_whole_file(const std::string& path, std::string_view text, Existing existing);
+
+// A file of a group written together.
+struct GroupFile {
+  std::string path;
+  std::string_view text;
+};
+
+// Why a group was not written: the file that failed (its index) and what the system said.
+struct GroupError {
+  std::size_t file = 0;
+  FileError error;
+};
+
+// Files that belong together (a data file and the script that reads it), each replacing an
+// older file of its name, written so that all of them change or none does: every file is
+// written whole beside its name first, and only when all are complete do they take their names,
+// with the ending signals held back meanwhile. When one cannot take its name, those that took
+// theirs get their older files back (kept under a second name until then: a hard link beside
+// them), or are removed where there was none. On a file system without hard links an older
+// file cannot be kept: the files then take their names as write_whole_file's do.
+std::optional<GroupError> write_together(const std::vector<GroupFile>& files);
 
 // Writes all `size` bytes to `fd`, going on after a call that a signal interrupted. 0, or the
 // errno of the failure.

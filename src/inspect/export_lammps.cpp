@@ -247,15 +247,13 @@ std::optional<std::string> export_lammps(const std::string& folder, const snapsh
     period = step;  // `orbits` then counts steps
   }
   if (auto problem = folder_ready(folder)) return problem;
-  if (auto problem = cli::write_whole_file(lammps_data_path(folder),
-                                           data_file(snap, types, system_size(snap, d)),
-                                           cli::Existing::replace)) {
-    return lammps_data_path(folder) + ": " + problem->reason;
-  }
-  if (auto problem = cli::write_whole_file(lammps_input_path(folder),
-                                           input_script(snap, d, step, period, circle),
-                                           cli::Existing::replace)) {
-    return lammps_input_path(folder) + ": " + problem->reason;
+  // The data file and the script that reads it change together or not at all: a script of
+  // one model beside the data of another would integrate it with the wrong period and step.
+  const std::string data = data_file(snap, types, system_size(snap, d));
+  const std::string script = input_script(snap, d, step, period, circle);
+  const std::vector<cli::GroupFile> files = {{lammps_data_path(folder), data}, {lammps_input_path(folder), script}};
+  if (std::optional<cli::GroupError> failed = cli::write_together(files)) {
+    return files[failed->file].path + ": " + failed->error.reason + " (neither file was changed)";
   }
   return std::nullopt;
 }

@@ -2,11 +2,14 @@
 // is refused, one that fails part-way and one that an interruption cuts short.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -126,6 +129,32 @@ TEST(WholeFile, AnInterruptionRemovesTheFileBeingWritten) {
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_EQ(test_support::folder_state(dir.path()), (FolderState{{"a.txt", "old"}}));
   }
+}
+
+// Files written together all change or none does. One that cannot take its name (here a file
+// mounted over it, which no rename may replace; mounting needs root) leaves those placed before
+// it as they were: the older file back, a new name gone.
+TEST(WholeFile, FilesWrittenTogetherChangeTogether) {
+  RunFolder dir;
+  dir.write("a.data", "old data");
+  dir.write("b.script", "old script");
+  EXPECT_FALSE(cli::write_together({{in(dir, "a.data"), "new data"}, {in(dir, "b.script"), "new script"}}));
+  const FolderState both{{"a.data", "new data"}, {"b.script", "new script"}};
+  EXPECT_EQ(test_support::folder_state(dir.path()), both);
+
+  dir.write("elsewhere", "mounted");
+  if (::mount(in(dir, "elsewhere").c_str(), in(dir, "b.script").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "no file can be mounted here: " << std::strerror(errno);
+  }
+  const std::optional<cli::GroupError> failed = cli::write_together(
+      {{in(dir, "new.txt"), "a new file"}, {in(dir, "a.data"), "newer data"}, {in(dir, "b.script"), "newer script"}});
+  ::umount2(in(dir, "b.script").c_str(), MNT_DETACH);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->file, 2u);
+  EXPECT_EQ(failed->error.reason, "Device or resource busy");
+  FolderState after = both;
+  after["elsewhere"] = "mounted";
+  EXPECT_EQ(test_support::folder_state(dir.path()), after);
 }
 
 }  // namespace

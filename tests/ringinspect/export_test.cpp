@@ -19,7 +19,9 @@
 
 #include "snapshot/snapshot_reader.hpp"
 #include "support/files.hpp"
+#include "support/folder_state.hpp"
 #include "support/program_run.hpp"
+#include "support/snapshot_fixture.hpp"
 
 namespace {
 
@@ -239,6 +241,28 @@ TEST(Export, StepAndFolder) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"in.ring", "ring.data"}));
+}
+
+// The data file and the script change together: when the script cannot be written (here at a
+// file-size limit that the data of a small snapshot fits under), the older pair stays as it
+// was, the data of the other model with its own script, and nothing is left beside them.
+TEST(Export, TheDataAndTheScriptChangeTogether) {
+  RunFolder dir;
+  default_example(dir);
+  ASSERT_EQ(dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "lammps", "out"}}).status, 0);
+  const test_support::FolderState older = test_support::folder_state(dir.path() / "out");
+  dir.write("small.snap", fixture::ring_text(0.3));
+  ASSERT_LT(dir.read("out/ring.data").size(), 2000u);
+  ASSERT_GT(dir.read("out/in.ring").size(), 2000u);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE,
+                       .args = {"small.snap", "--export", "lammps", "out"},
+                       .limits = {.file_size = 2000}});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(has(o.err, "ringinspect: cannot export lammps out: out/in.ring: File too large (neither file was "
+                         "changed)\n"))
+      << o.err;
+  EXPECT_FALSE(has(o.out, "lammps:")) << o.out;
+  EXPECT_EQ(test_support::folder_state(dir.path() / "out"), older);
 }
 
 // ASE reads positions (angstrom), masses (daltons), charges and velocities (angstrom/fs) back
