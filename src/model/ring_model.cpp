@@ -16,6 +16,12 @@ std::int64_t circle_charges(const RingModel& m) {
 }
 
 ModelState ring_state(const RingModel& m) {
+  ModelState s = ring_balance_state(m);
+  size_particle_tables(s);
+  return s;
+}
+
+ModelState ring_balance_state(const RingModel& m) {
   ModelState s;
   s.par = m.par;
   s.par.nC = static_cast<std::int32_t>(m.circles.size());
@@ -29,7 +35,6 @@ ModelState ring_state(const RingModel& m) {
     s.mC(I) = c.mass;
   }
   ring_constants(s, m.nucleus);
-  size_particle_tables(s);
   start_pattern(s);
   for (std::int64_t I = 1; I <= s.par.nC; ++I) {
     const RingCircle& c = m.circles[static_cast<std::size_t>(I - 1)];

@@ -39,4 +39,8 @@ std::int64_t circle_charges(const RingModel& m);
 // charges must be numbered by 32 bits.
 ModelState ring_state(const RingModel& m);
 
+// The same without the particle tables: the state in which the circles are balanced, for
+// callers that weigh radii and build no particles.
+ModelState ring_balance_state(const RingModel& m);
+
 }  // namespace model

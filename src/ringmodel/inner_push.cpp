@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <thread>
 
+#include "model/coefficient_rows.hpp"
 #include "model/lane_arithmetic.hpp"
 #include "model/row_scheduler.hpp"
-#include "ringmodel/radii_model.hpp"
 
 namespace ringmodel {
 
@@ -15,41 +15,65 @@ namespace {
 
 // Below this many terms a sum is not worth a second thread.
 constexpr double kTermsPerThread = 2.0e4;
-// The circles of one sum are handed to the threads in blocks of this many.
+// The circles of one sum are handed to the threads in blocks of at most this many, each block
+// of circles of one count.
 constexpr std::int64_t kBlock = 64;
+
+struct Block {
+  std::int64_t from = 0, n = 0;
+};
 
 }  // namespace
 
-InnerPush::InnerPush(std::int32_t nQ, int threads, model::Lanes lanes) : lanes_(model::lanes_in_use(lanes)) {
-  // The phases of one circle, spread as a run spreads them from start phase 0.
-  const model::ModelState s = radii_model(1, nQ, StartPhases::zero);
-  cosines_.resize(static_cast<std::size_t>(nQ));
-  for (std::int64_t K = 1; K <= nQ; ++K) cosines_[static_cast<std::size_t>(K - 1)] = std::cos(s.phi(1, K) - s.phi(1, 1));
-
+InnerPush::InnerPush(const model::ModelState& s, int threads, model::Lanes lanes)
+    : lanes_(model::lanes_in_use(lanes)) {
+  for (std::int64_t I = 1; I <= s.par.nC; ++I) {
+    const std::int32_t n = s.nQC(I);
+    charges_.push_back(n);
+    relative_.push_back(model::relative_charge(s, I));
+    std::vector<double>& cosines = cosines_[n];
+    if (cosines.empty()) {
+      // Every start phase is 0: the phases of circle I less that of the first charge pushed.
+      for (std::int64_t K = 1; K <= n; ++K) cosines.push_back(std::cos(s.phi(I, K) - s.phi(1, 1)));
+    }
+  }
   // The own circle, at the radius of circle J; its first charge is left out.
-  own_ = model::one_circle(1.0, 1.0, cosines_.data(), nQ, true);
-
+  for (std::size_t j = 0; j < charges_.size(); ++j) {
+    own_.push_back(model::one_circle(1.0, 1.0, cosines_.at(charges_[j]).data(), charges_[j], true) * relative_[j]);
+  }
   threads_ = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
   threads_ = std::max(threads_, 1);
 }
 
-double InnerPush::sum(const std::vector<double>& inner, double RJ) const {
-  const auto n = static_cast<std::int64_t>(inner.size());
-  const auto nQ = static_cast<std::int64_t>(cosines_.size());
-  std::vector<double> coefficient(inner.size());
-  const double terms = static_cast<double>(n) * static_cast<double>(nQ);
+double InnerPush::sum(std::int64_t J, const std::vector<double>& inner, double RJ) const {
+  const std::int64_t n = J - 1;
+  // Blocks of consecutive circles of one count.
+  std::vector<Block> blocks;
+  double terms = 0.0;
+  for (std::int64_t i = 0; i < n;) {
+    const std::int32_t count = charges_[static_cast<std::size_t>(i)];
+    std::int64_t end = i + 1;
+    while (end < n && end - i < kBlock && charges_[static_cast<std::size_t>(end)] == count) ++end;
+    blocks.push_back({i, end - i});
+    terms += static_cast<double>(end - i) * static_cast<double>(count);
+    i = end;
+  }
+  std::vector<double> coefficient(static_cast<std::size_t>(n));
   const int threads = std::min(threads_, static_cast<int>(terms / kTermsPerThread) + 1);
-  // The blocks of circles are shared out over the threads; the sum is taken afterwards in index
-  // order, so the result does not depend on how many threads formed the coefficients.
-  model::RowScheduler((n + kBlock - 1) / kBlock, threads).run([&](int, std::int64_t block) {
-    const std::int64_t from = (block - 1) * kBlock;
-    model::circles_at_one_phase(lanes_, inner.data() + from, std::min(kBlock, n - from), RJ, cosines_.data(), nQ,
-                                coefficient.data() + from);
+  // The blocks are shared out over the threads; the sum is taken afterwards in index order, so
+  // the result does not depend on how many threads formed the coefficients.
+  model::RowScheduler(static_cast<std::int64_t>(blocks.size()), threads).run([&](int, std::int64_t b) {
+    const Block& block = blocks[static_cast<std::size_t>(b - 1)];
+    const std::int32_t count = charges_[static_cast<std::size_t>(block.from)];
+    double* out = coefficient.data() + block.from;
+    model::circles_at_one_phase(lanes_, inner.data() + block.from, block.n, RJ, cosines_.at(count).data(), count,
+                                out);
+    for (std::int64_t i = 0; i < block.n; ++i) out[i] = out[i] * relative_[static_cast<std::size_t>(block.from + i)];
     return true;
   });
   double As = 0.0;
   for (const double A : coefficient) As = As + A;
-  return As + own_;
+  return As + own(J);
 }
 
 }  // namespace ringmodel

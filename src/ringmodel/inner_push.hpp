@@ -5,31 +5,39 @@
 // hardest: radii found bound this way do not rely on the charges of neighbouring circles
 // sitting between each other, which circles turning at different rates do not keep up. The
 // coefficients are the model's own (its lanes and its way of spreading work over threads), in
-// the same order: for the outermost circle of a run with every start phase 0 the sum is the
-// model's own, bit for bit.
+// the same order, each circle's times its relative charge: for the outermost circle of a model
+// with every start phase 0 the sum is the model's own row, bit for bit.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "model/coefficient_lanes.hpp"
+#include "model/state.hpp"
 
 namespace ringmodel {
 
 class InnerPush {
  public:
-  // nQ charges on every circle; `threads` share the circles of one sum (0: the machine's cores),
-  // each taking them in `lanes`.
-  InnerPush(std::int32_t nQ, int threads = 0, model::Lanes lanes = model::Lanes::Auto);
+  // The circles of `s` (counts nQC, charges qCC, phases spread from start phase 0 on every
+  // circle, as model::ring_state leaves them); `threads` share the circles of one sum (0: the
+  // machine's cores), each taking them in `lanes`.
+  explicit InnerPush(const model::ModelState& s, int threads = 0, model::Lanes lanes = model::Lanes::Auto);
 
-  // A1(J,J): the push of the circle's own other charges (the first charge left out).
-  double own() const { return own_; }
+  // A1(J,J): the push of circle J's own other charges (the first charge left out), times its
+  // relative charge.
+  double own(std::int64_t J) const { return own_[static_cast<std::size_t>(J - 1)]; }
 
-  // As of a circle of radius RJ over the circles of `inner` (radii, innermost first, each below
-  // RJ) and itself: A1(J,I) for each inner circle in order, then A1(J,J), as a running sum.
-  double sum(const std::vector<double>& inner, double RJ) const;
+  // As of circle J at radius RJ over the circles 1 .. J - 1 at the radii `inner` (innermost
+  // first, each below RJ; at least J - 1 of them) and itself: A1(J,I) for each inner circle in
+  // order, then A1(J,J), as a running sum.
+  double sum(std::int64_t J, const std::vector<double>& inner, double RJ) const;
 
  private:
-  std::vector<double> cosines_;  // cos(phi(I,K) - phi(J,1)), K = 1 .. nQ
-  double own_ = 0.0;
+  // cos(phi(I,K) - phi(J,1)), K = 1 .. n, for the circles of n charges.
+  std::map<std::int32_t, std::vector<double>> cosines_;
+  std::vector<std::int32_t> charges_;  // nQC(I)
+  std::vector<double> relative_;       // qCC(I) / qC
+  std::vector<double> own_;
   int threads_ = 1;
   model::Lanes lanes_;
 };

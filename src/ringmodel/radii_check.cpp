@@ -5,14 +5,17 @@
 
 #include "model/coefficient_rows.hpp"
 #include "model/coefficients.hpp"
+#include "model/ring_average.hpp"
 
 namespace ringmodel {
 
-RadiiCheck::RadiiCheck(std::int32_t nC, std::int32_t nQ, StartPhases phases) : s_(radii_model(nC, nQ, phases)) {}
+RadiiCheck::RadiiCheck(const model::RingModel& m, bool averaged)
+    : s_(model::ring_balance_state(m)), averaged_(averaged) {}
 
 RadiiBalance RadiiCheck::weigh(const std::vector<double>& R) {
   for (std::size_t i = 0; i < R.size(); ++i) s_.R(static_cast<std::int64_t>(i) + 1) = R[i];
-  const std::optional<model::UnboundCircle> unbound = model::coefficients_and_periods(s_);
+  const std::optional<model::UnboundCircle> unbound =
+      averaged_ ? model::averaged_coefficients_and_periods(s_) : model::coefficients_and_periods(s_);
   RadiiBalance balance;
   const std::int64_t last = unbound ? unbound->J : s_.par.nC;
   // The net pull of each row, as the model forms it for its check.

@@ -1,16 +1,15 @@
 #pragma once
 // Radii weighed by the model's own coefficient code, as ringinit weighs them: the net pull
-// nZ - As of every circle, with every circle present.
-#include <cstdint>
+// qZ - As (nZ - As for ringinit) of every circle, with every circle present.
 #include <vector>
 
+#include "model/ring_model.hpp"
 #include "model/state.hpp"
-#include "ringmodel/radii_model.hpp"
 
 namespace ringmodel {
 
 struct RadiiBalance {
-  // nZ - As of circles 1 .. n, as far as the model went: up to the first circle that is not
+  // qZ - As of circles 1 .. n, as far as the model went: up to the first circle that is not
   // bound, which is then the last entry (its value zero or negative).
   std::vector<double> margin;
   bool bound = false;  // every circle has a positive net pull
@@ -18,13 +17,17 @@ struct RadiiBalance {
 
 class RadiiCheck {
  public:
-  RadiiCheck(std::int32_t nC, std::int32_t nQ, StartPhases phases);
+  // The circles of `m` at its start phases, balanced on the pull on the first charge of each
+  // as ringinit balances it, or with the other circles' push averaged over their relative
+  // phase (`averaged`).
+  RadiiCheck(const model::RingModel& m, bool averaged);
 
   // The balance of the circles at radii R (R[0] = R(1)), each used as given.
   RadiiBalance weigh(const std::vector<double>& R);
 
  private:
   model::ModelState s_;
+  bool averaged_ = false;
 };
 
 }  // namespace ringmodel

@@ -6,8 +6,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "formats/parameters.hpp"
+#include "model/coefficient_rows.hpp"
 #include "model/constants.hpp"
-#include "model/radii.hpp"
+#include "model/power.hpp"
 #include "ringmodel/inner_push.hpp"
 #include "ringmodel/radii_check.hpp"
 #include "ringmodel/radii_report.hpp"
@@ -57,22 +59,48 @@ std::optional<std::vector<double>> into_range(std::vector<double> R, double maxC
   return R;
 }
 
+// The circles of a request with every start phase 0, where the search weighs them.
+model::RingModel in_line(model::RingModel m) {
+  for (model::RingCircle& c : m.circles) c.start = 0.0;
+  return m;
+}
+
+// What circle J of a model can keep at most, however wide its gaps: the nucleus charge less the
+// charge of the circles inside it, as if they stood at the centre, less the push of its own
+// charges. The circle that keeps least, the outermost of equals.
+struct Limit {
+  std::int64_t J = 1;
+  double most = 0.0;
+};
+
+Limit tightest(const model::ModelState& s, const InnerPush& push) {
+  Limit limit{1, 0.0};
+  double inner = 0.0;
+  for (std::int64_t J = 1; J <= s.par.nC; ++J) {
+    const double most = (s.qZ - inner) - push.own(J);
+    if (J == 1 || most <= limit.most) limit = {J, most};
+    inner = inner + static_cast<double>(s.nQC(J)) * model::relative_charge(s, J);
+  }
+  return limit;
+}
+
 class Placer {
  public:
-  Placer(const RadiiRequest& request, const InnerPush& push) : request_(request), push_(push) {}
+  Placer(const RingRadiiRequest& request, const model::ModelState& s, const InnerPush& push)
+      : request_(request), s_(s), push_(push) {}
 
   // Circles 1 .. nC placed from the inside out, each at the smallest gap at which it is bound
   // by the circles inside it; nothing when a gap would take the radii out of range.
   std::optional<Gaps> place(std::int32_t nC, const ProgressFn& progress) const {
-    const std::int32_t nZ = nC * request_.charges;
-    const double pull = static_cast<double>(nZ);
     Gaps g;
-    g.first = model::first_radius(nZ, model::self_repulsion(request_.charges, model::kPi));
+    // Where circle 1 alone turns in tRef about the nucleus: (qZ - S)^third of its own charges.
+    const double alone = s_.qZ - s_.S * model::relative_charge(s_, 1);
+    g.first = model::cube_root_power(alone > 0.0 ? alone : (s_.qZ - push_.own(1)));
     g.gap.assign(static_cast<std::size_t>(nC), 0.0);
     std::vector<double> inner{g.first};
     double guess = 1.0, previous = 1.0;
     for (std::int32_t J = 2; J <= nC; ++J) {
-      const std::optional<double> gap = smallest_gap(pull, inner, guess, g.first);
+      const std::optional<double> gap = smallest_gap(J, inner, guess, g.first);
       if (!gap) return std::nullopt;
       g.gap[static_cast<std::size_t>(J - 1)] = *gap;
       inner.push_back(inner.back() * (1.0 + *gap));
@@ -85,17 +113,17 @@ class Placer {
   }
 
  private:
-  // nZ - As of a circle at radius RJ over the circles `inner` and itself, less the margin.
-  double excess(double pull, const std::vector<double>& inner, double RJ) const {
-    return (pull - push_.sum(inner, RJ)) - request_.margin;
+  // qZ - As of circle J at radius RJ over the circles `inner` and itself, less the margin.
+  double excess(std::int32_t J, const std::vector<double>& inner, double RJ) const {
+    return model::net_pull(s_.qZ, push_.sum(J, inner, RJ)) - request_.margin;
   }
 
-  // The smallest gap g above the outermost circle of `inner` at which a new circle is bound
-  // with the margin (to within kGapTolerance of g), starting from the gap `guess`.
-  std::optional<double> smallest_gap(double pull, const std::vector<double>& inner, double guess,
+  // The smallest gap g above the outermost circle of `inner` at which circle J is bound with
+  // the margin (to within kGapTolerance of g), starting from the gap `guess`.
+  std::optional<double> smallest_gap(std::int32_t J, const std::vector<double>& inner, double guess,
                                      double first) const {
     const double RI = inner.back();
-    const auto at = [&](double g) { return excess(pull, inner, RI * (1.0 + g)); };
+    const auto at = [&](double g) { return excess(J, inner, RI * (1.0 + g)); };
     const auto fits = [&](double g) { return span_fits(RI * (1.0 + g) / first, request_.maxCube); };
     // A bracket: the circle is bound at hi and not at lo. The push of the circles inside only
     // grows as the gap shrinks (NaN, at a gap too small to tell the radii apart, is unbound).
@@ -152,17 +180,24 @@ class Placer {
     return hi;
   }
 
-  const RadiiRequest& request_;
+  const RingRadiiRequest& request_;
+  const model::ModelState& s_;
   const InnerPush& push_;
 };
 
 // nQ - A1(J,J) for circles of q charges: the most net pull the outermost circle can keep.
-double own_margin(std::int32_t q) { return static_cast<double>(q) - InnerPush(q, 1).own(); }
+double own_margin(std::int32_t q) {
+  const model::ModelState one = radii_model(1, q, StartPhases::zero);
+  return static_cast<double>(q) - InnerPush(one, 1).own(1);
+}
 
-NoRadii too_many_charges(const RadiiRequest& request, double own) {
+NoRadii too_many_charges(const RingRadiiRequest& request, const model::ModelState& s, const Limit& limit) {
   NoRadii no;
   no.reason = NoRadii::Reason::charges;
-  no.ownMargin = own;
+  no.circle = static_cast<std::int32_t>(limit.J);
+  no.ownMargin = limit.most;
+  no.leastNucleus = s.qZ + (request.margin - limit.most);
+  if (!ringinit_circles(request.model)) return no;
   for (std::int32_t q = 1; q <= kMostCharges; ++q) {
     if (own_margin(q) > request.margin) {
       if (no.smallestCharges == 0) no.smallestCharges = q;
@@ -172,12 +207,28 @@ NoRadii too_many_charges(const RadiiRequest& request, double own) {
   return no;
 }
 
+// The first `k` circles of the model; ringinit's circles about a nucleus of their charge, the
+// others about the nucleus as it is.
+model::RingModel first_circles(const model::RingModel& m, std::int32_t k) {
+  model::RingModel first = m;
+  first.circles.resize(static_cast<std::size_t>(k));
+  if (ringinit_circles(m)) first.nucleus.charge = static_cast<double>(model::circle_charges(first));
+  return first;
+}
+
+// Whether the gaps of the circles of `m`, placed, fit in range.
+bool placed(const RingRadiiRequest& request, const model::RingModel& m) {
+  const model::ModelState s = model::ring_balance_state(in_line(m));
+  const InnerPush push(s, request.threads);
+  return Placer(request, s, push).place(static_cast<std::int32_t>(m.circles.size()), {}).has_value();
+}
+
 // The largest count of circles below nC whose gaps fit in range; one circle always does.
-NoRadii too_many_circles(const RadiiRequest& request, const Placer& placer, const ProgressFn& progress) {
-  std::int32_t fits = 1, fails = request.circles, tried = 0;
+NoRadii too_many_circles(const RingRadiiRequest& request, const ProgressFn& progress) {
+  std::int32_t fits = 1, fails = static_cast<std::int32_t>(request.model.circles.size()), tried = 0;
   while (fails - fits > 1) {
     const std::int32_t mid = fits + (fails - fits) / 2;
-    if (placer.place(mid, {})) {
+    if (placed(request, first_circles(request.model, mid))) {
       fits = mid;
     } else {
       fails = mid;
@@ -202,8 +253,8 @@ std::vector<double> as_read_back(std::vector<double> R) {
 
 // The placed radii moved into range, read back as from the file and weighed with every circle
 // present by the model; a circle short of the margin gets wider gaps, and all is weighed again.
-RadiiOutcome checked(const RadiiRequest& request, Gaps gaps, double own, const ProgressFn& progress) {
-  RadiiCheck check(request.circles, request.charges, request.phases);
+RadiiOutcome checked(const RingRadiiRequest& request, Gaps gaps, double own, const ProgressFn& progress) {
+  RadiiCheck check(request.model, request.averaged);
   NoRadii no;
   no.reason = NoRadii::Reason::unchecked;
   no.ownMargin = own;
@@ -242,41 +293,93 @@ RadiiOutcome checked(const RadiiRequest& request, Gaps gaps, double own, const P
 
 }  // namespace
 
+RingRadiiRequest ring_request(const RadiiRequest& request) {
+  RingRadiiRequest r;
+  model::RingModel& m = r.model;
+  m.par = formats::default_parameters();
+  m.par.nC = request.circles;
+  m.par.nQ = request.charges;
+  m.par.nA = 2 * request.circles * request.charges;
+  m.par.iRad = 1;
+  m.par.iPhs = request.phases == StartPhases::zero ? 1 : 0;
+  model::RingCircle c;
+  c.charges = request.charges;
+  c.charge = model::kCircleCharge;
+  c.mass = m.par.mE;
+  m.circles.assign(static_cast<std::size_t>(request.circles), c);
+  const double nZ = static_cast<double>(request.circles) * request.charges;
+  m.nucleus = {nZ, model::nucleus_mass(nZ, static_cast<double>(m.par.nA) - nZ, m.par.mP, m.par.mN),
+               model::nucleus_radius(static_cast<double>(m.par.nA))};
+  r.margin = request.margin;
+  r.maxCube = request.maxCube;
+  r.threads = request.threads;
+  return r;
+}
+
+bool ringinit_circles(const model::RingModel& m) {
+  for (const model::RingCircle& c : m.circles) {
+    if (c.charges != m.circles.front().charges || c.charge != model::kCircleCharge) return false;
+  }
+  return m.nucleus.charge == static_cast<double>(model::circle_charges(m));
+}
+
+std::string ring_radii_refusal(const model::RingModel& m) {
+  if (m.circles.empty()) return "the model has no circle";
+  if (m.circles.size() > static_cast<std::size_t>(kMostCircles)) {
+    return "the radii are designed for at most " + std::to_string(kMostCircles) + " circles";
+  }
+  for (std::size_t i = 0; i < m.circles.size(); ++i) {
+    const model::RingCircle& c = m.circles[i];
+    const std::string circle = "circle " + std::to_string(i + 1);
+    if (c.charges < 1 || c.charges > kMostCharges) {
+      return circle + " holds " + std::to_string(c.charges) + " charges; the radii are designed for circles of 1 to " +
+             std::to_string(kMostCharges);
+    }
+    if (!(std::isfinite(c.charge) && c.charge < 0.0)) {
+      return circle + " holds charges of positive sign; the radii are designed for circles of negative charges, "
+             "which the nucleus holds";
+    }
+  }
+  if (!(std::isfinite(m.nucleus.charge) && m.nucleus.charge > 0.0)) {
+    return "the radii are designed for a nucleus of positive charge";
+  }
+  return {};
+}
+
+RadiiOutcome design_ring_radii(const RingRadiiRequest& request, const ProgressFn& progress) {
+  if (!ring_radii_refusal(request.model).empty() || !(request.margin > 0.0) || !std::isfinite(request.margin) ||
+      !(request.maxCube > 8.0)) {
+    throw std::invalid_argument("design_ring_radii: request out of range");
+  }
+  const auto nC = static_cast<std::int32_t>(request.model.circles.size());
+  const model::ModelState s = model::ring_balance_state(in_line(request.model));
+  const InnerPush push(s, request.threads);
+  const Limit limit = tightest(s, push);
+  if (!(limit.most > request.margin)) return too_many_charges(request, s, limit);
+
+  const Placer placer(request, s, push);
+  std::optional<Gaps> gaps = placer.place(nC, progress);
+  if (!gaps) return too_many_circles(request, progress);
+  return checked(request, std::move(*gaps), limit.most, progress);
+}
+
 RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progress) {
   const std::int32_t nC = request.circles, nQ = request.charges;
   if (nC < 1 || nC > kMostCircles || nQ < 1 || nQ > kMostCharges || !(request.margin > 0.0) ||
       !std::isfinite(request.margin) || !(request.maxCube > 8.0)) {
     throw std::invalid_argument("design_radii: request out of range");
   }
-  const InnerPush push(nQ, request.threads);
-  const double own = static_cast<double>(nQ) - push.own();
-  if (!(own > request.margin)) return too_many_charges(request, own);
-
-  const Placer placer(request, push);
-  std::optional<Gaps> gaps = placer.place(nC, progress);
-  if (!gaps) return too_many_circles(request, placer, progress);
-  return checked(request, std::move(*gaps), own, progress);
+  return design_ring_radii(ring_request(request), progress);
 }
 
-ModelRadii design_model_radii(const model::RingModel& m, double margin) {
-  RadiiRequest request;
-  request.circles = static_cast<std::int32_t>(m.circles.size());
-  request.charges = m.circles.empty() ? 1 : m.circles.front().charges;
+ModelRadii design_model_radii(const model::RingModel& m, double margin, bool averaged) {
+  const std::string refusal = ring_radii_refusal(m);
+  if (!refusal.empty()) return refusal;
+  RingRadiiRequest request;
+  request.model = m;
   request.margin = margin;
-  request.phases = m.par.iPhs == 1 ? StartPhases::zero : StartPhases::alternate;
-  for (const model::RingCircle& c : m.circles) {
-    if (c.charges != request.charges || c.charge != model::kCircleCharge) {
-      return std::string("the radii are designed for circles of one count of charges of -1 each");
-    }
-  }
-  if (m.nucleus.charge != static_cast<double>(request.circles) * request.charges) {
-    return std::string("the radii are designed for a nucleus of the charge of its circles");
-  }
-  if (request.circles > kMostCircles || request.charges > kMostCharges) {
-    return std::string("the radii are designed for at most ") + std::to_string(kMostCircles) + " circles of " +
-           std::to_string(kMostCharges) + " charges";
-  }
-  const RadiiOutcome outcome = design_radii(request);
+  request.averaged = averaged;
+  const RadiiOutcome outcome = design_ring_radii(request);
   if (const auto* no = std::get_if<NoRadii>(&outcome)) {
     std::string message = no_radii_message(request, *no);
     while (!message.empty() && message.back() == '\n') message.pop_back();

@@ -1,11 +1,13 @@
 #pragma once
-// Design of circle radii that ringinit can bind: R(1) < R(2) < ... < R(nC), in units of R0,
-// such that every circle J keeps a net pull nZ - As of at least a given margin, with the gaps
-// between neighbouring circles as small as the search finds them. Pure computation: no
-// printing and no files.
+// Design of circle radii that the model can bind: R(1) < R(2) < ... < R(nC), in units of R0,
+// such that every circle J keeps a net pull qZ - As (nZ - As for ringinit) of at least a given
+// margin, with the gaps between neighbouring circles as small as the search finds them. The
+// circles are those of a ring model: each of its own count, charge and mass, about a nucleus
+// of any charge; ringinit's circles of nQ electrons about a nucleus of their charge are one
+// such model. Pure computation: no printing and no files.
 //
 // How the radii are found. Every coefficient depends on the radii only through their ratios,
-// so circle 1 is put where ringinit's computed radii put it, (nZ - S)^third, and each further
+// so circle 1 is put where ringinit's computed radii put it, (qZ - S)^third, and each further
 // circle J is placed, from the inside out, at the smallest ratio R(J) / R(J-1) at which it is
 // bound with the margin by the circles inside it and its own charges. Three facts make this
 // work:
@@ -21,9 +23,15 @@
 //    circle present by the model's own coefficient code, with the start phases asked for and
 //    the radii as the radii file will give them back, and a circle short of the margin gets
 //    wider gaps on both sides until every circle passes;
-//  - the outermost circle keeps only its own share nQ of the nucleus against the push of its
-//    own charges (the self-repulsion sum S of nQ charges), so no radii bind circles of more
-//    than about 472 charges; and the gaps may not grow beyond what a double can hold as R^3.
+//  - however wide its gaps, circle J keeps at most the nucleus charge less the charge of the
+//    circles inside it (which then push as if at the centre) against the push of its own
+//    charges; for circles of nQ charges about a nucleus of their charge the outermost keeps
+//    only its own share nQ against the self-repulsion sum S of nQ charges, so no radii bind
+//    circles of more than about 472 charges. And the gaps may not grow beyond what a double
+//    can hold as R^3.
+//
+// The circles must hold negative charges (electrons, or charges of their sign): the nucleus
+// holds them, and every circle pushes every other one.
 #include <cstdint>
 #include <functional>
 #include <variant>
@@ -46,10 +54,30 @@ struct RadiiRequest {
   int threads = 0;  // threads of the search (0: the machine's cores); the check takes the model's own
 };
 
+// The circles of a ring model to place: their counts, charges, masses and start phases (given,
+// or by the pattern of model.par.iPhs) about the model's nucleus; their radii are not read.
+struct RingRadiiRequest {
+  model::RingModel model;
+  double margin = 0.01;   // the least net pull qZ - As of every circle; positive
+  bool averaged = false;  // weigh the finished radii with the other circles' push averaged over
+                          // their relative phase (model/ring_average.hpp), not at the start phases
+  double maxCube = 0x1p1000;
+  int threads = 0;
+};
+
+// The ring model of ringinit's circles that `request` asks for: nC circles of nQ electrons
+// about a nucleus of nZ, the units of the bundled default example, the start phases of the
+// pattern asked for.
+RingRadiiRequest ring_request(const RadiiRequest& request);
+
+// Whether the circles of `m` are ringinit's: every circle of one count of electrons about a
+// nucleus of their charge.
+bool ringinit_circles(const model::RingModel& m);
+
 struct DesignedCircle {
   double R = 0.0;       // radius in R0, exactly as the radii file gives it back
   double ratio = 0.0;   // R(I) / R(I-1); 0 for circle 1
-  double margin = 0.0;  // nZ - As, as ringinit computes it for these radii
+  double margin = 0.0;  // qZ - As (nZ - As), as the model computes it for these radii
 };
 
 struct RadiiDesign {
@@ -60,14 +88,18 @@ struct RadiiDesign {
 // Why no radii bind, with the nearest request that does.
 struct NoRadii {
   enum class Reason {
-    charges,  // no circle of nQ charges keeps the margin: see smallestCharges, largestCharges
-    circles,  // the gaps of nC circles do not fit in the range of R^3: see largestCircles
+    charges,    // circle `circle` keeps the margin at no gap: see ownMargin, leastNucleus and,
+                // for ringinit's circles, smallestCharges and largestCharges
+    circles,    // the gaps of nC circles do not fit in the range of R^3: see largestCircles
     unchecked,  // the check kept finding a circle short of the margin (circle)
   };
   Reason reason = Reason::charges;
-  double ownMargin = 0.0;  // nQ - A1(J,J): the most the outermost circle can keep
+  // The most that circle `circle` can keep, however wide its gaps: qZ less the charge of the
+  // circles inside it, less A1(J,J) (nQ - A1(J,J) for the outermost of ringinit's circles).
+  double ownMargin = 0.0;
+  double leastNucleus = 0.0;  // the nucleus charge above which every circle could keep the margin
   std::int32_t smallestCharges = 0, largestCharges = 0;  // 0: no count of charges will do
-  std::int32_t largestCircles = 0;
+  std::int32_t largestCircles = 0;  // the first this many circles fit
   std::int32_t circle = 0;
 };
 
@@ -89,10 +121,18 @@ inline constexpr std::int32_t kMostCircles = 1000;
 // positive and finite, and maxCube above 8.
 RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progress = {});
 
-// Radii designed for the circles of a ring model with the least net pull `margin`, in R0 from
-// the innermost circle out, as the radii file would give them back; or why there are none, in
-// the words of `ringmodel radii`.
+// The same for the circles of a ring model: 1 .. kMostCircles circles of 1 .. kMostCharges
+// charges each, of negative finite charge; a positive finite nucleus charge. Throws
+// std::invalid_argument otherwise (ring_radii_refusal says why in words).
+RadiiOutcome design_ring_radii(const RingRadiiRequest& request, const ProgressFn& progress = {});
+
+// Why the designer does not take the circles of `m`, in words; empty when it does.
+std::string ring_radii_refusal(const model::RingModel& m);
+
+// Radii designed for the circles of a ring model with the least net pull `margin` (weighed
+// with the averaged balance when `averaged`), in R0 from the innermost circle out, as the
+// radii file would give them back; or why there are none, in the words of `ringmodel radii`.
 using ModelRadii = std::variant<std::vector<double>, std::string>;
-ModelRadii design_model_radii(const model::RingModel& m, double margin);
+ModelRadii design_model_radii(const model::RingModel& m, double margin, bool averaged = false);
 
 }  // namespace ringmodel

@@ -21,6 +21,11 @@ std::string count(std::int32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+std::string unchecked_message(const NoRadii& no) {
+  return "no radii found: circle " + std::to_string(no.circle) +
+         " stayed below the margin when every circle was weighed together, however far its gaps were widened.\n";
+}
+
 }  // namespace
 
 std::size_t smallest_margin(const RadiiDesign& design) {
@@ -33,11 +38,35 @@ std::size_t smallest_margin(const RadiiDesign& design) {
 
 std::string phases_name(StartPhases phases) { return phases == StartPhases::zero ? "zero" : "alternate"; }
 
+std::string phases_name(const model::RingModel& m) {
+  for (const model::RingCircle& c : m.circles) {
+    if (c.start) return "given";
+  }
+  return phases_name(m.par.iPhs == 1 ? StartPhases::zero : StartPhases::alternate);
+}
+
+std::string circles_text(const model::RingModel& m) {
+  const auto nC = static_cast<std::int32_t>(m.circles.size());
+  bool same = true;
+  for (const model::RingCircle& c : m.circles) same = same && c.charges == m.circles.front().charges;
+  if (same) return count(nC, "circle", "circles") + " of " + count(m.circles.front().charges, "charge", "charges");
+  std::string counts;
+  for (const model::RingCircle& c : m.circles) counts += (counts.empty() ? "" : ", ") + std::to_string(c.charges);
+  return count(nC, "circle", "circles") + " of " + counts + " charges";
+}
+
 std::string radii_table(const RadiiRequest& request, const RadiiDesign& design) {
-  std::string out = count(request.circles, "circle", "circles") + " of " + count(request.charges, "charge", "charges") +
-                    ", start phases " + phases_name(request.phases) + ", margin " + formatted("%g", request.margin) + "\n";
+  return radii_table(ring_request(request), design);
+}
+
+std::string radii_table(const RingRadiiRequest& request, const RadiiDesign& design) {
+  const bool ringinit = ringinit_circles(request.model);
+  std::string out = circles_text(request.model);
+  if (!ringinit) out += " about a nucleus of charge " + formatted("%.10g", request.model.nucleus.charge);
+  out += ", start phases " + phases_name(request.model) + ", margin " + formatted("%g", request.margin) + "\n";
+  const char* pull = ringinit ? "nZ - As" : "qZ - As";
   char line[160];
-  std::snprintf(line, sizeof line, "%6s  %-24s  %12s  %14s\n", "circle", "R(I)/R0", "R(I)/R(I-1)", "nZ - As");
+  std::snprintf(line, sizeof line, "%6s  %-24s  %12s  %14s\n", "circle", "R(I)/R0", "R(I)/R(I-1)", pull);
   out += line;
   for (std::size_t i = 0; i < design.circles.size(); ++i) {
     const DesignedCircle& c = design.circles[i];
@@ -47,7 +76,8 @@ std::string radii_table(const RadiiRequest& request, const RadiiDesign& design) 
     out += line;
   }
   const std::size_t j = smallest_margin(design);
-  out += "every circle bound: smallest nZ - As = " + formatted("%.6g", design.circles[j].margin) + " at circle " +
+  out += std::string("every circle bound: smallest ") + pull + " = " + formatted("%.6g", design.circles[j].margin) +
+         " at circle " +
          std::to_string(j + 1);
   if (design.circles.size() > 1) {
     out += ", R(" + std::to_string(design.circles.size()) + ")/R(1) = " +
@@ -85,8 +115,43 @@ std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
     case NoRadii::Reason::unchecked:
       break;
   }
-  return "no radii found: circle " + std::to_string(no.circle) +
-         " stayed below the margin when every circle was weighed together, however far its gaps were widened.\n";
+  return unchecked_message(no);
+}
+
+std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no) {
+  const model::RingModel& m = request.model;
+  if (ringinit_circles(m)) {
+    RadiiRequest r;
+    r.circles = static_cast<std::int32_t>(m.circles.size());
+    r.charges = m.circles.front().charges;
+    r.margin = request.margin;
+    r.phases = m.par.iPhs == 1 ? StartPhases::zero : StartPhases::alternate;
+    return no_radii_message(r, no);
+  }
+  const std::string margin = formatted("%g", request.margin);
+  switch (no.reason) {
+    case NoRadii::Reason::charges: {
+      const auto j = static_cast<std::size_t>(no.circle - 1);
+      double inside = 0.0;
+      for (std::size_t i = 0; i < j; ++i) inside += m.circles[i].charges * -m.circles[i].charge;
+      std::string out = "no radii bind circle " + std::to_string(no.circle) + " (" +
+                        count(m.circles[j].charges, "charge", "charges") + ") with qZ - As >= " + margin +
+                        ": however wide its gaps, it keeps at most " + formatted("%.6g", no.ownMargin) +
+                        ", the nucleus charge " + formatted("%.10g", m.nucleus.charge);
+      if (j > 0) out += " less the charge " + formatted("%.10g", inside) + " of the circles inside it";
+      out += ", against the outward push of its own charges.\nA nucleus of charge above " +
+             formatted("%.6g", no.leastNucleus) + " binds every circle (--nucleus-charge), and so do fewer charges on circle " +
+             std::to_string(no.circle) + ".\n";
+      return out;
+    }
+    case NoRadii::Reason::circles:
+      return "no radii bind these " + circles_text(m) + " with qZ - As >= " + margin +
+             ": their gaps would spread the radii further than R^3 and 1/R^3 can be held in a double.\n"
+             "The first " + count(no.largestCircles, "circle", "circles") + " fit.\n";
+    case NoRadii::Reason::unchecked:
+      break;
+  }
+  return unchecked_message(no);
 }
 
 }  // namespace ringmodel

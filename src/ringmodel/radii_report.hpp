@@ -17,12 +17,21 @@ inline constexpr const char* kBoundNote =
     "\"bound\" describes the start (t = 0); ringinspect --forecast, or ringmodel run --forecast, says how long "
     "the circles hold";
 
+// "alternate", "zero", or "given" for a model whose circles have start phases of their own.
+std::string phases_name(const model::RingModel& m);
+
+// The model's circles in words: "8 circles of 6 charges", "2 circles of 2, 8 charges".
+std::string circles_text(const model::RingModel& m);
+
 // One line per circle (number, radius as the file holds it, ratio to the circle inside it,
-// nZ - As), a line with the smallest margin and the span R(nC) / R(1), and kBoundNote.
+// nZ - As), a line with the smallest margin and the span R(nC) / R(1), and kBoundNote. For
+// circles that are not ringinit's, the nucleus charge in the first line and qZ - As.
 std::string radii_table(const RadiiRequest& request, const RadiiDesign& design);
+std::string radii_table(const RingRadiiRequest& request, const RadiiDesign& design);
 
 // Why no radii bind and what would, in a sentence or two ending with a line feed.
 std::string no_radii_message(const RadiiRequest& request, const NoRadii& no);
+std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no);
 
 // The index of the circle with the smallest margin.
 std::size_t smallest_margin(const RadiiDesign& design);

@@ -177,7 +177,7 @@ BuildRequest ion_of(const BuildRequest& request, const model::ModelState& built,
 std::variant<model::ModelState, NotBuilt> built_state(const BuildRequest& request, int& steps) {
   BuildRequest req = request;
   if (request.radii == RadiiRule::design) {
-    const ModelRadii design = design_model_radii(req.model, request.margin);
+    const ModelRadii design = design_model_radii(req.model, request.margin, request.balance == Balance::averaged);
     if (const auto* no = std::get_if<std::string>(&design)) {
       NotBuilt why;
       why.reason = NotBuilt::Reason::no_design;

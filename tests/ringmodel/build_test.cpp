@@ -14,6 +14,7 @@
 
 #include "e2e/snapshot_file.hpp"
 #include "ringmodel/companion.hpp"
+#include "ringmodel/ring_sums.hpp"
 
 namespace {
 
@@ -77,12 +78,7 @@ TEST(Build, TheSnapshotOfRingInitOnRandomModels) {
   }
 }
 
-// s_n = (1/4) sum csc(pi k / n): the push of a ring's other charges on one of them.
-long double screening(int n) {
-  long double s = 0.0L;
-  for (int k = 1; k < n; ++k) s += 0.25L / std::sin(3.141592653589793238462643383279L * k / n);
-  return s;
-}
+using ring_sums::screening;
 
 TEST(Build, ASingleRingTurnsAtBohrsRingCondition) {
   // In the snapshot's units (coupling 1) a ring of n charges of mass m and radius a about a

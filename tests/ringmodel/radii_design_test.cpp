@@ -1,6 +1,8 @@
 // The radii designer: its search sums the push of the inner circles exactly as the model does,
-// its designs pass the model's own reference evaluation with the margin, the outermost gap is
-// the smallest that holds, and what cannot be bound is refused with the nearest count that can.
+// its designs pass the model's own reference evaluation with the margin, and for circles of
+// their own counts and charges about any nucleus a net pull summed apart in long double; the
+// outermost gap is the smallest that holds, and what cannot be bound is refused with the
+// nearest count, or nucleus, that can.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +17,15 @@
 #include "model/coefficient_rows.hpp"
 #include "model/coefficients.hpp"
 #include "model/power.hpp"
+#include "model/ring_average.hpp"
+#include "model/ring_model.hpp"
 #include "ringmodel/inner_push.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_model.hpp"
+#include "ringmodel/radii_report.hpp"
 #include "ringmodel/radii_text.hpp"
 #include "recio/numtext.hpp"
+#include "ringmodel/ring_sums.hpp"
 
 namespace {
 
@@ -27,6 +33,13 @@ using ringmodel::NoRadii;
 using ringmodel::RadiiDesign;
 using ringmodel::RadiiRequest;
 using ringmodel::StartPhases;
+
+// A radius as ringinit reads it back from the radii file.
+double read_back(double R) {
+  double value = 0.0;
+  EXPECT_EQ(recio::parse_real_text(ringmodel::radius_text(R), 0, value), 0);
+  return value;
+}
 
 std::uint64_t bits(double x) {
   std::uint64_t b = 0;
@@ -62,28 +75,112 @@ std::vector<double> reference_margins(const std::vector<double>& written, std::i
   return margins;
 }
 
+// A ring model of circles of `counts` charges of `charge` each (-1: electrons) about a nucleus
+// of `Z`, in the units of the default example; no radii yet.
+model::RingModel ring(const std::vector<std::int32_t>& counts, double Z, StartPhases phases = StartPhases::alternate,
+                      const std::vector<double>& charges = {}) {
+  RadiiRequest r = request(1, 1, phases);
+  model::RingModel m = ringmodel::ring_request(r).model;
+  m.circles.clear();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    model::RingCircle c;
+    c.charges = counts[i];
+    c.charge = i < charges.size() ? charges[i] : -1.0;
+    c.mass = m.par.mE;
+    m.circles.push_back(c);
+  }
+  m.nucleus.charge = Z;
+  return m;
+}
+
+// qZ - As of every circle of `m` at the radii `R`: by the model's reference loop, or by its
+// balance averaged over the relative phases.
+std::vector<double> model_margins(model::RingModel m, const std::vector<double>& R, bool averaged) {
+  for (std::size_t i = 0; i < R.size(); ++i) m.circles[i].R = R[i];
+  model::ModelState s = model::ring_balance_state(m);
+  model::Evaluation reference;
+  reference.reference = true;
+  const std::optional<model::UnboundCircle> unbound =
+      averaged ? model::averaged_coefficients_and_periods(s) : model::coefficients_and_periods(s, reference);
+  std::vector<double> margins;
+  const std::int64_t last = unbound ? unbound->J : s.par.nC;
+  for (std::int64_t J = 1; J <= last; ++J) margins.push_back(model::net_pull(s, J));
+  return margins;
+}
+
+using Real = long double;
+using ring_sums::kPi;
+
+// The net pull on the first charge of circle j (from 0) of `m` at the radii R, summed apart from
+// the model: every charge placed in the plane by the rule of the start phases (a phase given,
+// else 0 for odd circles and, when they alternate, half the circle's spacing for even ones;
+// charge K at the start phase plus (K - 1) 2 pi / n), the push of each along the radius of the
+// charge pulled, in units of the pull of one elementary charge at the centre.
+Real net_pull_apart(const model::RingModel& m, const std::vector<double>& R, std::size_t j) {
+  const auto start = [&](std::size_t i) -> Real {
+    const model::RingCircle& c = m.circles[i];
+    if (c.start) return *c.start;
+    return m.par.iPhs != 1 && i % 2 == 1 ? kPi / c.charges : 0.0L;
+  };
+  const Real rJ = R[j], tx = rJ * std::cos(start(j)), ty = rJ * std::sin(start(j));
+  Real push = 0.0L;
+  for (std::size_t i = 0; i < m.circles.size(); ++i) {
+    const model::RingCircle& c = m.circles[i];
+    for (std::int32_t K = 0; K < c.charges; ++K) {
+      if (i == j && K == 0) continue;
+      const Real phi = start(i) + 2.0L * kPi * K / c.charges;
+      const Real dx = tx - R[i] * std::cos(phi), dy = ty - R[i] * std::sin(phi);
+      const Real d = std::sqrt(dx * dx + dy * dy);
+      push += -static_cast<Real>(c.charge) * (dx * tx + dy * ty) / rJ / (d * d * d) * rJ * rJ;
+    }
+  }
+  return m.nucleus.charge - push;
+}
+
+using ring_sums::screening;
+
 // The outermost circle has no circle outside it: the search's sum over the circles inside it is
-// then the model's whole row, and must have its bits, on one thread or several.
+// then the model's whole row, and must have its bits, on one thread or several; for circles of
+// one count of electrons and for circles of their own counts and charges alike.
 TEST(InnerPush, OutermostRowHasTheBitsOfTheModel) {
   struct Case {
-    std::int32_t nC, nQ;
+    std::vector<std::int32_t> counts;
+    std::vector<double> charges;
   };
-  for (const Case c : {Case{1, 1}, Case{3, 2}, Case{9, 7}, Case{12, 100}, Case{40, 1000}}) {
-    SCOPED_TRACE(std::to_string(c.nC) + " circles of " + std::to_string(c.nQ));
-    model::ModelState s = ringmodel::radii_model(c.nC, c.nQ, StartPhases::zero);
+  const std::vector<Case> cases = {
+      {{1}, {}},
+      {{2, 2, 2}, {}},
+      {std::vector<std::int32_t>(9, 7), {}},
+      {std::vector<std::int32_t>(12, 100), {}},
+      {std::vector<std::int32_t>(40, 1000), {}},
+      {{2, 8}, {}},
+      {{2, 8, 8, 18, 1}, {-1.0, -2.0, -1.0, -0.5, -3.0}},
+      {[] {  // runs of counts longer and shorter than a block of the threads
+         std::vector<std::int32_t> counts(70, 5);
+         counts.insert(counts.end(), 3, 9);
+         counts.insert(counts.end(), 80, 4);
+         return counts;
+       }(),
+       {}},
+  };
+  for (const Case& c : cases) {
+    const auto nC = static_cast<std::int64_t>(c.counts.size());
+    SCOPED_TRACE(std::to_string(nC) + " circles, the first of " + std::to_string(c.counts.front()));
+    model::RingModel m = ring(c.counts, 1000.0, StartPhases::zero, c.charges);
     std::vector<double> inner;
     double R = 0.7;
-    for (std::int32_t I = 1; I <= c.nC; ++I) {
-      s.R(I) = R;
-      if (I < c.nC) inner.push_back(R);
-      R = R * (1.0 + 0.37 / I);
+    for (std::int64_t I = 1; I <= nC; ++I) {
+      m.circles[static_cast<std::size_t>(I - 1)].R = R;
+      if (I < nC) inner.push_back(R);
+      R = R * (1.0 + 0.37 / static_cast<double>(I));
     }
-    std::vector<double> row(static_cast<std::size_t>(c.nC));
-    const double As = model::reference_row(s, c.nC, row.data());
+    const model::ModelState s = model::ring_balance_state(m);
+    std::vector<double> row(static_cast<std::size_t>(nC));
+    const double As = model::reference_row(s, nC, row.data());
     for (int threads : {1, 2, 3}) {
-      const ringmodel::InnerPush push(c.nQ, threads);
-      EXPECT_EQ(bits(push.sum(inner, s.R(c.nC))), bits(As)) << threads << " threads";
-      EXPECT_EQ(bits(push.own()), bits(row.back()));
+      const ringmodel::InnerPush push(s, threads);
+      EXPECT_EQ(bits(push.sum(nC, inner, s.R(nC))), bits(As)) << threads << " threads";
+      EXPECT_EQ(bits(push.own(nC)), bits(row.back()));
     }
   }
 }
@@ -210,6 +307,97 @@ TEST(RadiiDesign, CirclesBeyondTheRangeAreRefusedWithTheLargestCountThatFits) {
   }
   r.circles = no.largestCircles + 1;
   EXPECT_TRUE(std::holds_alternative<NoRadii>(ringmodel::design_radii(r)));
+}
+
+// Circles of their own counts and charges about a nucleus of any charge: every circle keeps the
+// margin in the model's reference evaluation (or its averaged balance, when the design is
+// weighed by it) and, summed apart, at the start phases the run will use.
+TEST(RingRadiiDesign, EveryCircleOfItsOwnKeepsTheMargin) {
+  struct Case {
+    std::vector<std::int32_t> counts;
+    double Z;
+    StartPhases phases;
+    std::vector<double> charges;
+    double margin;
+    bool averaged;
+  };
+  const std::vector<Case> cases = {
+      {{2, 8}, 10.0, StartPhases::alternate, {}, 0.01, false},   // neon-like
+      {{2, 8}, 10.0, StartPhases::zero, {}, 0.01, true},         // the same, weighed averaged
+      {{2, 1}, 3.0, StartPhases::alternate, {}, 0.01, false},    // lithium
+      {{8, 2}, 10.0, StartPhases::alternate, {}, 0.01, false},   // the larger count inside
+      {{6, 6}, 24.0, StartPhases::alternate, {}, 0.01, false},   // an ion
+      {{1, 3, 5, 7, 9}, 30.0, StartPhases::zero, {}, 0.5, false},
+      {{4, 4, 4}, 20.0, StartPhases::alternate, {-1.0, -2.0, -1.0}, 0.01, false},
+      {{2, 8, 18, 32}, 60.0, StartPhases::alternate, {}, 0.01, false},
+  };
+  for (const Case& c : cases) {
+    ringmodel::RingRadiiRequest r;
+    r.model = ring(c.counts, c.Z, c.phases, c.charges);
+    r.margin = c.margin;
+    r.averaged = c.averaged;
+    SCOPED_TRACE(ringmodel::circles_text(r.model) + " about " + std::to_string(c.Z));
+    const ringmodel::RadiiOutcome outcome = ringmodel::design_ring_radii(r);
+    ASSERT_TRUE(std::holds_alternative<RadiiDesign>(outcome)) << ringmodel::no_radii_message(r, std::get<NoRadii>(outcome));
+    const RadiiDesign& design = std::get<RadiiDesign>(outcome);
+    ASSERT_EQ(design.circles.size(), c.counts.size());
+    std::vector<double> R;
+    for (const auto& circle : design.circles) R.push_back(circle.R);
+    for (std::size_t i = 0; i < R.size(); ++i) {
+      EXPECT_EQ(read_back(R[i]), R[i]) << "circle " << i + 1;
+      if (i > 0) {
+        EXPECT_GT(R[i], R[i - 1]) << "circle " << i + 1;
+      }
+    }
+    const std::vector<double> margins = model_margins(r.model, R, c.averaged);
+    ASSERT_EQ(margins.size(), R.size());
+    for (std::size_t i = 0; i < R.size(); ++i) {
+      EXPECT_EQ(bits(margins[i]), bits(design.circles[i].margin)) << "circle " << i + 1;
+      EXPECT_GE(margins[i], c.margin) << "circle " << i + 1;
+      if (!c.averaged) {
+        EXPECT_GT(static_cast<double>(net_pull_apart(r.model, R, i)), c.margin * (1.0 - 1e-9)) << "circle " << i + 1;
+      }
+    }
+  }
+}
+
+// A circle that no gap lets keep the margin is named with what it keeps, the nucleus charge less
+// the charge inside it less its own push s_n, and the nucleus above which every circle would:
+// a nucleus a little above binds, a little below does not.
+TEST(RingRadiiDesign, ACircleTheNucleusCannotHoldIsNamedWithTheNucleusThatWould) {
+  struct Case {
+    std::vector<std::int32_t> counts;
+    double Z;
+    std::int32_t circle;
+    Real keeps;  // at most, however wide the gaps
+  };
+  const Case cases[] = {
+      {{2, 8}, 4.0, 2, 4.0L - 2.0L - screening(8)},
+      {{8, 2}, 8.0, 2, 8.0L - 8.0L - screening(2)},
+      {{3, 3, 3}, 6.5, 3, 6.5L - 6.0L - screening(3)},
+      {{12}, 3.0, 1, 3.0L - screening(12)},
+  };
+  for (const Case& c : cases) {
+    ringmodel::RingRadiiRequest r;
+    r.model = ring(c.counts, c.Z);
+    SCOPED_TRACE(ringmodel::circles_text(r.model) + " about " + std::to_string(c.Z));
+    const ringmodel::RadiiOutcome outcome = ringmodel::design_ring_radii(r);
+    ASSERT_TRUE(std::holds_alternative<NoRadii>(outcome));
+    const NoRadii& no = std::get<NoRadii>(outcome);
+    EXPECT_EQ(no.reason, NoRadii::Reason::charges);
+    EXPECT_EQ(no.circle, c.circle);
+    EXPECT_NEAR(no.ownMargin, static_cast<double>(c.keeps), 1e-12);
+    const double least = c.Z + r.margin - static_cast<double>(c.keeps);
+    EXPECT_NEAR(no.leastNucleus, least, 1e-12);
+    EXPECT_EQ(no.smallestCharges, 0);
+    const std::string message = ringmodel::no_radii_message(r, no);
+    EXPECT_NE(message.find("circle " + std::to_string(c.circle)), std::string::npos) << message;
+
+    r.model.nucleus.charge = least - 1e-6;
+    EXPECT_TRUE(std::holds_alternative<NoRadii>(ringmodel::design_ring_radii(r)));
+    r.model.nucleus.charge = least + 0.5;
+    EXPECT_TRUE(std::holds_alternative<RadiiDesign>(ringmodel::design_ring_radii(r)));
+  }
 }
 
 }  // namespace
