@@ -21,17 +21,6 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& message) { throw cli::Error(cli::Failure::usage, message); }
 
-std::vector<std::string> split(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', from);
-    parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) return parts;
-    from = comma + 1;
-  }
-}
-
 // A list of reals ("1.5,4"), or nothing when the text is not one (a file name).
 std::optional<std::vector<double>> real_list(const std::string& text) {
   std::vector<double> values;
@@ -76,6 +65,17 @@ std::vector<std::int32_t> counts_of(const ModelOptions& o) {
 }
 
 }  // namespace
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) return parts;
+    from = comma + 1;
+  }
+}
 
 void check_radii(const std::vector<double>& R, const std::string& source) {
   for (std::size_t i = 0; i < R.size(); ++i) {

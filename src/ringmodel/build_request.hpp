@@ -23,6 +23,9 @@ struct BuiltRequest {
   std::vector<std::string> notes;  // what the options changed beyond what they name
 };
 
+// The parts of a list separated by commas ("2,8"); one part when there is no comma.
+std::vector<std::string> split(const std::string& text);
+
 // Throws cli::Error (usage) naming the option and value, or the circle, of what is wrong.
 BuiltRequest request_of(const CommandLineModel& line);
 

@@ -25,8 +25,7 @@ struct Block {
 
 }  // namespace
 
-InnerPush::InnerPush(const model::ModelState& s, int threads, model::Lanes lanes)
-    : lanes_(model::lanes_in_use(lanes)) {
+InnerPush::InnerPush(const model::ModelState& s, int threads, model::Lanes lanes) : lanes_(model::lanes_in_use(lanes)) {
   for (std::int64_t I = 1; I <= s.par.nC; ++I) {
     const std::int32_t n = s.nQC(I);
     charges_.push_back(n);
@@ -66,8 +65,7 @@ double InnerPush::sum(std::int64_t J, const std::vector<double>& inner, double R
     const Block& block = blocks[static_cast<std::size_t>(b - 1)];
     const std::int32_t count = charges_[static_cast<std::size_t>(block.from)];
     double* out = coefficient.data() + block.from;
-    model::circles_at_one_phase(lanes_, inner.data() + block.from, block.n, RJ, cosines_.at(count).data(), count,
-                                out);
+    model::circles_at_one_phase(lanes_, inner.data() + block.from, block.n, RJ, cosines_.at(count).data(), count, out);
     for (std::int64_t i = 0; i < block.n; ++i) out[i] = out[i] * relative_[static_cast<std::size_t>(block.from + i)];
     return true;
   });

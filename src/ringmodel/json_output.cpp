@@ -68,11 +68,19 @@ std::string check_json(const CheckReport& r) {
   return out.dump(2);
 }
 
-std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome, const std::string& output) {
-  json out = {{"circles", request.circles},
-              {"charges", request.charges},
+std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outcome, const std::string& output) {
+  const model::RingModel& m = request.model;
+  json charges = json::array();
+  bool same = true;
+  for (const model::RingCircle& c : m.circles) {
+    charges.push_back(c.charges);
+    same = same && c.charges == m.circles.front().charges;
+  }
+  json out = {{"circles", m.circles.size()},
+              {"charges", same ? json(m.circles.front().charges) : charges},
+              {"nucleusCharge", m.nucleus.charge},
               {"margin", request.margin},
-              {"phases", phases_name(request.phases)}};
+              {"phases", phases_name(m)}};
   if (const auto* design = std::get_if<RadiiDesign>(&outcome)) {
     out["bound"] = true;
     json circles = json::array();
@@ -93,7 +101,9 @@ std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome,
     switch (no.reason) {
       case NoRadii::Reason::charges:
         out["reason"] = "charges";
+        out["circle"] = no.circle;
         out["ownMargin"] = no.ownMargin;
+        out["leastNucleus"] = no.leastNucleus;
         out["smallestCharges"] = no.smallestCharges;
         out["largestCharges"] = no.largestCharges;
         break;

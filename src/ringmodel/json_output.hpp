@@ -13,8 +13,9 @@ namespace ringmodel {
 std::string check_json(const CheckReport& report);
 
 // The request and either the circles (with "bound": true) or the reason (with "bound": false);
-// `output`, when not empty, is the radii file written.
-std::string radii_json(const RadiiRequest& request, const RadiiOutcome& outcome, const std::string& output = {});
+// `output`, when not empty, is the radii file written. `charges` is the count of every circle,
+// or a list of them when they differ.
+std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outcome, const std::string& output = {});
 
 // The model built and written to `snapshot`: its circles with their figures in physical units,
 // and its energies (null where they were not formed).

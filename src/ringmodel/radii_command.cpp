@@ -2,6 +2,10 @@
 //
 //   ringmodel radii --circles N --charges Q [--margin M] [--phases alternate|zero]
 //                   [-o FILE [--force]] [--json]
+//   ringmodel radii --charges 2,8 [--nucleus-charge Z] [...]
+//
+// With a count per circle, or a nucleus of another charge than its circles', the circles are
+// those of a ring model of ringmodel build, and the file is for its --radii.
 //
 // Without -o the radii file goes to standard output and the table of circles to standard
 // error; with -o the file is written there, whole or not at all (an existing file only with
@@ -15,7 +19,9 @@
 #include "cli/option_values.hpp"
 #include "cli/progress.hpp"
 #include "cli/whole_file.hpp"
+#include "model/ring_model.hpp"
 #include "model/state.hpp"
+#include "ringmodel/build_request.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/json_output.hpp"
@@ -28,7 +34,7 @@ namespace ringmodel {
 namespace {
 
 struct RadiiOptions {
-  std::string circles, charges, margin = "0.01", phases = "alternate";
+  std::string circles, charges, nucleus_charge, margin = "0.01", phases = "alternate";
   std::string output;
   bool force = false;
   bool json = false;
@@ -47,22 +53,38 @@ std::string progress_note(const DesignProgress& p) {
                      : "ringmodel radii: checking again after widening gaps (" + std::to_string(p.done) + ")";
 }
 
-RadiiRequest request_of(const RadiiOptions& o) {
+RingRadiiRequest request_of(const RadiiOptions& o) {
   RadiiRequest request;
-  if (o.charges.find(',') != std::string::npos) {
-    throw cli::Error(cli::Failure::usage,
-                     "--charges " + o.charges +
-                         ": the radii are designed for circles of one count about a nucleus of their charge; for "
-                         "circles of their own counts give ringmodel build Bohr's radii (--radii bohr) or a list of "
-                         "radii (--radii 0.5,2)");
+  const std::vector<std::string> counts = split(o.charges);
+  if (counts.size() > 1 && !o.circles.empty() &&
+      cli::integer_value("--circles", o.circles, 1, kMostCircles) != static_cast<std::int32_t>(counts.size())) {
+    throw cli::Error(cli::Failure::usage, "--circles " + o.circles + " --charges " + o.charges + ": " +
+                                              std::to_string(counts.size()) + " counts for " + o.circles +
+                                              " circles; give one count for every circle, or leave --circles out");
   }
-  request.circles = cli::integer_value("--circles", o.circles, 1, kMostCircles);
-  request.charges = cli::integer_value("--charges", o.charges, 1, kMostCharges);
+  if (counts.size() == 1 && o.circles.empty()) {
+    throw cli::Error(cli::Failure::usage, "--circles is needed with one count of charges for every circle");
+  }
+  if (counts.size() > static_cast<std::size_t>(kMostCircles)) {
+    throw cli::Error(cli::Failure::usage,
+                     "--charges " + o.charges + ": more than " + std::to_string(kMostCircles) + " circles");
+  }
+  request.circles = counts.size() == 1 ? cli::integer_value("--circles", o.circles, 1, kMostCircles)
+                                       : static_cast<std::int32_t>(counts.size());
+  request.charges = cli::integer_value("--charges", counts.front(), 1, kMostCharges);
   // The check nZ - As > 0 is strict, and a margin of 0 would pass circles at the very edge of
   // binding: the margin must be positive.
   request.margin = cli::positive_value("--margin", o.margin);
   request.phases = o.phases == "zero" ? StartPhases::zero : StartPhases::alternate;
-  return request;
+  RingRadiiRequest ring = ring_request(request);
+  if (counts.size() > 1) {
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      ring.model.circles[i].charges = cli::integer_value("--charges", counts[i], 1, kMostCharges);
+    }
+  }
+  ring.model.nucleus.charge = o.nucleus_charge.empty() ? static_cast<double>(model::circle_charges(ring.model))
+                                                       : cli::positive_value("--nucleus-charge", o.nucleus_charge);
+  return ring;
 }
 
 [[noreturn]] void exists(const std::string& path) {
@@ -70,7 +92,7 @@ RadiiRequest request_of(const RadiiOptions& o) {
 }
 
 int run_radii(const RadiiOptions& options) {
-  const RadiiRequest request = request_of(options);
+  const RingRadiiRequest request = request_of(options);
   if (options.json && options.output.empty()) {
     throw cli::Error(cli::Failure::usage, "--json puts the report on standard output: give the radii file a name with -o");
   }
@@ -82,7 +104,7 @@ int run_radii(const RadiiOptions& options) {
   RadiiOutcome outcome;
   {
     cli::Progress progress;
-    outcome = design_radii(request, [&progress](const DesignProgress& p) { progress.note(progress_note(p)); });
+    outcome = design_ring_radii(request, [&progress](const DesignProgress& p) { progress.note(progress_note(p)); });
   }
   if (const auto* no = std::get_if<NoRadii>(&outcome)) {
     std::string message = no_radii_message(request, *no);
@@ -114,7 +136,12 @@ int run_radii(const RadiiOptions& options) {
     std::cout << radii_table(request, design);
   }
   const std::string name = std::filesystem::path(options.output).filename().string();
-  if (name.size() > model::kNameWidth) {
+  if (!ringinit_circles(request.model)) {
+    std::cerr << "ringmodel radii: note: ringinit takes circles of one count about a nucleus of their charge; give "
+              << name << " to ringmodel build --charges " << options.charges
+              << (options.nucleus_charge.empty() ? "" : " --nucleus-charge " + options.nucleus_charge) << " --radii "
+              << name << "\n";
+  } else if (name.size() > model::kNameWidth) {
     std::cerr << "ringmodel radii: note: the parameter file holds names of at most " << model::kNameWidth
               << " characters; leave its radii file record blank and give " << name
               << " as ringinit's command-line argument, or choose a shorter name\n";
@@ -133,15 +160,19 @@ cli::Command radii_command() {
       "as a radii file (records \"I R(I)\"; use it with iRad = 1).";
   cmd.options = {
       {.names = "--circles",
-       .help = "number of circles nC, 1 to " + std::to_string(kMostCircles),
+       .help = "number of circles nC, 1 to " + std::to_string(kMostCircles) + " (with one count for every circle)",
        .placeholder = "N",
-       .text = &o->circles,
-       .required = true},
+       .text = &o->circles},
       {.names = "--charges",
-       .help = "number of charges on each circle nQ, 1 to " + std::to_string(kMostCharges),
+       .help = "number of charges on each circle nQ, 1 to " + std::to_string(kMostCharges) +
+               "; or a count per circle from the innermost out (2,8), for ringmodel build",
        .placeholder = "Q",
        .text = &o->charges,
        .required = true},
+      {.names = "--nucleus-charge",
+       .help = "the nucleus charge in elementary charges, for ringmodel build (default: the number of circle charges)",
+       .placeholder = "Z",
+       .text = &o->nucleus_charge},
       {.names = "--margin",
        .help = "least net pull nZ - As of every circle",
        .placeholder = "M",
@@ -162,9 +193,11 @@ cli::Command radii_command() {
   cmd.footer =
       "The file is written whole or not at all: a write that fails leaves no file, or the old one\n"
       "as it was.\n"
+      "With a count per circle (--charges 2,8) or --nucleus-charge, the radii are for the circles of\n"
+      "ringmodel build (--radii FILE), with the same balance of the first charge of every circle.\n"
       "Exit status: 0 the radii are designed, checked with ringinit's own coefficient code and\n"
-      "written; 2 no radii bind (said plainly, with the largest count that does), a bad option\n"
-      "value, an output file that exists or cannot be written.";
+      "written; 2 no radii bind (said plainly, with the largest count that does, or the nucleus\n"
+      "charge that would), a bad option value, an output file that exists or cannot be written.";
   cmd.run = [o](const std::vector<std::string>&) { return run_radii(*o); };
   return cmd;
 }

@@ -336,7 +336,8 @@ std::string ring_radii_refusal(const model::RingModel& m) {
              std::to_string(kMostCharges);
     }
     if (!(std::isfinite(c.charge) && c.charge < 0.0)) {
-      return circle + " holds charges of positive sign; the radii are designed for circles of negative charges, "
+      return circle +
+             " holds charges of positive sign; the radii are designed for circles of negative charges, "
              "which the nucleus holds";
     }
   }
@@ -382,7 +383,7 @@ ModelRadii design_model_radii(const model::RingModel& m, double margin, bool ave
   const RadiiOutcome outcome = design_ring_radii(request);
   if (const auto* no = std::get_if<NoRadii>(&outcome)) {
     std::string message = no_radii_message(request, *no);
-    while (!message.empty() && message.back() == '\n') message.pop_back();
+    while (!message.empty() && (message.back() == '\n' || message.back() == '.')) message.pop_back();
     return message;
   }
   std::vector<double> R;

@@ -99,7 +99,7 @@ struct NoRadii {
   double ownMargin = 0.0;
   double leastNucleus = 0.0;  // the nucleus charge above which every circle could keep the margin
   std::int32_t smallestCharges = 0, largestCharges = 0;  // 0: no count of charges will do
-  std::int32_t largestCircles = 0;  // the first this many circles fit
+  std::int32_t largestCircles = 0;                       // the first this many circles fit
   std::int32_t circle = 0;
 };
 

@@ -77,8 +77,7 @@ std::string radii_table(const RingRadiiRequest& request, const RadiiDesign& desi
   }
   const std::size_t j = smallest_margin(design);
   out += std::string("every circle bound: smallest ") + pull + " = " + formatted("%.6g", design.circles[j].margin) +
-         " at circle " +
-         std::to_string(j + 1);
+         " at circle " + std::to_string(j + 1);
   if (design.circles.size() > 1) {
     out += ", R(" + std::to_string(design.circles.size()) + ")/R(1) = " +
            formatted("%.6g", design.circles.back().R / design.circles.front().R);
@@ -140,14 +139,16 @@ std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no)
                         ", the nucleus charge " + formatted("%.10g", m.nucleus.charge);
       if (j > 0) out += " less the charge " + formatted("%.10g", inside) + " of the circles inside it";
       out += ", against the outward push of its own charges.\nA nucleus of charge above " +
-             formatted("%.6g", no.leastNucleus) + " binds every circle (--nucleus-charge), and so do fewer charges on circle " +
-             std::to_string(no.circle) + ".\n";
+             formatted("%.6g", no.leastNucleus) +
+             " binds every circle (--nucleus-charge), and so do fewer charges on circle " + std::to_string(no.circle) +
+             ".\n";
       return out;
     }
     case NoRadii::Reason::circles:
       return "no radii bind these " + circles_text(m) + " with qZ - As >= " + margin +
              ": their gaps would spread the radii further than R^3 and 1/R^3 can be held in a double.\n"
-             "The first " + count(no.largestCircles, "circle", "circles") + " fit.\n";
+             "The first " +
+             count(no.largestCircles, "circle", "circles") + " fit.\n";
     case NoRadii::Reason::unchecked:
       break;
   }

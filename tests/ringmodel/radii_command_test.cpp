@@ -77,6 +77,60 @@ TEST(RadiiCommand, ChargesNoRadiiCanBindAreRefusedWithTheLargestCountThatBinds) 
   EXPECT_EQ(report["largestCharges"], 472);
 }
 
+// Circles of their own counts, or about a nucleus of another charge: the radii file is for
+// ringmodel build, whose snapshot the inspector finds balanced (where the counts share their
+// symmetry, the other charges of each circle feel the pull of its first) with every circle
+// keeping the margin the report gives it.
+TEST(RadiiCommand, CirclesOfTheirOwnCountsTakeRadiiThatBuildBinds) {
+  struct Case {
+    const char* charges;
+    const char* nucleus;
+  };
+  for (const Case c : {Case{"4,8", "16"}, Case{"6,6", "24"}, Case{"2,4", ""}}) {
+    SCOPED_TRACE(std::string(c.charges) + " about " + c.nucleus);
+    RunFolder dir;
+    const std::string nucleus = *c.nucleus ? std::string(" --nucleus-charge ") + c.nucleus : "";
+    const Outcome designed = ringmodel(dir, std::string("--charges ") + c.charges + nucleus + " -o r.rad --json");
+    ASSERT_EQ(designed.status, 0) << designed.err;
+    EXPECT_NE(designed.err.find("ringmodel build"), std::string::npos) << designed.err;
+    const nlohmann::json report = nlohmann::json::parse(designed.out);
+    EXPECT_EQ(report["bound"], true);
+    EXPECT_TRUE(report["charges"].is_array() || *c.nucleus != '\0');
+
+    const Outcome built = dir.run({.program = RINGMODEL_EXE,
+                                   .args = test_support::words(std::string("build --charges ") + c.charges + nucleus +
+                                                               " --radii r.rad --snapshot s.snap --json")});
+    ASSERT_EQ(built.status, 0) << built.err;
+    const nlohmann::json model = nlohmann::json::parse(built.out);
+    ASSERT_EQ(model["circles"].size(), report["radii"].size());
+    for (std::size_t i = 0; i < model["circles"].size(); ++i) {
+      EXPECT_EQ(model["circles"][i]["radiusR0"], report["radii"][i]["R"]);
+      EXPECT_GE(model["circles"][i]["netPull"].get<double>(), 0.01);
+    }
+    const Outcome inspected = dir.run({.program = RINGINSPECT_EXE, .args = {"s.snap"}});
+    EXPECT_EQ(inspected.status, 0) << inspected.out << inspected.err;
+
+    // build's own --radii design is the same designer.
+    const Outcome again = dir.run({.program = RINGMODEL_EXE,
+                                   .args = test_support::words(std::string("build --charges ") + c.charges + nucleus +
+                                                               " --radii design --snapshot d.snap")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(dir.read("d.snap") == dir.read("s.snap"));
+  }
+
+  // A circle no gap lets the nucleus hold: named, with the nucleus charge that would.
+  RunFolder dir;
+  const Outcome o = ringmodel(dir, "--charges 2,8 --nucleus-charge 4 -o r.rad --json");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_FALSE(dir.exists("r.rad"));
+  EXPECT_NE(o.err.find("no radii bind circle 2 (8 charges)"), std::string::npos) << o.err;
+  const nlohmann::json report = nlohmann::json::parse(o.out);
+  EXPECT_EQ(report["reason"], "charges");
+  EXPECT_EQ(report["circle"], 2);
+  // 4 - 2 - s_8 = -0.8049 at most; above 4 + 0.01 + 0.8049 every circle could keep 0.01.
+  EXPECT_NEAR(report["leastNucleus"].get<double>(), 4.8149, 1e-4);
+}
+
 TEST(RadiiCommand, BadOptionValuesAreNamedWithTheValue) {
   struct Case {
     const char* args;
@@ -88,7 +142,11 @@ TEST(RadiiCommand, BadOptionValuesAreNamedWithTheValue) {
                        Case{"--circles 3 --charges 1001", "--charges", "1001"},
                        Case{"--circles 3 --charges 4 --margin -0.5", "--margin", "-0.5"},
                        Case{"--circles 3 --charges 4 --margin inf", "--margin", "inf"},
-                       Case{"--circles 3 --charges 4 --phases sideways", "--phases", "sideways"}}) {
+                       Case{"--circles 3 --charges 4 --phases sideways", "--phases", "sideways"},
+                       Case{"--circles 3 --charges 2,8", "--circles", "3"},
+                       Case{"--charges 4", "--circles", "--circles"},
+                       Case{"--charges 2,0", "--charges", "0"},
+                       Case{"--charges 2,8 --nucleus-charge -3", "--nucleus-charge", "-3"}}) {
     SCOPED_TRACE(c.args);
     RunFolder dir;
     const Outcome o = ringmodel(dir, c.args);

@@ -19,12 +19,12 @@
 #include "model/power.hpp"
 #include "model/ring_average.hpp"
 #include "model/ring_model.hpp"
+#include "recio/numtext.hpp"
 #include "ringmodel/inner_push.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_model.hpp"
 #include "ringmodel/radii_report.hpp"
 #include "ringmodel/radii_text.hpp"
-#include "recio/numtext.hpp"
 #include "ringmodel/ring_sums.hpp"
 
 namespace {
@@ -322,11 +322,11 @@ TEST(RingRadiiDesign, EveryCircleOfItsOwnKeepsTheMargin) {
     bool averaged;
   };
   const std::vector<Case> cases = {
-      {{2, 8}, 10.0, StartPhases::alternate, {}, 0.01, false},   // neon-like
-      {{2, 8}, 10.0, StartPhases::zero, {}, 0.01, true},         // the same, weighed averaged
-      {{2, 1}, 3.0, StartPhases::alternate, {}, 0.01, false},    // lithium
-      {{8, 2}, 10.0, StartPhases::alternate, {}, 0.01, false},   // the larger count inside
-      {{6, 6}, 24.0, StartPhases::alternate, {}, 0.01, false},   // an ion
+      {{2, 8}, 10.0, StartPhases::alternate, {}, 0.01, false},  // neon-like
+      {{2, 8}, 10.0, StartPhases::zero, {}, 0.01, true},        // the same, weighed averaged
+      {{2, 1}, 3.0, StartPhases::alternate, {}, 0.01, false},   // lithium
+      {{8, 2}, 10.0, StartPhases::alternate, {}, 0.01, false},  // the larger count inside
+      {{6, 6}, 24.0, StartPhases::alternate, {}, 0.01, false},  // an ion
       {{1, 3, 5, 7, 9}, 30.0, StartPhases::zero, {}, 0.5, false},
       {{4, 4, 4}, 20.0, StartPhases::alternate, {-1.0, -2.0, -1.0}, 0.01, false},
       {{2, 8, 18, 32}, 60.0, StartPhases::alternate, {}, 0.01, false},
@@ -338,7 +338,8 @@ TEST(RingRadiiDesign, EveryCircleOfItsOwnKeepsTheMargin) {
     r.averaged = c.averaged;
     SCOPED_TRACE(ringmodel::circles_text(r.model) + " about " + std::to_string(c.Z));
     const ringmodel::RadiiOutcome outcome = ringmodel::design_ring_radii(r);
-    ASSERT_TRUE(std::holds_alternative<RadiiDesign>(outcome)) << ringmodel::no_radii_message(r, std::get<NoRadii>(outcome));
+    ASSERT_TRUE(std::holds_alternative<RadiiDesign>(outcome))
+        << ringmodel::no_radii_message(r, std::get<NoRadii>(outcome));
     const RadiiDesign& design = std::get<RadiiDesign>(outcome);
     ASSERT_EQ(design.circles.size(), c.counts.size());
     std::vector<double> R;
