@@ -23,6 +23,28 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
+// Tol's twelve, grouped by lightness (very dark, dark, middle, light); within a group each has
+// a dash pattern of its own. Listed in the order the circles take them: the solid ones of each
+// group first, so that the first circles differ in hue and lightness as well.
+struct Styled {
+  unsigned rgb;
+  Dash dash;
+};
+constexpr Styled kTwelve[kDistinctLines] = {
+    {0x332288, Dash::solid},   // indigo
+    {0xCC6677, Dash::solid},   // rose
+    {0x117733, Dash::solid},   // green
+    {0x88CCEE, Dash::solid},   // cyan
+    {0x661100, Dash::dashed},  // brown
+    {0x999933, Dash::dashed},  // olive
+    {0xAA4466, Dash::dashed},  // raspberry
+    {0xDDCC77, Dash::dashed},  // sand
+    {0x882255, Dash::dotted},  // wine
+    {0x6699CC, Dash::dotted},  // blue
+    {0xAA4499, Dash::dotted},  // purple
+    {0x44AA99, Dash::dashDot}, // teal
+};
+
 // ----- cairo ---------------------------------------------------------------------------------
 
 class CairoPainter : public Painter {
@@ -55,6 +77,27 @@ class CairoPainter : public Painter {
     stroke(col, width);
     cairo_set_dash(cr_, nullptr, 0, 0.0);
   }
+
+  void polyline(const std::vector<Point>& points, const LineStyle& style, double width) override {
+    if (points.size() < 2) return;
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, points.front().x, points.front().y);
+    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+    const std::vector<double> dashes = dash_lengths(style.dash, width);
+    if (!dashes.empty()) cairo_set_dash(cr_, dashes.data(), static_cast<int>(dashes.size()), 0.0);
+    cairo_set_line_cap(cr_, style.dash == Dash::solid ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+    stroke(style.colour, width);
+    cairo_set_dash(cr_, nullptr, 0, 0.0);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  }
+
+  void clip(const Box& b) override {
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, b.left, b.top, b.width, b.height);
+    cairo_clip(cr_);
+  }
+  void unclip() override { cairo_restore(cr_); }
 
   void fill_triangle(Point a, Point b, Point c, Colour col) override {
     cairo_new_path(cr_);
@@ -200,6 +243,30 @@ class SvgPainter : public Painter {
     out_ += "/>\n";
   }
 
+  void polyline(const std::vector<Point>& points, const LineStyle& style, double width) override {
+    if (points.size() < 2) return;
+    out_ += "<path d=\"M" + number(points.front().x) + " " + number(points.front().y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      out_ += "L" + number(points[i].x) + " " + number(points[i].y);
+    }
+    out_ += "\"" + stroke(style.colour, width) + " stroke-linejoin=\"round\"";
+    const std::vector<double> dashes = dash_lengths(style.dash, width);
+    if (!dashes.empty()) {
+      out_ += " stroke-linecap=\"round\" stroke-dasharray=\"";
+      for (std::size_t i = 0; i < dashes.size(); ++i) out_ += (i > 0 ? " " : "") + number(dashes[i]);
+      out_ += "\"";
+    }
+    out_ += "/>\n";
+  }
+
+  void clip(const Box& b) override {
+    const std::string id = "clip" + std::to_string(++clips_);
+    out_ += "<clipPath id=\"" + id + "\"><rect x=\"" + number(b.left) + "\" y=\"" + number(b.top) +
+            "\" width=\"" + number(b.width) + "\" height=\"" + number(b.height) + "\"/></clipPath>\n";
+    out_ += "<g clip-path=\"url(#" + id + ")\">\n";
+  }
+  void unclip() override { out_ += "</g>\n"; }
+
   void fill_triangle(Point a, Point b, Point c, Colour col) override {
     out_ += "<path d=\"M" + number(a.x) + " " + number(a.y) + "L" + number(b.x) + " " +
             number(b.y) + "L" + number(c.x) + " " + number(c.y) + "Z\"" + fill(col) + "/>\n";
@@ -238,9 +305,54 @@ class SvgPainter : public Painter {
 
  private:
   std::string& out_;
+  int clips_ = 0;
 };
 
 }  // namespace
+
+std::string fitted(TextMeasure& measure, std::string text, double size, bool bold, double room) {
+  if (measure.width(text, size, bold) <= room) return text;
+  const std::string ellipsis = "\u2026";
+  if (text.size() > 200) text.resize(200);  // far more than a line holds; the cut below mends it
+  while (!text.empty() && measure.width(text + ellipsis, size, bold) > room) {
+    std::size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text + ellipsis;
+}
+
+std::string power_of_ten(int exponent) {
+  static const char* const kRaised[] = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
+                                        "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  std::string out = "10";
+  if (exponent < 0) out += "\u207B";  // raised minus
+  const std::string digits = std::to_string(exponent < 0 ? -static_cast<long>(exponent) : exponent);
+  for (char d : digits) out += kRaised[d - '0'];
+  return out;
+}
+
+LineStyle line_style(std::size_t index) {
+  const Styled& s = kTwelve[index % kDistinctLines];
+  const std::size_t round = index / kDistinctLines;
+  return {hex(s.rgb), static_cast<Dash>((static_cast<std::size_t>(s.dash) + round) % 4)};
+}
+
+std::vector<double> dash_lengths(Dash dash, double width) {
+  // Dots and the gaps of round-capped dashes grow by the width of the line.
+  const double w = std::max(width, 0.5);
+  switch (dash) {
+    case Dash::solid:
+      return {};
+    case Dash::dashed:
+      return {5.0 * w, 2.5 * w};
+    case Dash::dotted:
+      return {0.01, 2.2 * w};
+    case Dash::dashDot:
+      return {5.0 * w, 2.2 * w, 0.01, 2.2 * w};
+  }
+  return {};
+}
 
 TextMeasure::TextMeasure()
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)), cr_(cairo_create(surface_)) {

@@ -8,6 +8,7 @@
 // metrics not hinted), so that the layout of a picture is the same in every format.
 #include <cairo.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,22 @@ constexpr Colour kWhite = hex(0xffffff);
 
 const char* const kFont = "DejaVu Sans";
 
+// Lines that must be told apart (one per circle): the twelve colours of Paul Tol's qualitative
+// scheme of 2012, made to stay distinct for readers with either of the common colour-blind
+// visions, each with a dash pattern of its own among the colours of about the same lightness,
+// so that a print in grey keeps them apart too. Beyond twelve the colours come round again with
+// the next dash pattern.
+enum class Dash { solid, dashed, dotted, dashDot };
+struct LineStyle {
+  Colour colour;
+  Dash dash = Dash::solid;
+};
+inline constexpr std::size_t kDistinctLines = 12;
+LineStyle line_style(std::size_t index);
+// The lengths of the dashes and gaps of a pattern, for a line `width` wide; empty for a solid
+// line.
+std::vector<double> dash_lengths(Dash dash, double width);
+
 enum class Anchor { start, middle, end };
 
 // Widths of text as the painters draw it.
@@ -58,6 +75,12 @@ class TextMeasure {
 std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, double size, bool bold,
                               double room);
 
+// The text, cut at its end and marked with an ellipsis when it is wider than `room`.
+std::string fitted(TextMeasure& measure, std::string text, double size, bool bold, double room);
+
+// A power of ten as a figure writes it, the exponent raised: "10⁻³" (10 to the -3).
+std::string power_of_ten(int exponent);
+
 class Painter {
  public:
   explicit Painter(TextMeasure& measure) : measure_(measure) {}
@@ -66,10 +89,15 @@ class Painter {
   virtual void fill_circle(Point c, double r, Colour col) = 0;
   virtual void stroke_circle(Point c, double r, Colour col, double width) = 0;
   virtual void line(Point a, Point b, Colour col, double width, double dash = 0.0) = 0;
+  // A line through `points` in a style of line_style().
+  virtual void polyline(const std::vector<Point>& points, const LineStyle& style, double width) = 0;
   virtual void fill_triangle(Point a, Point b, Point c, Colour col) = 0;
   // A box with rounded corners, filled and edged.
   virtual void box(double left, double top, double width, double height, double radius, Colour fill,
                    Colour edge, double edgeWidth) = 0;
+  // Only what falls inside `box` is drawn from here until unclip().
+  virtual void clip(const Box& box) = 0;
+  virtual void unclip() = 0;
   // Parts of the picture that belong together (a circle's dots, the legend): a group in SVG.
   virtual void begin_group(const std::string& /*id*/) {}
   virtual void end_group() {}

@@ -20,19 +20,6 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // A direction component for a caption: rounding noise and negative zero shown as 0.
 double tidy(double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; }
 
-// The text, cut at its end and marked with an ellipsis when it is wider than `room`.
-std::string fitted(TextMeasure& measure, std::string text, double size, bool bold, double room) {
-  if (measure.width(text, size, bold) <= room) return text;
-  const std::string ellipsis = "\u2026";
-  if (text.size() > 200) text.resize(200);  // far more than a line holds; the cut below mends it
-  while (!text.empty() && measure.width(text + ellipsis, size, bold) > room) {
-    std::size_t cut = text.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-  }
-  return text + ellipsis;
-}
-
 std::string edge_caption(const PicturePlan& p) {
   const snapshot::Vec3& n = p.edgeLook;
   std::string look =

@@ -4,9 +4,11 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -61,10 +63,37 @@ Surface cairo_surface(PictureFormat format, Sink& sink, const std::string& title
   return s;
 }
 
+// Appends `v` as 4 bytes, most significant first, as PNG writes its numbers.
+void put_big_endian(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// The PNG file `png` with a pHYs chunk saying `dpi` pixels per inch, put right after the
+// header chunk (which cairo writes first: the 8-byte signature and 25 bytes of IHDR).
+std::string with_density(const std::string& png, double dpi) {
+  constexpr std::size_t kAfterHeader = 8 + 25;
+  if (png.size() < kAfterHeader) return png;
+  const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+  std::string chunk;
+  put_big_endian(chunk, 9);
+  chunk += "pHYs";
+  put_big_endian(chunk, perMetre);
+  put_big_endian(chunk, perMetre);
+  chunk += '\x01';  // the unit is the metre
+  const auto* typed = reinterpret_cast<const Bytef*>(chunk.data() + 4);
+  put_big_endian(chunk, static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), typed, 4 + 9)));
+  return png.substr(0, kAfterHeader) + chunk + png.substr(kAfterHeader);
+}
+
+cairo_status_t write_to_string(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 // Draws with `draw` on a white surface of the format and puts it into `sink`; nothing when it
 // is complete, otherwise why not.
 std::optional<std::string> render_cairo(PictureFormat format, Sink& sink, const std::string& title,
-                                        double width, double height, double scale,
+                                        double width, double height, double scale, double density,
                                         const std::function<void(cairo_t*)>& draw) {
   Surface surface = cairo_surface(format, sink, title, width, height, scale);
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
@@ -81,7 +110,11 @@ std::optional<std::string> render_cairo(PictureFormat format, Sink& sink, const 
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (format == PictureFormat::png) {
     cairo_surface_flush(surface.get());
-    status = cairo_surface_write_to_png_stream(surface.get(), write_to_sink, &sink);
+    std::string png;
+    status = cairo_surface_write_to_png_stream(surface.get(), write_to_string, &png);
+    if (status == CAIRO_STATUS_SUCCESS && !sink.write(with_density(png, density))) {
+      status = CAIRO_STATUS_WRITE_ERROR;
+    }
   } else {
     cairo_surface_finish(surface.get());  // the vector formats write their end here
     status = cairo_surface_status(surface.get());
@@ -89,6 +122,15 @@ std::optional<std::string> render_cairo(PictureFormat format, Sink& sink, const 
   if (status != CAIRO_STATUS_SUCCESS) return failure(status, sink);
   if (sink.error()) return sink.error()->reason;
   return std::nullopt;
+}
+
+// Why a PNG picture of width by height points at `scale` pixels a point cannot be made, if it
+// cannot.
+std::optional<std::string> too_many_pixels(PictureFormat format, double width, double height, double scale) {
+  if (format != PictureFormat::png || std::max(width, height) * scale <= kLargestPixels) return std::nullopt;
+  auto pixels = [&](double side) { return std::to_string(static_cast<long>(std::ceil(side * scale))); };
+  return "a PNG picture of " + pixels(width) + " by " + pixels(height) +
+         " pixels is larger than 16384 pixels a side: give a smaller size or --dpi";
 }
 
 // The snapshot's picture: SVG written by our own painter, so that its text stays text; PNG and
@@ -112,17 +154,9 @@ std::optional<std::string> render_snapshot(PictureFormat format, Sink& sink, con
   }
 
   double scale = format == PictureFormat::png ? options.png_scale() : 1.0;
-  if (format == PictureFormat::png &&
-      std::max(picture.layout.width, picture.layout.height) * scale > kLargestPixels) {
-    auto pixels = [&](double side) {
-      return std::to_string(static_cast<long>(std::ceil(side * scale)));
-    };
-    return "a PNG picture of " + pixels(picture.layout.width) + " by " +
-           pixels(picture.layout.height) +
-           " pixels is larger than 16384 pixels a side: give a smaller size or --dpi";
-  }
+  if (auto error = too_many_pixels(format, picture.layout.width, picture.layout.height, scale)) return error;
   return render_cairo(format, sink, title, picture.layout.width, picture.layout.height, scale,
-                      [&](cairo_t* cr) {
+                      options.png_density(), [&](cairo_t* cr) {
                         std::unique_ptr<paint::Painter> painter = paint::cairo_painter(cr, measure);
                         draw_picture(*painter, snap, d, picture);
                       });
@@ -168,8 +202,25 @@ std::optional<std::string> write_picture(const std::string& path, PictureFormat 
 
 std::optional<std::string> write_drawing(const std::string& path, PictureFormat format,
                                          const Drawing& drawing) {
-  return write_whole_picture(path, [&](Sink& sink) {
-    return render_cairo(format, sink, drawing.title, drawing.width, drawing.height, 1.0, drawing.draw);
+  return write_whole_picture(path, [&](Sink& sink) -> std::optional<std::string> {
+    const double scale = format == PictureFormat::png ? drawing.pngScale : 1.0;
+    if (auto error = too_many_pixels(format, drawing.width, drawing.height, scale)) return error;
+    return render_cairo(format, sink, drawing.title, drawing.width, drawing.height, scale, drawing.pngDensity,
+                        drawing.draw);
+  });
+}
+
+std::optional<std::string> write_svg(const std::string& path, double width, double height, const std::string& title,
+                                     paint::TextMeasure& measure, const std::function<void(paint::Painter&)>& draw) {
+  return write_whole_picture(path, [&](Sink& sink) -> std::optional<std::string> {
+    std::string document;
+    {
+      std::unique_ptr<paint::Painter> painter = paint::svg_painter(document, measure, width, height, title);
+      draw(*painter);
+      painter->finish();
+    }
+    if (!sink.write(document)) return sink.error()->reason;
+    return std::nullopt;
   });
 }
 

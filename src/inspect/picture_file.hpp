@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "inspect/painter.hpp"
 #include "inspect/picture_options.hpp"
 #include "snapshot/diagnostics.hpp"
 #include "snapshot/snapshot.hpp"
@@ -35,18 +36,26 @@ std::optional<std::string> write_picture(const std::string& path, PictureFormat 
                                          const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                          const PictureOptions& options = {});
 
-// Any picture, drawn by `draw` on a surface of width by height pixels (PNG) or points; the
-// title goes into a PDF's metadata. The surface is white when `draw` starts.
+// Any picture, drawn by `draw` on a surface of width by height points, `pngScale` pixels a
+// point in a PNG picture, which says it has `pngDensity` pixels per inch; the title goes into a
+// PDF's metadata. The surface is white when `draw` starts.
 struct Drawing {
   std::string title;
   double width = 0.0;
   double height = 0.0;
   std::function<void(cairo_t*)> draw;
+  double pngScale = 1.0;
+  double pngDensity = 72.0;
 };
 
 // As write_picture, for any drawing.
 std::optional<std::string> write_drawing(const std::string& path, PictureFormat format,
                                          const Drawing& drawing);
+
+// As write_drawing, for an SVG picture drawn by `draw` on the painter that writes SVG itself,
+// so that its text stays text.
+std::optional<std::string> write_svg(const std::string& path, double width, double height, const std::string& title,
+                                     paint::TextMeasure& measure, const std::function<void(paint::Painter&)>& draw);
 
 // Gives back what the graphics and font libraries keep for the whole run (font caches), once
 // no picture is being drawn any more: a leak checker then finds nothing left at the end.

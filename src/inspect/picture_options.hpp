@@ -6,7 +6,9 @@
 // and high, so a figure made 3.4 inches wide for a journal column keeps its text at the size
 // asked for (7 pt at the least, unless a smaller size is asked for). A size in pixels is taken
 // as that many points, and a PNG picture of it has that many pixels; a PNG picture of a size in
-// inches, centimetres or points has `dpi` pixels per inch.
+// inches, centimetres or points has `dpi` pixels per inch. Every PNG picture says its pixel
+// density in the file, so that it lands in a document at the size asked for: `dpi` when the
+// size was given in physical units or `dpi` was asked for, otherwise 72 (a pixel is a point).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ struct PictureOptions {
   double height = 860.0;  // points; 0: as high as the picture needs
   bool pixels = true;     // the size was given in pixels (a PNG picture has these pixels)
   double dpi = 300.0;     // pixels per inch of a PNG picture whose size was given otherwise
+  bool dpiGiven = false;  // `dpi` was asked for
+  bool sizeGiven = false; // the size was asked for; otherwise each picture takes its own default
   double fontSize = 0.0;  // points; 0: from the width (12 at 1200 wide, 7 at the least)
   Panels panels = Panels::both;
   bool legend = true;
@@ -29,6 +33,8 @@ struct PictureOptions {
   double font() const;
   // Pixels of a PNG picture per point.
   double png_scale() const { return pixels ? 1.0 : dpi / 72.0; }
+  // Pixels per inch, as a PNG picture says it.
+  double png_density() const { return pixels && !dpiGiven ? 72.0 : dpi; }
 };
 
 // The smallest font a picture gets unless asked for another: the least size journals accept

@@ -41,9 +41,13 @@ std::optional<std::string> picture_options(const cli::Parsed& parsed, const Pict
   const bool any = parsed.gave("--size") || parsed.gave("--dpi") || parsed.gave("--font-size") ||
                    parsed.gave("--panels") || parsed.gave("--no-legend");
   if (!any) return std::nullopt;
-  if (!args.svg && !args.plot) {
+  const bool forecastPicture = args.forecast && !args.forecast->plot.empty();
+  if (!args.svg && !args.plot && !forecastPicture) {
     return std::string("the picture options (--size, --dpi, --font-size, --panels, --no-legend) "
-                       "need --svg or --plot");
+                       "need --svg, --plot or --forecast-plot");
+  }
+  if (parsed.gave("--panels") && !args.svg && !args.plot) {
+    return std::string("--panels chooses the panels of the snapshot's picture, which needs --svg or --plot");
   }
   inspect::PictureOptions& o = args.picture;
   if (parsed.gave("--size")) {
@@ -53,11 +57,13 @@ std::optional<std::string> picture_options(const cli::Parsed& parsed, const Pict
     o.width = s.width;
     o.height = s.height;
     o.pixels = s.pixels;
+    o.sizeGiven = true;
   }
   if (parsed.gave("--dpi")) {
     const double dpi = cli::real_value("--dpi", t.dpi);
     if (!(dpi >= 10.0 && dpi <= 4800.0)) return std::string("--dpi needs a number from 10 to 4800");
     o.dpi = dpi;
+    o.dpiGiven = true;
   }
   if (parsed.gave("--font-size")) {
     const double fontSize = cli::real_value("--font-size", t.fontSize);
@@ -140,13 +146,15 @@ std::vector<cli::Option> option_table(OptionTexts& t) {
        .text = &t.plot,
        .synopsis = "--plot FILE"},
       {.names = "--size",
-       .help = "the picture's size: a width, or WIDTHxHEIGHT, in px (the default\n"
-               "unit), pt, in, cm or mm: 3.4in, 3.4x2.6in, 1600x900; default\n"
-               "1200x860 px. PDF and SVG are sized in points (a pixel is a point)",
+       .help = "the size of every picture: a width, or WIDTHxHEIGHT, in px (the\n"
+               "default unit), pt, in, cm or mm: 3.4in, 3.4x2.6in, 1600x900;\n"
+               "default 1200x860 px (the forecast's 1200x760). PDF and SVG are\n"
+               "sized in points (a pixel is a point)",
        .text = &t.picture.size,
        .synopsis = "--size SIZE"},
       {.names = "--dpi",
-       .help = "pixels per inch of a PNG picture sized in in, cm, mm or pt (300)",
+       .help = "pixels per inch of a PNG picture sized in in, cm, mm or pt\n"
+               "(300); every PNG says its density (72 for a size in pixels)",
        .placeholder = "FLOAT",
        .text = &t.picture.dpi,
        .synopsis = "--dpi N"},

@@ -163,7 +163,8 @@ std::optional<inspect::PictureOutcome> draw_forecast(const Arguments& args, cons
   if (!f->ran) {
     o.error = "no forecast to draw: " + not_run_text(*f);
     std::cerr << "ringinspect: no picture " << snapshot::terminal_text(file) << ": " << o.error << '\n';
-  } else if (std::optional<std::string> problem = write_forecast_picture(file, args.forecast->plotFormat, args.snapFile, *f)) {
+  } else if (std::optional<std::string> problem = write_forecast_picture(file, args.forecast->plotFormat, args.snapFile, *f,
+                                                                                  args.picture)) {
     o.error = *problem;
     std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(file) << ": " << *problem
               << " (nothing was left in its place)\n";

@@ -109,6 +109,58 @@ TEST(Figures, SizedInPointsWithTextOfSevenPointsOrMore) {
   }
 }
 
+// The forecast's picture takes the figure options as the snapshot's does: a column figure is
+// 244.8 points wide with text of 7 points or more, its height what it needs and no more than a
+// page; every PNG picture says its pixel density, the one asked for or 72 (a pixel a point).
+TEST(Figures, EveryPictureTakesTheFigureOptions) {
+  RunFolder dir;
+  dir.write("snap.dat", fixture::snapshot_text(fixture::ring_snapshot({.charges = 4, .tilt = 0.1})));
+  struct Case {
+    const char* args;
+    const char* file;
+    double width;  // points, or pixels for a PNG
+    double dpi;    // for a PNG: the density it says it has
+  };
+  for (const Case& c : {Case{"--forecast 1 --forecast-plot f.pdf --size 3.4in", "f.pdf", 244.8, 0.0},
+                        Case{"--forecast 1 --forecast-plot f.svg --size 3.4in --no-legend", "f.svg", 244.8, 0.0},
+                        Case{"--forecast 1 --forecast-plot f.svg --size 9cm --font-size 8", "f.svg", 255.12, 0.0},
+                        Case{"--forecast 1 --forecast-plot f.png --size 3.4in --dpi 200", "f.png", 680.0, 200.0},
+                        Case{"--forecast 1 --forecast-plot f.png", "f.png", 1200.0, 72.0},
+                        Case{"--plot p.png --size 3.4in --dpi 600", "p.png", 2040.0, 600.0},
+                        Case{"--plot p.png --size 800x600 --dpi 150", "p.png", 800.0, 150.0},
+                        Case{"--plot p.png", "p.png", 1200.0, 72.0}}) {
+    SCOPED_TRACE(c.args);
+    Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = test_support::words(std::string("snap.dat ") + c.args)});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string file = dir.read(c.file);
+    const std::string name = c.file;
+    if (name.ends_with(".pdf")) {
+      std::vector<double> box = numbers_after(file, "/MediaBox [ 0 0 ");
+      ASSERT_FALSE(box.empty());
+      EXPECT_NEAR(box.front(), c.width, 0.01);
+      const double height = std::strtod(file.c_str() + file.find(' ', file.find("/MediaBox [ 0 0 ") + 16), nullptr);
+      EXPECT_GT(height, 0.5 * c.width);
+      EXPECT_LE(height, 9.0 * 72.0);
+    } else if (name.ends_with(".png")) {
+      EXPECT_EQ(big_endian(file, 16), static_cast<std::uint32_t>(std::lround(c.width)));
+      EXPECT_NEAR(png_header::density(file), c.dpi, 0.0127);  // whole pixels per metre
+    } else {
+      xml_check::Summary svg = xml_check::parse(file);
+      ASSERT_TRUE(svg.wellFormed) << svg.error;
+      EXPECT_EQ(numbers_after(file, " width=\"").front(), std::round(c.width * 100.0) / 100.0);
+      EXPECT_GT(svg.elements["text"], 10);  // text stays text
+      for (double size : numbers_after(file, " font-size=\"")) EXPECT_GE(size, 7.0);
+      // The notes under the plot are the legend's.
+      EXPECT_EQ(has(svg.text, "Integration: energy kept"), !has(c.args, "--no-legend"));
+    }
+  }
+  // The panels are the snapshot picture's alone.
+  Outcome o = dir.run({.program = RINGINSPECT_EXE,
+                       .args = test_support::words("snap.dat --forecast 1 --forecast-plot f.svg --panels face")});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(has(o.err, "--panels chooses the panels of the snapshot's picture")) << o.err;
+}
+
 // SVG text is <text> elements an editor can change, not glyph outlines; the legend and the
 // title are left out on request, and one panel drawn alone.
 TEST(Figures, SvgLabelsAreText) {
@@ -241,7 +293,7 @@ TEST(Figures, WrongOptions) {
   for (const Case& c : {Case{"--plot p.svg --size 3.4q", "--size 3.4q: give a width"},
                         Case{"--plot p.svg --size 0.5in", "below 72 points"},
                         Case{"--plot p.png --size 20000x100", "larger than the largest picture"},
-                        Case{"--size 3.4in", "need --svg or --plot"},
+                        Case{"--size 3.4in", "need --svg, --plot or --forecast-plot"},
                         Case{"--plot p.svg --panels top", "--panels top: give face, edge or both"},
                         Case{"--plot p.svg --font-size 0", "--font-size needs"},
                         Case{"--plot p.svg --dpi 5", "--dpi needs"},

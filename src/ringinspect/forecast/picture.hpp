@@ -1,21 +1,26 @@
 #pragma once
 // The forecast's picture: each circle's departure from its start circle against time, on a
 // logarithmic scale, with the levels 1e-6, 1e-3 and 10 % and the verdict; drawn with the
-// inspector's painter over cairo and written as ringinspect writes its pictures (complete, or
-// not at all).
+// inspector's painters (cairo for PNG and PDF, SVG written directly) and written as ringinspect writes its pictures
+// (complete, or not at all).
 #include <optional>
 #include <string>
 
 #include "forecast/forecast.hpp"
 #include "inspect/picture_file.hpp"
+#include "inspect/picture_options.hpp"
 
 namespace ringinspect {
 
+// The size without options, in pixels (points in PDF and SVG).
 inline constexpr double kForecastWidth = 1200.0;
 inline constexpr double kForecastHeight = 760.0;
 
-// Nothing when the picture is complete in `path`; otherwise why not.
+// Nothing when the picture is complete in `path`; otherwise why not. The picture takes the
+// same options as the snapshot's (its size, text size, pixel density, legend; not its panels):
+// without a size it is kForecastWidth by kForecastHeight.
 std::optional<std::string> write_forecast_picture(const std::string& path, inspect::PictureFormat format,
-                                                  const std::string& snapshotName, const forecast::Forecast& f);
+                                                  const std::string& snapshotName, const forecast::Forecast& f,
+                                                  const inspect::PictureOptions& options = {});
 
 }  // namespace ringinspect
