@@ -120,6 +120,7 @@ bench: packages-tests
 	$(PYTHON) bench/inspect_bench.py $(BUILD)
 	$(PYTHON) bench/forecast_bench.py $(BUILD)
 	$(PYTHON) bench/lammps_bench.py $(BUILD)
+	$(PYTHON) bench/python_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch
