@@ -3,11 +3,14 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/failure.hpp"
@@ -21,9 +24,11 @@
 #include "recio/interruption.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
+#include "ringmodel/build_request.hpp"
 #include "ringmodel/circle_files.hpp"
 #include "ringmodel/new_model.hpp"
 #include "ringmodel/radii_text.hpp"
+#include "ringmodel/ring_build.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
 #include "ringmodel/warnings.hpp"
@@ -85,9 +90,60 @@ std::vector<double> circle_values(const std::string& keyword, const py::handle& 
   return v;
 }
 
+// The keywords of a model of circles of their own, beyond the parameter file's (ringmodel
+// build's options --nucleus-charge, --balance, --margin).
+constexpr const char* kBuildKeywords[] = {"nucleus_charge", "balance", "margin"};
+constexpr const char* kRadiiRules[] = {"computed", "bohr", "design"};
+
+bool is_sequence(const py::handle& value) {
+  return !py::isinstance<py::str>(value) && !py::isinstance<py::bytes>(value) &&
+         (py::isinstance<py::sequence>(value) || py::isinstance<py::array>(value));
+}
+
+bool is_rule(const py::handle& value) {
+  if (!py::isinstance<py::str>(value)) return false;
+  const std::string text = value.cast<std::string>();
+  for (const char* rule : kRadiiRules) {
+    if (text == rule) return true;
+  }
+  return false;
+}
+
+// A model is of circles of their own (ringmodel build's) when its charges are a count per
+// circle, its radii a rule, or a keyword of build's is given.
+bool general_model(const py::kwargs& kwargs) {
+  for (const auto item : kwargs) {
+    const std::string key = py::str(item.first);
+    if (item.second.is_none()) continue;
+    for (const char* k : kBuildKeywords) {
+      if (key == k) return true;
+    }
+    if (key == "charges" && is_sequence(item.second)) return true;
+    if (key == "radii" && is_rule(item.second)) return true;
+  }
+  return false;
+}
+
+// "2,8" of [2, 8]; "1.5,4.0" of [1.5, 4.0], each real as Python writes it.
+std::string list_text(const std::string& keyword, const py::handle& value, bool whole) {
+  std::string text;
+  for (const py::handle item : value) {
+    const py::object v = whole ? py::object(py::int_(py::reinterpret_borrow<py::object>(item)))
+                               : py::object(py::float_(py::reinterpret_borrow<py::object>(item)));
+    if (whole && !py::reinterpret_borrow<py::object>(item).equal(v)) {
+      throw py::value_error(keyword + ": a whole count for every circle, not " + std::string(py::repr(item)));
+    }
+    text += (text.empty() ? "" : ",") + std::string(whole ? py::str(v) : py::repr(v));
+  }
+  if (text.empty()) throw py::value_error(keyword + ": no value for any circle");
+  return text;
+}
+
 struct Model {
   ringmodel::ModelOptions options;
   ringmodel::NewModel made;
+  // A model of circles of their own: what ringmodel build builds (no parameter file).
+  std::optional<ringmodel::BuiltRequest> built;
   formats::ParameterReading reading;                 // every record read: a model of keywords reads as its file does
   std::optional<std::vector<double>> radii, phases;  // values held here instead of in files
   std::filesystem::path folder;                      // where the run reads the circle files; empty: the current folder
@@ -98,9 +154,25 @@ struct Model {
 std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
   auto m = std::make_shared<Model>();
   m->options.spelled = [](std::string_view option) { return keyword_of(option); };
+  const bool general = general_model(kwargs);
+  ringmodel::CommandLineModel line;
+  line.options = &m->options;
   for (const auto item : kwargs) {
     const std::string key = py::str(item.first);
     const py::handle value = item.second;
+    if (key == "nucleus_charge" || key == "balance" || key == "margin") {
+      if (value.is_none()) continue;
+      m->given[item.first] = value;
+      if (key == "nucleus_charge") line.nucleus_charge = text_of(key, value);
+      if (key == "margin") line.margin = text_of(key, value);
+      if (key == "balance") {
+        line.balance = py::isinstance<py::str>(value) ? value.cast<std::string>() : "";
+        if (line.balance != "first-charge" && line.balance != "averaged") {
+          throw py::value_error("balance: first-charge or averaged, not " + std::string(py::repr(value)));
+        }
+      }
+      continue;
+    }
     const Keyword* k = nullptr;
     for (const Keyword& each : keywords()) {
       if (each.name == key) k = &each;
@@ -116,7 +188,9 @@ std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
     switch (k->record) {
       case record::kRadFile:
         m->options.radii_given = true;
-        if (py::isinstance<py::str>(value)) {
+        if (general && is_sequence(value)) {
+          text = list_text(key, value, false);
+        } else if (py::isinstance<py::str>(value)) {
           text = value.cast<std::string>();
         } else {
           m->radii = circle_values(key, value);
@@ -141,11 +215,33 @@ std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
         text = value.cast<std::string>();
         break;
       default:
-        text = text_of(key, value);
+        text = general && k->record == record::kNQ && is_sequence(value) ? list_text(key, value, true)
+                                                                         : text_of(key, value);
         if (k->record == record::kNC) m->options.circles_given = true;
         if (k->record == record::kNA) m->options.nucleons_given = true;
         if (k->record == record::kTR) m->options.time_ratio_given = true;
     }
+  }
+  if (general) {
+    // Start phases held here are the circles' own; the options then ask for none from a file.
+    if (m->phases) m->options.phases = "alternate";
+    try {
+      m->built = ringmodel::request_of(line);
+    } catch (const cli::Error& e) {
+      throw py::value_error(e.what());
+    }
+    model::RingModel& ring = m->built->request.model;
+    if (m->phases && m->phases->size() != ring.circles.size()) {
+      throw py::value_error("phases: " + std::to_string(m->phases->size()) + " values for " +
+                            std::to_string(ring.circles.size()) + " circles");
+    }
+    for (std::size_t i = 0; m->phases && i < ring.circles.size(); ++i) ring.circles[i].start = (*m->phases)[i];
+    if (m->phases) m->options.phases = "file";
+    m->made.par = ring.par;
+    m->made.par.nC = static_cast<std::int32_t>(ring.circles.size());
+    m->made.par.nQ = 0;
+    for (const model::RingCircle& c : ring.circles) m->made.par.nQ = std::max(m->made.par.nQ, c.charges);
+    return m;
   }
   try {
     m->made = ringmodel::new_model(m->options);
@@ -183,6 +279,29 @@ py::object value_of(const Model& m, const formats::ParameterRecord& rec) {
 // A keyword's value as the model holds it.
 py::object keyword_value(const Model& m, const Keyword& k) {
   const model::Parameters& p = m.made.par;
+  if (m.built) {
+    const model::RingModel& ring = m.built->request.model;
+    switch (k.record) {
+      case record::kNC:
+        return py::int_(ring.circles.size());
+      case record::kNQ: {
+        py::list counts;
+        for (const model::RingCircle& c : ring.circles) counts.append(c.charges);
+        return counts;
+      }
+      case record::kNA:
+      case record::kRadFile:
+      case record::kIPhs:
+        if (m.given.contains(k.name)) return m.given[py::str(k.name)];
+        if (k.record == record::kRadFile) return py::str("computed");
+        if (k.record == record::kIPhs) return py::str(p.iPhs == 1 ? "zero" : "alternate");
+        return py::none();
+      case record::kSnapFile:
+        return py::str(m.built->snapshot);
+      default:
+        break;
+    }
+  }
   switch (k.record) {
     case record::kRadFile:
       if (p.iRad != 1) return py::none();
@@ -204,6 +323,49 @@ py::dict keywords_of(const Model& m) {
   for (const Keyword& k : keywords()) {
     py::object v = keyword_value(m, k);
     if (!v.is_none()) d[py::str(k.name)] = v;
+  }
+  for (const char* k : kBuildKeywords) {
+    if (m.given.contains(k)) d[k] = m.given[k];
+  }
+  return d;
+}
+
+// A model of circles of their own, built as ringmodel build builds it.
+ringmodel::BuiltModel build(const Model& m) {
+  ringmodel::BuildOutcome outcome;
+  run_off_interpreter([&] { outcome = ringmodel::build_ring_model(m.built->request); },
+                      [] { recio::note_interruption(SIGINT); }, [] { recio::clear_interruption(); });
+  if (const auto* why = std::get_if<ringmodel::NotBuilt>(&outcome)) {
+    const std::string message = ringmodel::not_built_message(m.built->request, *why);
+    if (why->reason == ringmodel::NotBuilt::Reason::unbound) {
+      raise(exceptions().unbound_circle, message,
+            py::dict(py::arg("circle") = why->circle, py::arg("net_pull") = why->netPull, py::arg("radius") = why->R));
+    }
+    raise(exceptions().error, message);
+  }
+  return std::move(std::get<ringmodel::BuiltModel>(outcome));
+}
+
+py::dict figures(const Model& m) {
+  if (!m.built) {
+    raise(exceptions().error,
+          "figures: a model of circles of their own has them (charges as a count per circle, "
+          "nucleus_charge, or radii by a rule); this one is a parameter file's");
+  }
+  const ringmodel::BuiltModel b = build(m);
+  py::list circles;
+  for (const ringmodel::CircleFigures& c : b.circles) {
+    circles.append(py::dict(py::arg("charges") = c.charges, py::arg("charge") = c.charge, py::arg("mass") = c.mass,
+                            py::arg("R") = c.R, py::arg("radiusM") = c.metres, py::arg("periodS") = c.period,
+                            py::arg("speedMPerS") = c.speed, py::arg("netPull") = c.netPull,
+                            py::arg("removalEV") = c.removal, py::arg("ionisationEV") = c.ionisation,
+                            py::arg("ionBound") = c.ionBound));
+  }
+  py::dict d(py::arg("circles") = circles, py::arg("energies") = b.energies);
+  if (b.energies) {
+    d["kineticEV"] = b.kinetic;
+    d["potentialEV"] = b.potential;
+    d["totalEV"] = b.total;
   }
   return d;
 }
@@ -235,6 +397,7 @@ std::optional<run::CircleValues> circle_input(const Model& m, const std::optiona
 }
 
 Snapshot state(const Model& m) {
+  if (m.built) return snapshot_of_state(build(m).state, m.built->snapshot);
   const model::Parameters& par = m.made.par;
   std::optional<run::CircleValues> radii, phases;
   if (m.reading.ok()) {
@@ -307,6 +470,11 @@ void write_text(const std::filesystem::path& path, const std::string& text, bool
 }
 
 void write(const Model& m, const std::string& path, bool force) {
+  if (m.built) {
+    raise(exceptions().error,
+          "write: a model of circles of their own has no parameter file (ringinit's holds circles "
+          "of one count about a nucleus of their charge); write its state, model.state().write(path)");
+  }
   std::vector<std::string> lines;
   try {
     lines = ringmodel::new_model_lines(m.made, m.options);
@@ -334,6 +502,15 @@ void write(const Model& m, const std::string& path, bool force) {
 
 std::string summary(const Model& m) {
   const model::Parameters& p = m.made.par;
+  if (m.built) {
+    std::string counts;
+    for (const model::RingCircle& c : m.built->request.model.circles) {
+      counts += (counts.empty() ? "" : ", ") + std::to_string(c.charges);
+    }
+    char z[32];
+    std::snprintf(z, sizeof z, "%.6g", m.built->request.model.nucleus.charge);
+    return "<ringinit.Model circles of " + counts + " charges about a nucleus of charge " + z + ">";
+  }
   return "<ringinit.Model " + std::to_string(p.nC) + " x " + std::to_string(p.nQ) + ", nA = " + std::to_string(p.nA) +
          (m.source.empty() ? "" : ", from " + m.source) + ">";
 }
@@ -356,7 +533,13 @@ phases: "alternate", "zero", "file" (the phase input file KoVaCfi0.dat), or a st
 radians held in memory.
 
 Every keyword is also an attribute holding the value as the model has it; `parameters` gives the
-records by their variable names (nC, nQ, nA, mP, ...). `state()` runs ringinit's stages in memory.)");
+records by their variable names (nC, nQ, nA, mP, ...). `state()` runs ringinit's stages in memory.
+
+Circles of their own, as `ringmodel build` builds them: charges as a count per circle from the innermost
+out (charges=[2, 8]), nucleus_charge (default: the number of circle charges), radii as one radius per
+circle, "computed", "bohr" (each charge's angular momentum hbar) or "design" (radii that bind every
+circle, with `margin`), balance "first-charge" or "averaged". Such a model has no parameter file; its
+state is the one ringmodel build writes, and figures() gives its energies.)");
   cls.def(py::init(&make_model));
   cls.def_static("from_file", &from_file, py::arg("path"),
                  R"(The model of a parameter file, read record by record as ringinit reads it. A record that
@@ -407,6 +590,13 @@ KeyboardInterrupt.)");
 label, CR LF line ends), whole or not at all; radii and start phases held in memory go beside it, into the
 radii file of record 14 and KoVaCfi0.dat. An existing file is replaced only with force=True
 (FileExistsError otherwise). ringmodel's warnings about the values are issued as ModelWarning.)");
+  cls.def("figures", &figures, R"(What ringmodel build reports of a model of circles of their own, in physical
+units: for each circle its count, charge and mass of its charges, radius (R0 and m), period (s), speed
+(m/s), net pull qZ - As, the removal energy of one charge with every other particle held in place and the
+ionisation energy (eV); the kinetic, potential and total energy (eV) when the pair sums were formed.)");
+  py::list build_names;
+  for (const char* k : kBuildKeywords) build_names.append(k);
+  cls.attr("BUILD_KEYWORDS") = py::tuple(build_names);
   cls.def("__repr__", &summary);
 }
 

@@ -86,30 +86,6 @@ std::string_view radii_words(RadiiRule r) {
   return "";
 }
 
-std::string not_built_message(const BuildRequest& request, const NotBuilt& why) {
-  switch (why.reason) {
-    case NotBuilt::Reason::unbound: {
-      const model::RingCircle& c = request.model.circles[static_cast<std::size_t>(why.circle - 1)];
-      if (std::isnan(why.netPull)) {
-        return "circle " + std::to_string(why.circle) + " (" + count_of(c.charges, "charge", "charges") + " at " +
-               shortest(why.R) + " R0) has a charge at the place of another circle's: the push between them is not "
-               "a number; nothing written. Give the circles radii apart, or start phases that keep their charges "
-               "apart";
-      }
-      return "circle " + std::to_string(why.circle) + " (" + count_of(c.charges, "charge", "charges") + " at " +
-             shortest(why.R) + " R0) is not bound: the net pull qZ - As on its first charge is " +
-             printed("%.6g", why.netPull) +
-             " elementary charges, not a pull that holds it; nothing written. Radii that bind every circle: "
-             "--radii design; a larger nucleus charge (--nucleus-charge) holds the outer circles tighter";
-    }
-    case NotBuilt::Reason::bohr_unsettled:
-      return "Bohr's radii did not settle: the pulls of the circles on each other keep moving them; nothing "
-             "written. Give the radii, or fewer circles close together";
-    case NotBuilt::Reason::no_design:
-      return "no radii designed: " + why.message + "; nothing written";
-  }
-  return "not built";
-}
 
 void write_report(const BuildRequest& request, const BuiltModel& b, const std::string& snapshot) {
   const model::ModelState& s = b.state;

@@ -3,14 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "cli/failure.hpp"
 #include "cli/option_values.hpp"
-#include "model/constants.hpp"
 #include "formats/files.hpp"
-#include "ringmodel/circle_files.hpp"
+#include "model/constants.hpp"
 #include "recio/status.hpp"
+#include "ringmodel/circle_files.hpp"
 #include "ringmodel/field_text.hpp"
 
 namespace ringmodel {
@@ -45,20 +46,21 @@ std::vector<std::int32_t> counts_of(const ModelOptions& o) {
   std::vector<std::int32_t> counts;
   const std::vector<std::string> parts = split(text);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::int32_t n = cli::integer_value("--charges", parts[i], 0, std::numeric_limits<std::int32_t>::max());
+    const std::int32_t n =
+        cli::integer_value(o.spelled("--charges"), parts[i], 0, std::numeric_limits<std::int32_t>::max());
     if (n < 1) {
-      refuse("--charges " + text + ": circle " + std::to_string(i + 1) +
+      refuse(o.spelled("--charges") + " " + text + ": circle " + std::to_string(i + 1) +
              " holds no charge; every circle holds at least 1");
     }
     counts.push_back(n);
   }
   if (counts.size() == 1 || o.circles_given) {
-    const std::int32_t nC = cli::integer_value("--circles", o.text[record::kNC], 1, 1000000);
+    const std::int32_t nC = cli::integer_value(o.spelled("--circles"), o.text[record::kNC], 1, 1000000);
     if (counts.size() == 1) return std::vector<std::int32_t>(static_cast<std::size_t>(nC), counts.front());
     if (static_cast<std::size_t>(nC) != counts.size()) {
-      refuse("--circles " + o.text[record::kNC] + " --charges " + text + ": " + std::to_string(counts.size()) +
-             " counts for " + std::to_string(nC) + " circles; give one count for every circle, or leave "
-             "--circles out");
+      refuse(o.spelled("--circles") + " " + o.text[record::kNC] + " " + o.spelled("--charges") + " " + text + ": " +
+             std::to_string(counts.size()) + " counts for " + std::to_string(nC) +
+             " circles; give one count for every circle, or leave " + o.spelled("--circles") + " out");
     }
   }
   return counts;
@@ -108,7 +110,8 @@ void check_model(const BuildRequest& request, const std::string& nucleus, const 
   for (std::size_t i = 0; i < m.circles.size(); ++i) {
     const model::RingCircle& c = m.circles[i];
     const std::string circle = "circle " + std::to_string(i + 1);
-    if (c.charges < 1) refuse(circle + " holds " + std::to_string(c.charges) + " charges; every circle holds at least 1");
+    if (c.charges < 1)
+      refuse(circle + " holds " + std::to_string(c.charges) + " charges; every circle holds at least 1");
     if (!(std::isfinite(c.charge) && c.charge != 0.0)) {
       refuse(circle + ": the charge " + shortest(c.charge) + " of its charges is not a nonzero finite number");
     }
@@ -163,26 +166,28 @@ BuiltRequest request_of(const CommandLineModel& line) {
     electrons += n;
   }
   const double Z = line.nucleus_charge.empty() ? static_cast<double>(electrons)
-                                               : cli::real_value("--nucleus-charge", line.nucleus_charge);
+                                               : cli::real_value(o.spelled("--nucleus-charge"), line.nucleus_charge);
   // The nucleus: Z protons and the rest of its nucleons neutrons, as ringinit weighs it.
   const double nucleons = o.nucleons_given ? static_cast<double>(m.par.nA) : 2.0 * Z;
   if (o.nucleons_given && nucleons < Z) {
-    refuse("--nucleons " + o.text[record::kNA] + ": fewer nucleons than the nucleus charge " + shortest(Z));
+    refuse(o.spelled("--nucleons") + " " + o.text[record::kNA] + ": fewer nucleons than the nucleus charge " +
+           shortest(Z));
   }
   m.nucleus = {Z, model::nucleus_mass(Z, nucleons - Z, m.par.mP, m.par.mN), model::nucleus_radius(nucleons)};
 
   if (o.phases == "file") {
-    const CircleFile phases = read_circle_file(".", std::string(formats::kPhaseInputFile),
-                                               static_cast<std::int32_t>(m.circles.size()));
-    if (!phases.exists) refuse("--phases file: " + std::string(formats::kPhaseInputFile) + " does not exist");
-    if (phases.failure) refuse("--phases file: " + unreadable(phases));
+    const CircleFile phases =
+        read_circle_file(".", std::string(formats::kPhaseInputFile), static_cast<std::int32_t>(m.circles.size()));
+    if (!phases.exists)
+      refuse(o.spelled("--phases") + " file: " + std::string(formats::kPhaseInputFile) + " does not exist");
+    if (phases.failure) refuse(o.spelled("--phases") + " file: " + unreadable(phases));
     for (std::size_t i = 0; i < m.circles.size(); ++i) m.circles[i].start = phases.values[i];
   }
 
-  r.margin = cli::positive_value("--margin", line.margin);
+  r.margin = cli::positive_value(o.spelled("--margin"), line.margin);
   r.balance = line.balance == "averaged" ? Balance::averaged : Balance::first_charge;
   const std::string& radii = o.text[record::kRadFile];
-  const std::string option = "--radii " + radii;
+  const std::string option = o.spelled("--radii") + " " + radii;
   if (!o.radii_given || radii == "computed") {
     r.radii = RadiiRule::computed;
   } else if (radii == "bohr") {
@@ -206,10 +211,48 @@ BuiltRequest request_of(const CommandLineModel& line) {
     }
     for (std::size_t i = 0; i < R.size(); ++i) m.circles[i].R = R[i];
   }
-  check_model(r, "--nucleus-charge " + (line.nucleus_charge.empty() ? shortest(Z) : line.nucleus_charge), option);
+  check_model(r,
+              o.spelled("--nucleus-charge") + " " + (line.nucleus_charge.empty() ? shortest(Z) : line.nucleus_charge),
+              option);
   out.snapshot = o.snapshot_given ? o.text[record::kSnapFile] : default_snapshot(m);
-  if (out.snapshot.empty()) refuse("--snapshot: the name is empty");
+  if (out.snapshot.empty()) refuse(o.spelled("--snapshot") + ": the name is empty");
   return out;
+}
+
+namespace {
+
+std::string six_digits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+}  // namespace
+
+std::string not_built_message(const BuildRequest& request, const NotBuilt& why) {
+  switch (why.reason) {
+    case NotBuilt::Reason::unbound: {
+      const model::RingCircle& c = request.model.circles[static_cast<std::size_t>(why.circle - 1)];
+      if (std::isnan(why.netPull)) {
+        return "circle " + std::to_string(why.circle) + " (" + count_of(c.charges, "charge", "charges") + " at " +
+               shortest(why.R) +
+               " R0) has a charge at the place of another circle's: the push between them is not "
+               "a number; nothing written. Give the circles radii apart, or start phases that keep their charges "
+               "apart";
+      }
+      return "circle " + std::to_string(why.circle) + " (" + count_of(c.charges, "charge", "charges") + " at " +
+             shortest(why.R) + " R0) is not bound: the net pull qZ - As on its first charge is " +
+             six_digits(why.netPull) +
+             " elementary charges, not a pull that holds it; nothing written. Radii that bind every circle: "
+             "--radii design; a larger nucleus charge (--nucleus-charge) holds the outer circles tighter";
+    }
+    case NotBuilt::Reason::bohr_unsettled:
+      return "Bohr's radii did not settle: the pulls of the circles on each other keep moving them; nothing "
+             "written. Give the radii, or fewer circles close together";
+    case NotBuilt::Reason::no_design:
+      return "no radii designed: " + why.message + "; nothing written";
+  }
+  return "not built";
 }
 
 }  // namespace ringmodel

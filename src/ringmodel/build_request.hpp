@@ -38,6 +38,9 @@ void check_model(const BuildRequest& request, const std::string& nucleus, const 
 // The radii as given, checked: one per circle, each positive and finite, no two alike.
 void check_radii(const std::vector<double>& R, const std::string& source);
 
+// Why `request` was not built, as ringmodel build says it.
+std::string not_built_message(const BuildRequest& request, const NotBuilt& why);
+
 // The snapshot's name when none is given: ring<nC>x<nQ>.snap for circles of one count,
 // ring-2-8.snap for circles of their own.
 std::string default_snapshot(const model::RingModel& m);

@@ -56,7 +56,10 @@ def test_the_keywords_are_the_options_of_ringmodel_new_and_the_stubs(tmp_path):
     stub = ast.parse(read(os.path.join(os.path.dirname(ringinit.__file__), "_ringinit.pyi")).decode())
     model = next(c for c in stub.body if isinstance(c, ast.ClassDef) and c.name == "Model")
     init = next(f for f in model.body if isinstance(f, ast.FunctionDef) and f.name == "__init__")
-    assert [a.arg for a in init.args.kwonlyargs] == list(ringinit.Model.KEYWORDS)
+    assert [a.arg for a in init.args.kwonlyargs] == list(ringinit.Model.KEYWORDS + ringinit.Model.BUILD_KEYWORDS)
+    build_help = run("ringmodel", "build", "--help", cwd=tmp_path).stdout
+    build = {o.replace("-", "_") for o in re.findall(r"^\s+--([a-z][a-z-]*)", build_help, re.M)}
+    assert set(ringinit.Model.BUILD_KEYWORDS) == build - options - {"model", "json"}
     for keyword in ringinit.Model.KEYWORDS:
         assert getattr(ringinit.Model, keyword).__doc__, keyword
 
@@ -143,3 +146,37 @@ def test_designed_radii_bind_every_circle():
     assert len(state) == 13
     with pytest.raises(ringinit.Error, match="charges"):
         ringinit.design_radii(1, 1000)
+
+
+# Models of circles of their own, each against ringmodel build with the same options.
+BUILT_MODELS = [
+    (dict(charges=[2, 8], radii="bohr"), ["--charges", "2,8", "--radii", "bohr"]),
+    (dict(charges=[1, 2], radii=[1.0, 3.5], nucleus_charge=4), ["--charges", "1,2", "--radii", "1.0,3.5",
+                                                                 "--nucleus-charge", "4"]),
+    (dict(circles=3, charges=4, radii="design", phases="zero", balance="averaged"),
+     ["--circles", "3", "--charges", "4", "--radii", "design", "--phases", "zero", "--balance", "averaged"]),
+]
+
+
+@pytest.mark.parametrize("keywords, options", BUILT_MODELS)
+def test_a_model_of_circles_of_their_own_is_the_one_ringmodel_build_writes(tmp_path, keywords, options):
+    model = ringinit.Model(**keywords)
+    run("ringmodel", "build", *options, "--snapshot", "built.snap", cwd=tmp_path)
+    model.state().write(str(tmp_path / "python.snap"))
+    assert read(tmp_path / "python.snap") == read(tmp_path / "built.snap")
+
+
+def test_bohrs_radii_give_each_charge_the_angular_momentum_hbar():
+    circles = ringinit.Model(charges=[2, 8], radii="bohr").figures()["circles"]
+    assert [c["charges"] for c in circles] == [2, 8]
+    for c in circles:
+        assert c["mass"] * c["speedMPerS"] * c["radiusM"] == pytest.approx(1.054571817e-34, rel=1e-9)
+
+
+def test_a_model_of_circles_of_their_own_refuses_what_build_refuses():
+    with pytest.raises(ValueError, match="charges 2,0: circle 2 holds no charge"):
+        ringinit.Model(charges=[2, 0])
+    with pytest.raises(ValueError, match="balance"):
+        ringinit.Model(charges=[2, 8], balance="best")
+    with pytest.raises(ringinit.Error, match="no parameter file"):
+        ringinit.Model(charges=[2, 8]).write("KoVaLmp2.dat")

@@ -4,7 +4,9 @@ A ring model is a nucleus with circles of electrons turning about it. The packag
 suite's own libraries, the code the programs run:
 
 - Model(circles=2, charges=3, ...) holds the parameters of ringinit's parameter file, with the options of
-  `ringmodel new` as keywords; Model.from_file(path) reads one, Model.write(path) writes one.
+  `ringmodel new` as keywords; Model.from_file(path) reads one, Model.write(path) writes one. With a
+  count of charges per circle (charges=[2, 8]) or a nucleus charge it is a model of circles of their
+  own, as `ringmodel build` builds it.
 - Model.state() runs ringinit's stages in memory and returns the Snapshot ringinit would write, or raises
   the run's ending (ParameterReadError *01, UnboundCircleError *02, RunTimeError, RefusedError).
 - read_snapshot(path) reads a snapshot file; Snapshot.write(path) writes one byte for byte as ringinit

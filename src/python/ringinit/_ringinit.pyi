@@ -36,7 +36,7 @@ class Model:
         self,
         *,
         circles: Optional[Union[int, str]] = None,
-        charges: Optional[Union[int, str]] = None,
+        charges: Optional[Union[int, str, Sequence[int]]] = None,
         nucleons: Optional[Union[int, str]] = None,
         proton_mass: Optional[Union[float, str]] = None,
         electron_mass: Optional[Union[float, str]] = None,
@@ -52,11 +52,16 @@ class Model:
         header: Optional[Union[float, str]] = None,
         snapshot: Optional[str] = None,
         trailer: Optional[Union[int, str]] = None,
+        nucleus_charge: Optional[Union[float, str]] = None,
+        balance: Optional[str] = None,
+        margin: Optional[Union[float, str]] = None,
     ) -> None: ...
+    KEYWORDS: tuple[str, ...]
+    BUILD_KEYWORDS: tuple[str, ...]
     @staticmethod
     def from_file(path: str) -> Model: ...
     circles: int
-    charges: int
+    charges: Union[int, list[int]]
     nucleons: int
     proton_mass: float
     electron_mass: float
@@ -65,7 +70,7 @@ class Model:
     coupling: float
     time_unit: float
     radius_step: float
-    radii: Optional[Union[str, numpy.typing.NDArray[numpy.float64]]]
+    radii: Optional[Union[str, Sequence[float], numpy.typing.NDArray[numpy.float64]]]
     phases: Union[str, numpy.typing.NDArray[numpy.float64]]
     time_ratio: float
     tilt: float
@@ -78,6 +83,7 @@ class Model:
     def keywords(self) -> dict[str, Any]: ...
     def replace(self, **changes: Any) -> Model: ...
     def state(self) -> Snapshot: ...
+    def figures(self) -> dict[str, Any]: ...
     def write(self, path: str = "KoVaLmp2.dat", *, force: bool = False) -> None: ...
 
 class Forecast:
