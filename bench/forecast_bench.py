@@ -6,7 +6,9 @@
 Makes two models with the suite's own programs (ringmodel radii, ringmodel new, ringinit) in a
 scratch folder, radii designed so that every circle is bound:
   1,001 particles   10 circles of 100, forecast for 10 orbits of circle 1 (the target: under
-                    10 s on 2 cores);
+                    10 s on 2 cores); then with --ensemble 8 (9 runs: the snapshot and 8
+                    perturbed copies), on 2 cores (taskset -c 0,1; the target: under 60 s) and
+                    on every core;
   10,001 particles  100 circles of 100: first without --long, which must be refused with its
                     estimate, then for --orbits-large orbits of circle 1 (default 1) with --long,
                     standard error on a terminal so that the progress line can be seen; the
@@ -112,6 +114,23 @@ def main():
             print("  the forecast did not run: %s" % doc["forecast"]["why"])
         elif wall >= 10.0:
             print("  above the target of 10 s (on a machine shared with other work, see cpu s)")
+
+        # An ensemble of 8 copies beside the snapshot, 9 runs, on two cores and on every core.
+        for cores, prefix in (("2", ["taskset", "-c", "0,1"]), ("all", [])):
+            wall, cpu, peak, status, out, _ = timed(prefix + [exe, small, "--forecast", "10", "--ensemble", "8",
+                                                             "--long", "--json"])
+            doc = json.loads(out)
+            e = doc["forecast"].get("ensemble")
+            if e is None or e["runs"] != 9:
+                failed = True
+                print("  the ensemble did not run: %s" % doc["forecast"]["why"])
+                continue
+            print("%-9s %9d %6g %8.2f %8.2f %7.0f  --ensemble 8 on %s cores: %d runs, %d at a time on %d threads; "
+                  "estimated %.0f s" % ("10x100", 1001, 10, wall, cpu, peak, cores, e["runs"], e["sideBySide"],
+                                        e["threads"], e["estimate"]["seconds"]))
+            print("          %s" % e["verdict"])
+            if cores == "2" and wall >= 60.0:
+                print("  above the target of 60 s on 2 cores (on a machine shared with other work, see cpu s)")
 
         wall, cpu, peak, status, out, _ = timed([exe, large, "--forecast", "10", "--json"])
         doc = json.loads(out)

@@ -3,7 +3,7 @@
 //
 // The state is an electron-like charge on a circle about a proton-like body, in the snapshot's
 // units (the force between particles i and j is q_i q_j / r^2, the masses add up to 1), both
-// about their centre of mass at the speeds of the circular two-body orbit: it holds.
+// about their centre of mass at the speeds of the circular two-body orbit: it is bounded.
 #include <cmath>
 #include <cstdio>
 
@@ -43,10 +43,13 @@ int main() {
   std::printf("%.4g orbits of circle 1 (period %.6g tU), energy kept to %.1e\n", f.orbits_of_circle1(f.reached),
               f.circle1Period, f.energyDrift);
   std::printf("largest departure %.1e of the radius\n", circle.departure);
-  if (f.departing() == 0) {
-    std::printf("every circle holds within 1e-3\n");
+  const forecast::CircleMotion& motion = f.circles[0].motion;
+  if (f.kind == forecast::Kind::bounded) {
+    std::printf("bounded: its largest swing %.1e of the radius, charges bound %zu\n", motion.swing, f.fate.bound);
+  } else if (f.kind == forecast::Kind::growing) {
+    std::printf("growing at %.4g e-folds per orbit\n", motion.growth * f.circle1Period);
   } else {
-    std::printf("circle %zu departs by 1e-3 after t = %.4g tU\n", f.departing(), f.departs_at());
+    std::printf("broken up after t = %.4g tU\n", motion.brokenUpAt);
   }
-  return f.departing() == 0 ? 0 : 2;
+  return f.kind == forecast::Kind::bounded ? 0 : 2;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "forecast/integrator.hpp"
+#include "forecast/motion.hpp"
 #include "forecast/schedule.hpp"
 #include "forecast/team.hpp"
 #include "forecast/watch.hpp"
@@ -102,8 +103,35 @@ void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, c
   f.steps = done;
   f.evaluations = run.evaluations();
   f.pairTerms = f.evaluations * run.forces().pairs();
-  for (std::size_t c = 0; c < f.circles.size(); ++c) f.circles[c].record = watch.records()[c];
+  for (std::size_t c = 0; c < f.circles.size(); ++c) {
+    CircleForecast& circle = f.circles[c];
+    circle.record = watch.records()[c];
+    circle.motion = motion_of(watch.series()[c], f.reached, circle.record.first[kLevels.size() - 1]);
+  }
   f.waves = watch.wave_growth();
+  f.fate = watch.fate(run.state());
+}
+
+// The whole system's kind and the circle that gives it.
+void sum_up(Forecast& f) {
+  f.kind = Kind::bounded;
+  f.kindCircle = 0;
+  for (std::size_t c = 0; c < f.circles.size(); ++c) {
+    const CircleMotion& m = f.circles[c].motion;
+    const CircleMotion* best = f.kindCircle > 0 ? &f.circles[f.kindCircle - 1].motion : nullptr;
+    bool better = best == nullptr || m.kind > f.kind;
+    if (!better && m.kind == f.kind) {
+      switch (m.kind) {
+        case Kind::brokenUp: better = m.brokenUpAt < best->brokenUpAt; break;
+        case Kind::growing: better = m.growth > best->growth; break;
+        case Kind::bounded: better = m.swing > best->swing; break;
+      }
+    }
+    if (better) {
+      f.kind = m.kind;
+      f.kindCircle = c + 1;
+    }
+  }
 }
 
 // At each level, the circle (from 1) that reached it first; 0 where none did.
@@ -120,35 +148,6 @@ std::array<std::size_t, kLevels.size()> first_to_depart(const std::vector<Circle
     }
   }
   return first;
-}
-
-// The ring of a one-circle snapshot, for ring_modes; why not when the snapshot is not one.
-struct RingOrWhy {
-  Ring ring;
-  NoModes why = NoModes::none;
-};
-
-RingOrWhy ring_of(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
-  RingOrWhy r;
-  if (d.circles.size() != 1 || !d.onAxis.empty()) {
-    r.why = NoModes::notOneCircle;
-    return r;
-  }
-  const snapshot::CircleReport& c = d.circles[0];
-  const snapshot::Particle& first = snap.particles[c.members[0]];
-  for (std::size_t k : c.members) {
-    if (snap.particles[k].mass != first.mass || snap.particles[k].charge != first.charge) {
-      r.why = NoModes::unequalCharges;
-      return r;
-    }
-  }
-  r.ring.charges = c.charges;
-  r.ring.charge = first.charge;
-  r.ring.mass = first.mass;
-  r.ring.centralCharge = snap.particles[0].charge;
-  r.ring.centralMass = snap.particles[0].mass;
-  r.ring.radius = c.radius;
-  return r;
 }
 
 }  // namespace
@@ -176,7 +175,7 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   f.every = s.every;
   f.step = s.step;
   f.circle1Period = d.circles[0].period;
-  for (const snapshot::CircleReport& c : d.circles) f.circles.push_back({c.charges, c.radius, c.period, {}});
+  for (const snapshot::CircleReport& c : d.circles) f.circles.push_back({c.charges, c.radius, c.period, {}, {}, {}});
 
   Team team(options.threads);
   f.threads = team.size();
@@ -186,18 +185,19 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
     f.notRun = NotRun::beyondCap;
     return f;
   }
-  if (d.circles.size() == 1) {
-    RingOrWhy ring = ring_of(snap, d);
-    f.modes = ring.why == NoModes::none ? ring_modes(ring.ring) : ModesOrWhy{std::nullopt, ring.why};
-  }
+  const std::vector<Ceiling> linear = ceilings(snap, d);
+  for (std::size_t c = 0; c < f.circles.size(); ++c) f.circles[c].ceiling = linear[c];
+  f.limiting = limiting(linear);
 
   integrate(snap, d, s, options, team, callbacks, f);
   f.firstToDepart = first_to_depart(f.circles);
+  sum_up(f);
   return f;
 }
 
 ModesOrWhy snapshot_modes(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d) {
-  const RingOrWhy ring = ring_of(snap, d);
+  if (d.circles.size() != 1) return {std::nullopt, NoModes::notOneCircle};
+  const RingOrWhy ring = ring_of(snap, d, 0);
   if (ring.why != NoModes::none) return {std::nullopt, ring.why};
   return ring_modes(ring.ring);
 }

@@ -8,7 +8,7 @@
 //   forecast::Options options;
 //   options.orbits = 20;
 //   const forecast::Forecast f = forecast::run_forecast(snap, options);
-//   if (f.ran && f.departing() == 0) { /* every circle held within 1e-3 for f.reached tU */ }
+//   if (f.ran && f.kind == forecast::Kind::bounded) { /* every circle's swing stayed within a size */ }
 //
 // The integrator (integrator.hpp) takes a fixed step of at most 1/1000 of the shortest circle
 // period, shortened where needed so that the samples fall on their times exactly. The drift of
@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "forecast/ceilings.hpp"
 #include "forecast/options.hpp"
 #include "forecast/records.hpp"
 #include "forecast/ring_modes.hpp"
@@ -31,14 +32,14 @@ namespace forecast {
 // Beyond this drift of the energy the integration is no longer trusted (charges passing closer
 // than the fixed step can follow, after a circle has broken up).
 inline constexpr double kTrusted = 1e-6;
-// A displacement of the snapshot's own rounding, for the linear modes' time to grow to 1e-3.
-inline constexpr double kRounding = 1e-16;
 
 struct CircleForecast {
   std::size_t charges = 0;
   double radius = 0.0;  // at the start [lU]
   double period = 0.0;  // at the start [tU]
   CircleRecord record;
+  CircleMotion motion;  // its kind of motion over the run
+  Ceiling ceiling;      // its linear estimate (ceilings.hpp)
 };
 
 struct Forecast {
@@ -67,14 +68,18 @@ struct Forecast {
   double energy = 0.0;                // E0, kinetic plus Coulomb
   std::vector<CircleForecast> circles;
   std::array<std::size_t, kLevels.size()> firstToDepart{};  // circle number from 1; 0: none
-  ModesOrWhy modes;  // for a snapshot of one circle
   WaveGrowth waves;  // measured, for a snapshot of one circle (watch.hpp)
+  // The verdict: the whole system's kind of motion, broken up when a circle broke up, else
+  // growing when one grew, else bounded; and the circle that says so (from 1): the first to
+  // break up, the fastest growing, or the one of the largest swing.
+  Kind kind = Kind::bounded;
+  std::size_t kindCircle = 0;
+  std::size_t limiting = 0;  // the circle of the shortest linear ceiling (ceilings.hpp); 0: none
+  Fate fate;                 // what the system became by the end (fate.hpp)
 
   double orbits_of_circle1(double t) const { return t / circle1Period; }
-  // The verdict: the circle (from 1) that departs first by kLevels[kVerdictLevel], 0 when every
-  // circle holds within it until `reached`; and when it does [tU].
-  std::size_t departing() const { return firstToDepart[kVerdictLevel]; }
-  double departs_at() const { return circles[departing() - 1].record.first[kVerdictLevel]; }
+  // The linear modes of a lone circle (about the central body); none for more circles.
+  const ModesOrWhy* lone_modes() const { return circles.size() == 1 ? &circles[0].ceiling.modes : nullptr; }
 };
 
 // One sample of the run: its time, each circle's state and every particle's (a frame).

@@ -35,9 +35,8 @@ T wait_for_change(const std::atomic<T>& value, T from) {
   }
 }
 
-// The cores this process may run on: those of its affinity mask where the system keeps one (so
-// that `taskset -c 0` or a batch system's allotment holds the team to its cores), else every
-// core of the machine.
+}  // namespace
+
 unsigned usable_cores() {
 #if defined(__linux__)
   cpu_set_t mask;
@@ -49,8 +48,6 @@ unsigned usable_cores() {
   const unsigned all = std::thread::hardware_concurrency();
   return all > 0 ? all : 1;
 }
-
-}  // namespace
 
 Team::Team(unsigned threads) {
   unsigned wanted = threads != 0 ? threads : usable_cores();

@@ -16,6 +16,11 @@
 
 namespace forecast {
 
+// The cores this process may run on: those of its affinity mask where the system keeps one (so
+// that `taskset -c 0` or a batch system's allotment holds the work to its cores), else every
+// core of the machine.
+unsigned usable_cores();
+
 class Team {
  public:
   // `threads` members, the caller of run() among them (0: one per core this process may run on,

@@ -5,6 +5,8 @@
 #include <complex>
 #include <limits>
 
+#include "forecast/fate.hpp"
+
 namespace forecast {
 
 namespace {
@@ -45,6 +47,8 @@ Watch::Watch(const State& start, const snapshot::Diagnostics& d, double until, s
     }
     circle.omega = static_cast<double>(spin / static_cast<long double>(c.members.size()));
     circle.slip.assign(c.members.size(), 0.0);
+    circle.closest.assign(c.members.size(), std::numeric_limits<double>::infinity());
+    circle.closestAt.assign(c.members.size(), 0.0);
     if (d.circles.size() == 1 && c.members.size() >= 2 && c.members.size() <= kWavesLimit) {
       waves_.resize(c.members.size() / 2 + 1);
     }
@@ -55,6 +59,7 @@ Watch::Watch(const State& start, const snapshot::Diagnostics& d, double until, s
     records_.push_back(std::move(record));
   }
   now_.resize(circles_.size());
+  series_ = departure_series(circles_.size(), until, d.circles.empty() ? 0.0 : d.circles[0].period);
 }
 
 double Watch::angle(const State& s, std::size_t k) const {
@@ -74,7 +79,12 @@ void Watch::look(const State& s, double t, bool phases) {
       const std::size_t k = circle.members[i];
       const snapshot::Vec3 r = position(s, k) - body;
       const double h = snapshot::dot(r, axis_);
-      const double rho = std::sqrt(std::max(snapshot::dot(r, r) - h * h, 0.0));
+      const double rr = snapshot::dot(r, r);
+      const double rho = std::sqrt(std::max(rr - h * h, 0.0));
+      if (rr < circle.closest[i] * circle.closest[i]) {
+        circle.closest[i] = std::sqrt(rr);
+        circle.closestAt[i] = t;
+      }
       const double excursion = (rho - circle.radius) / circle.radius;
       const double height = std::fabs(h) / circle.radius;
       double departure = std::hypot(excursion, height);
@@ -100,6 +110,7 @@ void Watch::look(const State& s, double t, bool phases) {
     record.high = start ? now.high : std::max(record.high, now.high);
     record.height = std::max(record.height, now.height);
     record.slip = std::max(record.slip, now.slip);
+    series_[c].add(t, now.departure);
     for (std::size_t l = 0; l < kLevels.size(); ++l) {
       if (record.first[l] < 0.0 && now.departure >= kLevels[l]) record.first[l] = t;
     }
@@ -170,6 +181,37 @@ void Watch::look_at_waves(const State& s, double t) {
   for (std::size_t k = 1; k < waves; ++k) {
     if (size[k] >= kGrowthFrom && size[k] >= kOwnWave * size[largest] * size[largest]) waves_[k].add(t, size[k]);
   }
+}
+
+Fate Watch::fate(const State& end) const {
+  Fate f;
+  const std::vector<bool> away = leaving(end);
+  for (std::size_t c = 0; c < circles_.size(); ++c) {
+    const Circle& circle = circles_[c];
+    CircleFate cf;
+    for (std::size_t i = 0; i < circle.members.size(); ++i) {
+      const double closest = circle.closest[i];
+      if (std::isfinite(closest) && (cf.closest < 0.0 || closest < cf.closest)) {
+        cf.closest = closest;
+        cf.closestAt = circle.closestAt[i];
+        cf.closestParticle = circle.members[i];
+      }
+      if (closest < kClosePass * circle.radius) ++cf.closePasses;
+      if (away[circle.members[i]]) {
+        ++cf.ionised;
+        f.ionised.push_back(circle.members[i]);
+      } else {
+        ++f.bound;
+      }
+    }
+    f.closePasses += cf.closePasses;
+    if (cf.closest >= 0.0 && (f.closestCircle == 0 || cf.closest < f.circles[f.closestCircle - 1].closest)) {
+      f.closestCircle = c + 1;
+    }
+    f.circles.push_back(cf);
+  }
+  std::sort(f.ionised.begin(), f.ionised.end());
+  return f;
 }
 
 std::size_t WaveGrowth::fastest() const {

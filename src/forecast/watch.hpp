@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "forecast/motion.hpp"
 #include "forecast/records.hpp"
 #include "forecast/state.hpp"
 #include "snapshot/diagnostics.hpp"
@@ -51,6 +52,10 @@ class Watch {
   const std::vector<CircleRecord>& records() const { return records_; }
   // Empty unless the snapshot is one circle of at most kWavesLimit charges.
   WaveGrowth wave_growth() const;
+  // Each circle's departure over the run so far, for its kind of motion (motion.hpp).
+  const std::vector<DepartureSeries>& series() const { return series_; }
+  // What the system has become by `end`, the state of the last look (fate.hpp).
+  Fate fate(const State& end) const;
 
  private:
   struct Circle {
@@ -59,6 +64,8 @@ class Watch {
     double omega = 0.0;              // start angular velocity [1/tU]
     std::vector<double> startAngle;  // per member
     std::vector<double> slip;        // per member, followed through every turn
+    std::vector<double> closest;     // per member, its smallest distance from the body so far
+    std::vector<double> closestAt;   // and when
   };
   // Least squares of ln(amplitude) over time.
   struct Fit {
@@ -75,6 +82,7 @@ class Watch {
   std::vector<Circle> circles_;
   std::vector<CircleNow> now_;
   std::vector<CircleRecord> records_;
+  std::vector<DepartureSeries> series_;
   std::vector<Fit> waves_;  // per wave k of a lone circle
   bool wavesDone_ = false;  // the largest wave has reached kGrowthTo
   std::size_t leading_ = 0;

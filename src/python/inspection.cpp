@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "forecast/ensemble.hpp"
 #include "forecast/forecast.hpp"
 #include "forecast/ring_modes.hpp"
 #include "inspect/exports.hpp"
@@ -34,15 +36,16 @@ snapshot::Diagnostics diagnose(const Snapshot& s) {
   return d;
 }
 
-py::object document(const Snapshot& s, const snapshot::Diagnostics& d, const forecast::Forecast* f) {
+py::object document(const Snapshot& s, const snapshot::Diagnostics& d, const forecast::Forecast* f,
+                    const forecast::Ensemble* e = nullptr) {
   std::ostringstream out;
-  ringinspect::write_json(out, s.snap, d, {}, ringinspect::exit_status(d), {}, f);
+  ringinspect::write_json(out, s.snap, d, {}, ringinspect::exit_status(d), {}, f, e);
   return py::module_::import("json").attr("loads")(out.str());
 }
 
 struct ForecastResult {
   std::string verdict;
-  bool holds = false;
+  std::string kind;
   py::object document;
   py::array_t<double> times, departure, low, high, height, slip;
   py::object frames = py::none(), frame_velocities = py::none();
@@ -55,10 +58,19 @@ py::array_t<double> table(const std::vector<double>& values, std::size_t rows, s
 }
 
 ForecastResult run_forecast(const Snapshot& s, std::optional<double> orbits, std::optional<double> until,
-                            std::optional<double> every, bool trajectory, const py::object& ensemble, bool beyond_cap) {
-  if (!ensemble.is_none()) {
-    throw py::value_error("ensemble: the forecast does not run ensembles yet; leave it out");
+                            std::optional<double> every, bool trajectory, std::optional<int> ensemble,
+                            std::optional<double> perturb, std::optional<std::uint64_t> seed, bool beyond_cap) {
+  forecast::EnsembleOptions e;
+  if (ensemble) {
+    if (*ensemble < 1) throw py::value_error("ensemble: at least 1 copy");
+    e.copies = static_cast<std::size_t>(*ensemble);
   }
+  if ((perturb || seed) && !ensemble) throw py::value_error("perturb and seed belong to an ensemble: give ensemble=N");
+  if (perturb) {
+    if (!(*perturb > 0.0 && *perturb < 1.0)) throw py::value_error("perturb: a relative change above 0 and below 1");
+    e.perturb = *perturb;
+  }
+  if (seed) e.seed = *seed;
   forecast::Options o;
   const auto positive = [](const char* what, std::optional<double> v) {
     if (v && !(*v > 0.0 && std::isfinite(*v))) throw py::value_error(std::string(what) + ": a positive time is needed");
@@ -94,19 +106,25 @@ ForecastResult run_forecast(const Snapshot& s, std::optional<double> orbits, std
   };
   snapshot::Diagnostics d;
   forecast::Forecast f;
+  std::optional<forecast::Ensemble> runs;
   run_off_interpreter(
       [&] {
         d = snapshot::diagnose(s.snap);
-        f = forecast::run_forecast(s.snap, d, o, callbacks);
+        if (ensemble) {
+          runs = forecast::run_ensemble(s.snap, d, o, e, callbacks);
+          f = runs->forecast;
+        } else {
+          f = forecast::run_forecast(s.snap, d, o, callbacks);
+        }
       },
       [&stop] { stop = true; }, [] {});
   if (f.refused)
     raise(exceptions().error, "no forecast: " + ringinspect::not_run_text(f) + "; long=True runs it all the same");
   if (!f.ran) raise(exceptions().error, "no forecast: " + ringinspect::not_run_text(f));
   ForecastResult r;
-  r.verdict = ringinspect::verdict_text(f);
-  r.holds = f.departing() == 0;
-  r.document = document(s, d, &f)["forecast"];
+  r.verdict = runs ? ringinspect::ensemble_verdict_text(*runs) : ringinspect::verdict_text(f);
+  r.kind = f.kind == forecast::Kind::bounded ? "bounded" : f.kind == forecast::Kind::growing ? "growing" : "brokenUp";
+  r.document = document(s, d, &f, runs ? &*runs : nullptr)["forecast"];
   const std::size_t samples = times.size();
   r.times = py::array_t<double>(static_cast<py::ssize_t>(samples), times.data());
   r.departure = table(departure, samples, circles);
@@ -168,13 +186,17 @@ verdict). docs/ringinspect.md describes every field. Uses every core, without ho
   py::class_<ForecastResult>(m, "Forecast", R"(What a forecast found: the verdict, the per-circle series sampled over
 the run and, when asked for, the frames of the trajectory.)")
       .def_readonly("verdict", &ForecastResult::verdict,
-                    "The verdict as ringinspect prints it: \"forecast: holds within 1e-3 for at least N orbits of "
-                    "circle 1\" or \"forecast: circle J departs by 1e-3 after t = T tU (X orbits of circle 1)\".")
-      .def_readonly("holds", &ForecastResult::holds, "Whether every circle held within 1e-3 to the end.")
+                    "The verdict as ringinspect prints it, its kind first: \"forecast: bounded ...\", \"forecast: "
+                    "growing ...\" or \"forecast: broken up ...\" (with an ensemble, \"forecast: broken up in K of "
+                    "N runs ...\").")
+      .def_readonly("kind", &ForecastResult::kind,
+                    "How the system moved over the run (the snapshot as it stands): \"bounded\", \"growing\" or "
+                    "\"brokenUp\", as the document's field \"kind\".")
       .def_readonly("document", &ForecastResult::document,
                     "The forecast as `ringinspect --forecast --json` gives it (its field \"forecast\"): each "
-                    "circle's excursions and first departures, the integration's accuracy, the linear modes of one "
-                    "circle.")
+                    "circle's excursions, first departures, kind of motion, linear ceiling and fate, what the system "
+                    "became, the integration's accuracy, the linear modes of one circle, and with an ensemble its "
+                    "field \"ensemble\".")
       .def_readonly("times", &ForecastResult::times, "The sample times (samples,), in tU, from 0.")
       .def_readonly("departure", &ForecastResult::departure,
                     "(samples, circles): each circle's largest departure from its start circle, relative to its "
@@ -193,12 +215,15 @@ the run and, when asked for, the frames of the trajectory.)")
       .def("__repr__", [](const ForecastResult& r) { return "<ringinit.Forecast " + r.verdict + ">"; });
   cls.def("forecast", &run_forecast, py::kw_only(), py::arg("orbits") = py::none(), py::arg("until") = py::none(),
           py::arg("every") = py::none(), py::arg("trajectory") = false, py::arg("ensemble") = py::none(),
-          py::arg("long") = false,
+          py::arg("perturb") = py::none(), py::arg("seed") = py::none(), py::arg("long") = false,
           R"(Integrates the snapshot as it stands, every pair force summed, as `ringinspect --forecast`:
 for `orbits` orbits of circle 1 (default 10) or `until` tU, sampled every `every` tU (default 100 samples).
-Returns a Forecast. trajectory=True keeps every particle's position and velocity at each sample. A forecast
-estimated to take more than a minute is refused (ringinit.Error) unless long=True. Uses every core,
-without holding the interpreter; Ctrl-C stops it with KeyboardInterrupt.)");
+Returns a Forecast. trajectory=True keeps every particle's position and velocity at each sample (of the
+snapshot as it stands). ensemble=N also forecasts N copies, each position and velocity moved by up to
+`perturb` of itself (default 1e-15) by a generator seeded with `seed` (default 1), as `--ensemble N`: the
+verdict is the ensemble's and the document has its field "ensemble". A forecast estimated to take more
+than a minute is refused (ringinit.Error) unless long=True. Uses every core, without holding the
+interpreter; Ctrl-C stops it with KeyboardInterrupt.)");
   cls.def("ring_modes", &ring_modes,
           R"(The linear modes of a snapshot of one circle of equal charges about its central body, as the
 forecast works them out: the angular velocity, and for each wave number k the growth rate of the in-plane

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forecast/ensemble.hpp"
 #include "forecast/forecast.hpp"
 #include "inspect/exports.hpp"
 #include "inspect/picture_file.hpp"
@@ -18,11 +19,12 @@
 
 namespace ringinspect {
 
-// `forecast`, when given, goes in as the field "forecast", after the verdict.
+// `forecast`, when given, goes in as the field "forecast", after the verdict; `ensemble`, when
+// given, as the forecast's field "ensemble".
 void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                 const std::vector<inspect::PictureOutcome>& pictures, int exitStatus,
                 const std::vector<inspect::ExportOutcome>& exports = {},
-                const forecast::Forecast* forecast = nullptr);
+                const forecast::Forecast* forecast = nullptr, const forecast::Ensemble* ensemble = nullptr);
 
 // The document for a snapshot that could not be read.
 void write_json_error(std::ostream& out, const std::string& name, const snapshot::ReadError& error);

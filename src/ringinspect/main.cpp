@@ -194,15 +194,23 @@ int inspect_snapshot(const Arguments& args) {
   int status = exit_status(d);
 
   std::optional<forecast::Forecast> forecast;
+  std::optional<forecast::Ensemble> ensemble;  // with --ensemble
   auto run_forecast = [&](const std::function<void(const forecast::Sample&)>& sink) {
     std::optional<cli::Progress> forecasting;
     forecast::Callbacks callbacks;
+    const bool runs = args.forecast->copies > 0;
     callbacks.progress = [&](std::uint64_t done, std::uint64_t total) {
-      if (done == 0) forecasting.emplace("forecasting", total);
+      if (done == 0) forecasting.emplace(runs ? "forecasting the ensemble's runs" : "forecasting", total);
       forecasting->at(done);
     };
     callbacks.sample = sink;
-    forecast = forecast::run_forecast(*snap, d, forecast_options(*args.forecast), callbacks);
+    const forecast::Options asked = forecast_options(*args.forecast);
+    if (runs) {
+      ensemble = forecast::run_ensemble(*snap, d, asked, ensemble_options(*args.forecast), callbacks);
+      forecast = ensemble->forecast;
+    } else {
+      forecast = forecast::run_forecast(*snap, d, asked, callbacks);
+    }
   };
   std::vector<inspect::PictureOutcome> pictures;
   std::vector<inspect::ExportOutcome> exports;
@@ -212,7 +220,7 @@ int inspect_snapshot(const Arguments& args) {
       std::cout.flush();
       if (args.forecast) {
         run_forecast({});
-        write_forecast_text(std::cout, *forecast);
+        write_forecast_text(std::cout, *forecast, ensemble ? &*ensemble : nullptr);
         std::cout.flush();
       }
       pictures = draw(args, *snap, d, true);
@@ -249,7 +257,8 @@ int inspect_snapshot(const Arguments& args) {
     status = kUnreadable;
   }
   if (args.output == Output::json) {
-    write_json(std::cout, *snap, d, pictures, status, exports, forecast ? &*forecast : nullptr);
+    write_json(std::cout, *snap, d, pictures, status, exports, forecast ? &*forecast : nullptr,
+               ensemble ? &*ensemble : nullptr);
   }
   return status;
 }

@@ -1,6 +1,7 @@
-// Forecasts of snapshots whose fate is known apart from the program: a two-body orbit that
-// holds with the swing its eccentricity gives, single circles that break up at the rate of
-// their linear theory, and the samples, steps, verdicts and refusals around them.
+// Forecasts of snapshots whose fate is known apart from the program: two-body orbits bounded
+// with the swing and period of their ellipses, three circles that independent integrators found
+// bounded, single circles that break up at the rate of their linear theory from the rounding
+// of their start, and the samples, steps, verdicts and refusals around them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,36 +23,84 @@ struct Checked {
 
 Checked checked(const snapshot::Snapshot& s) { return {s, snapshot::diagnose(s)}; }
 
-// The 1 x 1 model `ringmodel new --circles 1 --charges 1` writes: an electron about a nucleus
-// of a proton and a neutron (the masses of its parameter file, in kg), at the speed that would
-// hold it on a circle about a fixed nucleus.
-snapshot::Snapshot hydrogen_like() {
-  const double electron = 9.10938e-31, nucleus = 1.67262e-27 + 1.67493e-27;
-  return fixture::ring_snapshot({.charges = 1, .radius = 17.5, .chargeMass = electron / (electron + nucleus)});
+// The masses of the parameter file ringmodel new writes, in kg.
+constexpr double kElectron = 9.10938e-31, kProton = 1.67262e-27, kNeutron = 1.67493e-27;
+
+// One charge about a nucleus of one charge at the speed that would hold it on a circle about a
+// fixed nucleus: the far end of a two-body ellipse of eccentricity e = m / (m + M), whose near
+// end lies 2e / (1 + e) closer, and whose period is 2 pi sqrt(a^3 / mu) with a = R / (1 + e) and
+// mu = q^2 (1 / m + 1 / M).
+struct TwoBody {
+  const char* what;
+  double nucleus;  // its mass over the charge's
+  double swing;    // 2e / (1 + e), worked out by hand
+};
+
+TEST(Forecast, ATwoBodyOrbitIsBoundedWithTheSwingAndPeriodOfItsEllipse) {
+  const TwoBody cases[] = {
+      {"two nucleons", (kProton + kNeutron) / kElectron, 5.439456e-4},
+      {"one nucleon", kProton / kElectron, 1.088050e-3},
+      {"a nucleus of 100 electron masses", 100.0, 1.960784e-2},
+  };
+  for (const TwoBody& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double m = 1.0 / (1.0 + c.nucleus), radius = 17.5;
+    Checked k = checked(fixture::ring_snapshot({.charges = 1, .radius = radius, .chargeMass = m}));
+    forecast::Forecast f = forecast::run_forecast(k.snap, k.d, {.orbits = 100.0});
+    ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
+    const double e = m / (m + (1.0 - m));
+    EXPECT_NEAR(2.0 * e / (1.0 + e), c.swing, 1e-6 * c.swing);  // the anchor, from the masses
+    const forecast::CircleRecord& r = f.circles[0].record;
+    EXPECT_NEAR(r.low, -c.swing, 1e-3 * c.swing);
+    EXPECT_LT(r.high, 1e-12);
+    const forecast::CircleMotion& motion = f.circles[0].motion;
+    EXPECT_EQ(motion.kind, forecast::Kind::bounded);
+    EXPECT_NEAR(motion.swing, c.swing, 1e-3 * c.swing);
+    const double a = radius / (1.0 + e), mu = 1.0 / m + 1.0 / (1.0 - m);
+    const double period = 2.0 * std::numbers::pi * std::sqrt(a * a * a / mu);
+    EXPECT_NEAR(motion.swingPeriod, period, 1e-3 * period);
+    EXPECT_EQ(motion.growth, 0.0);
+    EXPECT_EQ(f.kind, forecast::Kind::bounded);
+    EXPECT_EQ(f.kindCircle, 1u);
+    EXPECT_NEAR(f.orbits_of_circle1(f.reached), 100.0, 1e-9);
+    EXPECT_EQ(f.limiting, 0u);  // a two-body orbit has no ring modes and no ceiling
+    EXPECT_FALSE(f.lone_modes()->modes);
+    EXPECT_TRUE(f.fate.ionised.empty());
+    EXPECT_EQ(f.fate.bound, 1u);
+    EXPECT_EQ(f.fate.closePasses, 0u);
+    EXPECT_NEAR(f.fate.circles[0].closest, radius * (1.0 - c.swing), 1e-3 * radius * c.swing);
+    EXPECT_LT(f.energyDrift, 1e-10);
+    EXPECT_LT(f.angularMomentumDrift, 1e-12);
+    EXPECT_LE(f.step, f.circle1Period / forecast::kMinStepsPerPeriod * (1.0 + 1e-12));
+  }
 }
 
-TEST(Forecast, TheTwoBodyOrbitHoldsAndSwingsByItsEccentricity) {
-  Checked c = checked(hydrogen_like());
-  forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = 100.0});
+// The model `ringmodel new --circles 3 --charges 4 --radii FILE` makes of radii 1, 3 and 9 with
+// alternating start phases, about a nucleus of 12 protons and 12 neutrons. Independent
+// integrators found it bounded over 3 orbits of circle 1, its circles swinging by at most
+// 1.1e-2, 2.3e-2 and 3.2e-3, before circle 1 breaks up after 7.9.
+TEST(Forecast, ThreeCirclesOfFourAtRadiiOneThreeNineAreBoundedOverThreeOrbits) {
+  const double m = kElectron / (12.0 * (kElectron + kProton + kNeutron));
+  const double half = std::numbers::pi / 4.0;
+  Checked k = checked(fixture::circles_snapshot(12.0, m, {{4, 1.0, 0.0}, {4, 3.0, half}, {4, 9.0, 0.0}}));
+  ASSERT_EQ(k.d.circles.size(), 3u);
+  forecast::Forecast f = forecast::run_forecast(k.snap, k.d, {.orbits = 3.0});
   ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
-  // The fixed-nucleus speed is sqrt(M / (m + M)) of the two-body circle's: the start is the
-  // far end of an ellipse of eccentricity e = m / (m + M), whose near end lies 2e / (1 + e)
-  // closer.
-  const double e = c.snap.particles[1].mass / (c.snap.particles[0].mass + c.snap.particles[1].mass);
-  const forecast::CircleRecord& r = f.circles[0].record;
-  EXPECT_NEAR(r.low, -2.0 * e / (1.0 + e), 1e-3 * 2.0 * e);
-  EXPECT_NEAR(r.departure, 2.0 * e / (1.0 + e), 1e-3 * 2.0 * e);
-  EXPECT_LT(r.high, 1e-12);
-  EXPECT_NEAR(r.departure, 5.44e-4, 0.01e-4);  // about 2 m_e / m_N
-  EXPECT_GE(r.first[0], 0.0);                  // past 1e-6 ...
-  EXPECT_LT(r.first[1], 0.0);                  // ... never 1e-3
-  EXPECT_EQ(f.firstToDepart[1], 0u);
-  EXPECT_EQ(f.departing(), 0u);  // the verdict: it holds
-  EXPECT_NEAR(f.orbits_of_circle1(f.reached), 100.0, 1e-9);
-  EXPECT_LT(f.energyDrift, 1e-10);
-  EXPECT_LT(f.angularMomentumDrift, 1e-12);
-  EXPECT_FALSE(f.modes.modes);  // a two-body orbit has no ring modes
-  EXPECT_LE(f.step, f.circle1Period / forecast::kMinStepsPerPeriod * (1.0 + 1e-12));
+  const double swings[] = {1.1e-2, 2.3e-2, 3.2e-3};
+  for (std::size_t c = 0; c < 3; ++c) {
+    const forecast::CircleMotion& motion = f.circles[c].motion;
+    EXPECT_EQ(motion.kind, forecast::Kind::bounded) << "circle " << c + 1;
+    EXPECT_NEAR(motion.swing, swings[c], 0.05 * swings[c]) << "circle " << c + 1;
+  }
+  // Circle 1 swings at the rate circle 2's charges pass it, about once an orbit.
+  EXPECT_NEAR(f.circles[0].motion.swingPeriod / f.circle1Period, 1.0, 0.05);
+  EXPECT_EQ(f.kind, forecast::Kind::bounded);
+  EXPECT_EQ(f.kindCircle, 2u);  // the widest swing
+  // Its ceiling: circle 1 as a ring of 4 about the nucleus' 12 charges.
+  EXPECT_EQ(f.limiting, 1u);
+  EXPECT_EQ(f.circles[0].ceiling.centralCharge, 12.0);
+  EXPECT_EQ(f.circles[1].ceiling.centralCharge, 8.0);
+  EXPECT_EQ(f.circles[2].ceiling.centralCharge, 4.0);
 }
 
 struct Ring {
@@ -61,17 +110,18 @@ struct Ring {
 
 class SingleCircle : public ::testing::TestWithParam<Ring> {};
 
-// A single circle departs from the rounding of its start at the rates of its linear modes:
+// A single circle breaks up from the rounding of its start at the rates of its linear modes:
 // each wave the forecast follows grows at its linear rate, and the fastest at the fastest, to
-// 5 %. Which wave leads at the end depends on the rounding that seeded it: one of nearly the
-// largest rate.
+// 5 %; the circle's departure rises as an exponential at the rate of the wave that leads, to
+// 5 %. Which wave leads depends on the rounding that seeded it: one of nearly the largest rate.
+// From a seed of about 1e-16 it breaks up by 10 % after ln(1e15) over that rate.
 TEST_P(SingleCircle, BreaksUpAtTheLinearRate) {
   const Ring ring = GetParam();
   Checked c = checked(fixture::ring_snapshot({.charges = ring.n, .radius = 1.0, .chargeMass = 1e-5}));
   forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = 12.0});
   ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
-  ASSERT_TRUE(f.modes.modes) << static_cast<int>(f.modes.why);
-  const forecast::RingModes& m = *f.modes.modes;
+  ASSERT_TRUE(f.lone_modes()->modes) << static_cast<int>(f.lone_modes()->why);
+  const forecast::RingModes& m = *f.lone_modes()->modes;
   const forecast::CircleRecord& r = f.circles[0].record;
   ASSERT_GT(f.waves.leading, 0u) << "no wave was followed from 1e-10 to 1e-3";
   ASSERT_EQ(f.waves.growth.size(), m.waves.size());
@@ -93,14 +143,55 @@ TEST_P(SingleCircle, BreaksUpAtTheLinearRate) {
   ASSERT_EQ(f.firstToDepart[1], 1u);
   const double orbits = r.first[1] / f.circle1Period;
   EXPECT_NEAR(orbits, m.orbits_to_grow(1e-16, 1e-3), 3.4 / m.efolds_per_orbit());
-  // The verdict: circle 1 departs, at its first time past 1e-3.
-  EXPECT_EQ(f.departing(), 1u);
-  EXPECT_EQ(f.departs_at(), r.first[1]);
+
+  const forecast::CircleMotion& motion = f.circles[0].motion;
+  EXPECT_EQ(motion.kind, forecast::Kind::brokenUp);
+  EXPECT_EQ(motion.brokenUpAt, r.first[2]);
+  const double leading = m.waves[f.waves.leading].growth;
+  EXPECT_NEAR(motion.growth / leading, 1.0, 0.05);
+  EXPECT_TRUE(motion.seeded());
+  EXPECT_NEAR(std::log10(motion.growthSeed), -16.0, 1.5);
+  const double broken = motion.brokenUpAt / f.circle1Period;
+  EXPECT_NEAR(broken, std::log(0.1 / 1e-16) / (leading * f.circle1Period), 3.4 / m.efolds_per_orbit());
+  EXPECT_EQ(f.limiting, 1u);
+  EXPECT_NEAR(f.circles[0].ceiling.time, std::log(0.1 / 1e-16) / m.growth(), 1e-9 * f.circles[0].ceiling.time);
+
+  // The verdict: circle 1 broke up, the first.
+  EXPECT_EQ(f.kind, forecast::Kind::brokenUp);
+  EXPECT_EQ(f.kindCircle, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, SingleCircle,
                          ::testing::Values(Ring{2, 0.8150}, Ring{3, 1.2670}, Ring{6, 0.0}, Ring{7, 3.489}),
                          [](const ::testing::TestParamInfo<Ring>& param) { return "Of" + std::to_string(param.param.n); });
+
+// One circle of 6 about a charge of 6 grows 9.15 e-folds per orbit out of the rounding of its
+// start, about 1e-16, beneath the integrator's own breathing, about 1e-9 at 1000 steps per
+// orbit: after 1 orbit its growth is still below that (1e-12), after 3 it has risen above it
+// to about 1e-4, and by 10 % it breaks up after about 3.8.
+TEST(Forecast, OneCircleIsBoundedThenGrowingThenBrokenUpAsItsInstabilityRises) {
+  Checked c = checked(fixture::ring_snapshot({.charges = 6, .radius = 1.0, .chargeMass = 1e-5}));
+  struct Case {
+    double orbits;
+    forecast::Kind kind;
+  };
+  const Case cases[] = {{1.0, forecast::Kind::bounded}, {3.0, forecast::Kind::growing}, {5.0, forecast::Kind::brokenUp}};
+  // Linear theory says how far its ceiling lies, whatever the run saw: ln(1e15) / 9.15 e-folds
+  // per orbit, 3.8 orbits.
+  const double ceiling = std::log(1e15) / 9.148;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.orbits);
+    forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = k.orbits});
+    ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
+    EXPECT_EQ(f.kind, k.kind) << static_cast<int>(f.kind);
+    EXPECT_EQ(f.kindCircle, 1u);
+    EXPECT_EQ(f.limiting, 1u);
+    EXPECT_NEAR(f.orbits_of_circle1(f.circles[0].ceiling.time), ceiling, 1e-3 * ceiling);
+    const forecast::CircleMotion& m = f.circles[0].motion;
+    EXPECT_EQ(m.growth > 0.0, k.kind != forecast::Kind::bounded);
+    EXPECT_EQ(m.seeded(), k.kind != forecast::Kind::bounded);
+  }
+}
 
 TEST(Forecast, SamplesFallOnTheirTimesAndStepsStayShort) {
   Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));

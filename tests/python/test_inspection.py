@@ -67,7 +67,7 @@ def test_a_forecast_is_the_programs_on_the_same_snapshot(default_snapshot):
                              cwd=default_snapshot.parent).stdout)["forecast"]
     forecast = ringinit.read_snapshot(str(default_snapshot)).forecast(orbits=2)
     assert without_timings(forecast.document) == without_timings(printed)
-    assert forecast.verdict == printed["verdict"] and forecast.holds == printed["holds"]
+    assert forecast.verdict == printed["verdict"] and forecast.kind == printed["kind"]
 
 
 def energy(x, v, m, q):

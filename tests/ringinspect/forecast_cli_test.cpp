@@ -1,6 +1,7 @@
 // ringinspect --forecast as a script sees it: the verdict as the last line of the table and in
-// the JSON document, the time series at the times asked for, the picture, the exit status that
-// stays the check's, a refusal beyond the cost cap, and the options' usage errors.
+// the JSON document with each circle's kind of motion, an ensemble's verdict, the time series at
+// the times asked for, the picture, the exit status that stays the check's, a refusal beyond the
+// cost cap, and the options' usage errors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,13 +48,15 @@ void hydrogen_like(const RunFolder& dir) {
                             {.charges = 1, .radius = 17.5, .chargeMass = electron / (electron + nucleus)})));
 }
 
-// Whether the line is "forecast: circle 1 departs by 1e-3 after t = T tU (X orbits of circle 1)".
-bool circle_1_departs(const std::string& line) {
-  double t = 0.0, x = 0.0;
+// Whether the line is "forecast: broken up: circle 1 by 10 % after X orbits of circle 1 (D per
+// decade of seed)", perhaps with what the system became after it.
+bool circle_1_breaks_up(const std::string& line) {
+  double x = 0.0, d = 0.0;
   int end = 0;
-  return std::sscanf(line.c_str(), "forecast: circle 1 departs by 1e-3 after t = %lf tU (%lf orbits of circle 1)%n", &t,
-                     &x, &end) == 2 &&
-         end == static_cast<int>(line.size()) && t > 0.0 && x > 0.0;
+  return std::sscanf(line.c_str(), "forecast: broken up: circle 1 by 10 %% after %lf orbits of circle 1 (%lf per decade of seed)%n",
+                     &x, &d, &end) == 2 &&
+         (end == static_cast<int>(line.size()) || line.substr(static_cast<std::size_t>(end), 2) == "; ") && x > 0.0 &&
+         d > 0.0;
 }
 
 TEST(ForecastCli, TheVerdictIsTheLastLineAndTheStatusStaysTheCheck) {
@@ -68,12 +71,17 @@ TEST(ForecastCli, TheVerdictIsTheLastLineAndTheStatusStaysTheCheck) {
   EXPECT_TRUE(has(o.out, "accuracy: energy kept to ")) << o.out;
   EXPECT_TRUE(has(o.out, "linear modes of the circle")) << o.out;
   EXPECT_TRUE(has(o.out, "(1.267) at k = 1")) << o.out;
-  EXPECT_TRUE(circle_1_departs(last_line(o.out))) << last_line(o.out);
+  EXPECT_TRUE(has(o.out, "\n  circle   kind        largest swing")) << o.out;
+  EXPECT_TRUE(has(o.out, "\n       1   broken up   ")) << o.out;
+  EXPECT_TRUE(has(o.out, "\nbecomes")) << o.out;
+  EXPECT_TRUE(has(o.out, "\nseeded by: the rounding of the snapshot's 16 digits")) << o.out;
+  EXPECT_TRUE(circle_1_breaks_up(last_line(o.out))) << last_line(o.out);
 
   hydrogen_like(dir);
   Outcome two = inspect_in(dir, "snap.dat --forecast");
   EXPECT_EQ(two.status, 0) << two.out;
-  EXPECT_EQ(last_line(two.out), "forecast: holds within 1e-3 for at least 10 orbits of circle 1");
+  EXPECT_EQ(last_line(two.out).rfind("forecast: bounded over 10 orbits of circle 1: largest swing 5.4", 0), 0u)
+      << last_line(two.out);
   EXPECT_TRUE(has(two.out, "linear modes: none: a single charge and the body make a two-body orbit")) << two.out;
 
   // Out of balance at the start (1 % too fast): the check fails, and the forecast still runs.
@@ -81,7 +89,7 @@ TEST(ForecastCli, TheVerdictIsTheLastLineAndTheStatusStaysTheCheck) {
   Outcome fast = inspect_in(dir, "snap.dat --forecast 2");
   EXPECT_EQ(fast.status, 1) << fast.out;
   EXPECT_TRUE(has(fast.out, "result: NOT BALANCED")) << fast.out;
-  EXPECT_EQ(last_line(fast.out).rfind("forecast: circle 1 departs by 1e-3 after t = ", 0), 0u) << fast.out;
+  EXPECT_EQ(last_line(fast.out).rfind("forecast: ", 0), 0u) << fast.out;
 }
 
 TEST(ForecastCli, TheJsonDocumentCarriesTheSameVerdict) {
@@ -94,12 +102,23 @@ TEST(ForecastCli, TheJsonDocumentCarriesTheSameVerdict) {
   const auto& f = doc["forecast"];
   EXPECT_EQ(f["verdict"], last_line(text.out));
   EXPECT_EQ(f["ran"], true);
-  EXPECT_EQ(f["holds"], false);
-  EXPECT_EQ(f["departs"]["circle"], 1);
+  EXPECT_EQ(f["kind"], "brokenUp");
+  EXPECT_EQ(f["kindCircle"], 1);
+  EXPECT_EQ(f["limitingCircle"], 1);
+  const auto& motion = f["circles"][0]["motion"];
+  EXPECT_EQ(motion["kind"], "brokenUp");
+  EXPECT_EQ(motion["seeded"], true);
+  EXPECT_EQ(motion["brokenUpAt"], f["circles"][0]["departs"][2]["time"]);
+  // The rate of its rise, per orbit of its own, against its linear modes' 5.1.
+  EXPECT_NEAR(motion["growthEfoldsPerOrbit"].get<double>() / f["circles"][0]["linear"]["efoldsPerOrbit"].get<double>(),
+              1.0, 0.05);
+  EXPECT_EQ(f["circles"][0]["linear"]["centralCharge"], 3.0);
+  EXPECT_EQ(f["circles"][0]["fate"]["closestParticle"], 2);  // a charge, numbered as in the check
+  EXPECT_EQ(f["becomes"]["bound"].get<int>() + static_cast<int>(f["becomes"]["ionised"].size()), 3);
   EXPECT_NEAR(f["orbitsOfCircle1"].get<double>(), 8.0, 1e-12);
   const double period = doc["circles"][0]["period"].get<double>();
   EXPECT_LE(f["step"].get<double>(), period / 1000.0 * (1.0 + 1e-12));
-  EXPECT_EQ(f["circles"][0]["departs"][1]["time"], f["departs"]["time"]);
+  EXPECT_EQ(f["firstToDepart"][1]["circle"], 1);
   EXPECT_LT(f["trustedEnergyDrift"].get<double>(), 1e-6);
   const auto& modes = f["linearModes"];
   EXPECT_NEAR(modes["largestGrowthInUnits"].get<double>(), 1.2670, 5e-4);
@@ -110,6 +129,43 @@ TEST(ForecastCli, TheJsonDocumentCarriesTheSameVerdict) {
   EXPECT_EQ(doc["verdict"], "consistent and balanced");
   EXPECT_TRUE(has(text.out, "\nnote: " + doc["verdictNote"].get<std::string>() + "\n")) << doc["verdictNote"];
   EXPECT_TRUE(has(doc["verdictNote"].get<std::string>(), "describes the start (t = 0)")) << doc["verdictNote"];
+}
+
+// With --ensemble N the snapshot and N perturbed copies of it run, and the ensemble's verdict
+// is the last line, the snapshot's own just before it; a seed gives the same copies each time.
+TEST(ForecastCli, AnEnsembleSaysWhatIsRobustAndWhatSeedsIt) {
+  RunFolder dir;
+  ring_of_three(dir);
+  Outcome o = inspect_in(dir, "snap.dat --forecast 8 --ensemble 3 --seed 5");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(has(o.out, "\nensemble: the snapshot and 3 copies, each position and velocity component moved by up to "
+                         "1e-15 of itself\n          (random seed 5); 4 runs, "))
+      << o.out;
+  EXPECT_TRUE(has(o.out, "\n  the whole system: broken up in 4 of 4 runs: robust\n")) << o.out;
+  EXPECT_TRUE(has(o.out, "\n  first to break up: circle 1 in 4 of 4: robust\n")) << o.out;
+  const std::string last = last_line(o.out);
+  EXPECT_EQ(last.rfind("forecast: broken up in 4 of 4 runs: circle 1 first in 4, by 10 % after ", 0), 0u) << last;
+  const std::string before = last_line(o.out.substr(0, o.out.size() - last.size() - 1));
+  EXPECT_EQ(before.rfind("the snapshot as it stands: broken up: circle 1 by 10 % after ", 0), 0u) << before;
+
+  Outcome json = inspect_in(dir, "snap.dat --forecast 8 --ensemble 3 --seed 5 --perturb 1e-12 --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto doc = nlohmann::json::parse(json.out);
+  const auto& e = doc["forecast"]["ensemble"];
+  EXPECT_EQ(e["copies"], 3);
+  EXPECT_EQ(e["seed"], 5);
+  EXPECT_EQ(e["perturb"], 1e-12);
+  EXPECT_EQ(e["runs"], 4);
+  EXPECT_EQ(e["kinds"]["brokenUp"], 4);
+  EXPECT_EQ(e["kindRobust"], true);
+  EXPECT_EQ(e["firstBrokenUp"][0]["circle"], 1);
+  ASSERT_EQ(e["copyVerdicts"].size(), 3u);
+  // Seeded ten thousand times more strongly than by the snapshot's rounding, each copy breaks up
+  // sooner than the snapshot as it stands: the latest of the four runs.
+  EXPECT_EQ(e["circles"][0]["brokenUpAt"]["high"], doc["forecast"]["circles"][0]["motion"]["brokenUpAt"]);
+  EXPECT_LT(e["circles"][0]["brokenUpAt"]["middle"].get<double>(), e["circles"][0]["brokenUpAt"]["high"].get<double>());
+  Outcome again = inspect_in(dir, "snap.dat --forecast 8 --ensemble 3 --seed 5 --perturb 1e-12 --json");
+  EXPECT_EQ(nlohmann::json::parse(again.out)["forecast"]["ensemble"]["copyVerdicts"], e["copyVerdicts"]);
 }
 
 TEST(ForecastCli, TheCsvSamplesFallOnTheTimesAskedFor) {
@@ -190,6 +246,11 @@ TEST(ForecastCli, UsageErrorsNameTheOption) {
       {"snap.dat --forecast --steps 999", "--steps: at least 1000"},
       {"snap.dat --forecast --every 0.1 --samples 4", "excludes"},
       {"snap.dat --forecast --samples 0", "--samples: at least 1"},
+      {"snap.dat --seed 3", "--seed belongs to a forecast"},
+      {"snap.dat --forecast --perturb 1e-10", "--perturb belongs to an ensemble: add --ensemble N"},
+      {"snap.dat --forecast --ensemble 0", "--ensemble: at least 1 copy"},
+      {"snap.dat --forecast --ensemble 2 --perturb 2", "--perturb: the largest relative change"},
+      {"snap.dat --forecast --ensemble 2 --seed -1", "--seed: value '-1' is not a whole number"},
       // Values that are no number of the kind asked for, named as typed.
       {"snap.dat --until 2tU", "--until: value '2tU' is not a finite number"},
       {"snap.dat --forecast --every 1/10", "--every: value '1/10' is not a finite number"},

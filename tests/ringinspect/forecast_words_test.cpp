@@ -1,9 +1,11 @@
 // The forecast's result in words: each kind of result, made by hand, and the sentence every
-// output of ringinspect says for it.
+// output of ringinspect says for it, with an ensemble's.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "forecast/ensemble.hpp"
 #include "forecast/forecast.hpp"
 #include "ringinspect/forecast/words.hpp"
 
@@ -14,21 +16,90 @@ forecast::Forecast ran_for_100_orbits() {
   forecast::Forecast f;
   f.ran = true;
   f.circle1Period = 2.0;
-  f.until = f.reached = 200.0;
+  f.until = f.reached = f.trustedUntil = 200.0;
   f.circles.resize(2);
   for (forecast::CircleForecast& c : f.circles) c.record.first.fill(-1.0);
   return f;
 }
 
-TEST(ForecastWords, TheVerdictSaysWhoDepartsAndWhen) {
-  forecast::Forecast holds = ran_for_100_orbits();
-  EXPECT_EQ(ringinspect::verdict_text(holds), "forecast: holds within 1e-3 for at least 100 orbits of circle 1");
+// Circle `c` (from 1) of `f` with linear modes of `efolds` e-folds per orbit of its own.
+void with_modes(forecast::Forecast& f, std::size_t c, double efolds) {
+  forecast::RingModes m;
+  m.period = f.circles[c - 1].period;
+  m.waves.push_back({.k = 1, .growth = efolds / m.period, .outOfPlane = 1.0});
+  f.circles[c - 1].ceiling.modes.modes = m;
+}
 
-  forecast::Forecast departs = ran_for_100_orbits();
-  departs.circles[1].record.first[forecast::kVerdictLevel] = 31.25;
-  departs.firstToDepart[forecast::kVerdictLevel] = 2;
-  EXPECT_EQ(ringinspect::verdict_text(departs),
-            "forecast: circle 2 departs by 1e-3 after t = 31.25 tU (15.62 orbits of circle 1)");
+TEST(ForecastWords, TheVerdictNamesTheKindFirstWithWhatSetsItsPrecision) {
+  forecast::Forecast bounded = ran_for_100_orbits();
+  bounded.kindCircle = 2;
+  bounded.circles[1].motion.swing = 1.08805e-3;
+  EXPECT_EQ(ringinspect::verdict_text(bounded), "forecast: bounded over 100 orbits of circle 1: largest swing 1.088e-3 (circle 2)");
+  // With a linear ceiling: from 1e-16 to 10 % at the circle's rate, in two digits.
+  bounded.limiting = 1;
+  bounded.circles[0].ceiling.time = 2.0 * 8.4123;
+  EXPECT_EQ(ringinspect::verdict_text(bounded),
+            "forecast: bounded over 100 orbits of circle 1: largest swing 1.088e-3 (circle 2); linear ceiling 8.4 orbits "
+            "of circle 1 (circle 1)");
+
+  forecast::Forecast growing = ran_for_100_orbits();
+  growing.kind = forecast::Kind::growing;
+  growing.kindCircle = 1;
+  growing.circles[0].period = 3.0;
+  growing.circles[0].motion.growth = 3.0;  // 9 e-folds per orbit of its own
+  with_modes(growing, 1, 9.148);
+  EXPECT_EQ(ringinspect::verdict_text(growing),
+            "forecast: growing over 100 orbits of circle 1: circle 1 by 9 e-folds per orbit of its own (linear 9.148)");
+
+  // Broken up after an exponential from a seed: two digits, and ln 10 / rate per decade of seed.
+  forecast::Forecast seeded = ran_for_100_orbits();
+  seeded.kind = forecast::Kind::brokenUp;
+  seeded.kindCircle = 1;
+  forecast::CircleMotion& m = seeded.circles[0].motion;
+  m.brokenUpAt = 2.0 * 3.7891;
+  m.growth = std::log(10.0) / (2.0 * 0.2716);
+  m.growthSeed = 3e-16;
+  EXPECT_EQ(ringinspect::verdict_text(seeded),
+            "forecast: broken up: circle 1 by 10 % after 3.8 orbits of circle 1 (0.27 per decade of seed)");
+  seeded.fate.ionised = {3, 5};
+  EXPECT_EQ(ringinspect::verdict_text(seeded),
+            "forecast: broken up: circle 1 by 10 % after 3.8 orbits of circle 1 (0.27 per decade of seed); 2 charges "
+            "ionised");
+  // Where the integration did not hold its accuracy to the end, what the system became is a
+  // sketch, and the verdict does not say it.
+  seeded.trustedUntil = 150.0;
+  EXPECT_EQ(ringinspect::verdict_text(seeded),
+            "forecast: broken up: circle 1 by 10 % after 3.8 orbits of circle 1 (0.27 per decade of seed)");
+  seeded.trustedUntil = seeded.reached;
+  // Out of a swing the start drives, not a seed: as measured.
+  m.growthSeed = 1e-4;
+  seeded.fate.ionised.clear();
+  EXPECT_EQ(ringinspect::verdict_text(seeded), "forecast: broken up: circle 1 by 10 % after 3.789 orbits of circle 1");
+  m.brokenUpAt = 2.0;
+  EXPECT_EQ(ringinspect::verdict_text(seeded), "forecast: broken up: circle 1 by 10 % after 1 orbit of circle 1");
+}
+
+TEST(ForecastWords, AnEnsembleSaysHowManyRunsCameToEachKind) {
+  forecast::Ensemble e;
+  e.forecast = ran_for_100_orbits();
+  e.runs = e.held = 9;
+  e.kinds = {3, 0, 6};
+  e.firstBrokenUp = {3, 5, 1};
+  e.circles.resize(2);
+  e.circles[0].brokenUpAt = {.count = 5, .low = 2.0 * 3.71, .middle = 2.0 * 3.8, .high = 2.0 * 3.92};
+  e.circles[1].brokenUpAt = {.count = 6, .low = 2.0 * 4.0, .middle = 2.0 * 4.1, .high = 2.0 * 4.4};
+  e.ionised = {.count = 9, .low = 0.0, .middle = 1.0, .high = 2.0};
+  EXPECT_EQ(ringinspect::ensemble_verdict_text(e),
+            "forecast: broken up in 6 of 9 runs (bounded in 3): circle 1 first in 5, by 10 % after 3.7 .. 3.9 orbits of "
+            "circle 1; 0 .. 2 charges ionised");
+
+  forecast::Ensemble all = e;
+  all.kinds = {9, 0, 0};
+  all.firstBrokenUp = {9, 0, 0};
+  all.circles[0].swing = {.count = 9, .low = 1.08805e-3, .middle = 1.08805e-3, .high = 1.08806e-3};
+  all.circles[1].swing = {.count = 9, .low = 1e-4, .middle = 1e-4, .high = 1e-4};
+  EXPECT_EQ(ringinspect::ensemble_verdict_text(all),
+            "forecast: bounded in 9 of 9 runs over 100 orbits of circle 1: largest swing 1.088e-3 (circle 1)");
 }
 
 TEST(ForecastWords, AForecastNotRunSaysWhy) {

@@ -22,33 +22,38 @@ const std::string kOk = "ringmodel run: ok: ring2x3.snap written by this run, co
 
 using companion::result_line;
 
-// Whether `text` is "forecast: circle 1 departs by 1e-3 after t = T tU (X orbits of circle 1)".
-bool circle_1_departs(const std::string& text) {
-  double t = 0.0, x = 0.0;
+// Whether `text` begins "forecast: broken up: circle 1 by 10 % after X orbits of circle 1".
+bool circle_1_breaks_up(const std::string& text) {
+  double x = 0.0;
   int end = 0;
-  return std::sscanf(text.c_str(), "forecast: circle 1 departs by 1e-3 after t = %lf tU (%lf orbits of circle 1)%n",
-                     &t, &x, &end) == 2 &&
-         end == static_cast<int>(text.size()) && t > 0.0 && x > 0.0;
+  return std::sscanf(text.c_str(), "forecast: broken up: circle 1 by 10 %% after %lf orbits of circle 1%n", &x, &end) == 1 &&
+         end > 0 && x > 0.0;
 }
 
 TEST(ForecastWords, RunAddsTheVerdictToItsResultLine) {
   RunFolder dir;
   companion::copy_example(dir, "default");
-  // The default example's circle 1 swings by a quarter of its radius within its first orbit.
+  // The default example's circle 1 swings by a quarter of its radius within its first orbit:
+  // it has broken up by 10 %.
   const Outcome o = companion::ringmodel(dir, test_support::words("run --forecast 2"));
   ASSERT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_TRUE(has(o.out, "\nforecast: 2 orbits of circle 1 (t = 0 .. ")) << o.out;
   const std::string line = result_line(o);
   ASSERT_EQ(line.rfind(kOk + "; ", 0), 0u) << line;
-  EXPECT_TRUE(circle_1_departs(line.substr(kOk.size() + 2))) << line;
+  EXPECT_TRUE(circle_1_breaks_up(line.substr(kOk.size() + 2))) << line;
 
   // One circle of 3 about a charge of 3 grows 5.1 e-folds per orbit: from the rounding of the
-  // snapshot, 1e-16, it needs about 5.9 orbits to reach 1e-3, so 2 orbits hold.
+  // snapshot, 1e-16, it needs about 6.8 orbits to reach 10 %, so over 2 orbits it is bounded.
   ASSERT_EQ(companion::ringmodel(dir, test_support::words("new --circles 1 --charges 3 --force")).status, 0);
   const Outcome one = companion::ringmodel(dir, test_support::words("run --forecast=2"));
   EXPECT_EQ(one.status, 0) << one.out << one.err;
-  EXPECT_EQ(result_line(one), "ringmodel run: ok: ring1x3.snap written by this run, consistent and balanced; "
-                              "forecast: holds within 1e-3 for at least 2 orbits of circle 1");
+  const std::string bounded = result_line(one);
+  EXPECT_EQ(bounded.rfind("ringmodel run: ok: ring1x3.snap written by this run, consistent and balanced; "
+                          "forecast: bounded over 2 orbits of circle 1: largest swing ",
+                          0),
+            0u)
+      << bounded;
+  EXPECT_TRUE(bounded.ends_with("; linear ceiling 6.8 orbits of circle 1 (circle 1)")) << bounded;
 
   // Without --forecast, no forecast and no verdict.
   const Outcome plain = companion::ringmodel(dir, {"run"});
@@ -67,11 +72,12 @@ TEST(ForecastWords, TheStatusStaysTheCheckEvenWhenTheForecastIsRefused) {
     std::string result;
   };
   const std::string refused = "forecast: not run: it would take about 91 minutes here";
-  const std::string departs = "forecast: circle 2 departs by 1e-3 after t = 0.5 tU (0.3 orbits of circle 1)";
+  const std::string departs = "forecast: broken up: circle 2 by 10 % after 0.3 orbits of circle 1";
+  const std::string departs_printed = "forecast: broken up: circle 2 by 10 %% after 0.3 orbits of circle 1";
   const Case cases[] = {
       {"balanced, departs", "result: consistent and balanced\\nforecast: 3 orbits\\n", 0, 0,
        kOk + "; forecast: 3 orbits"},
-      {"out of balance, departs", "result: NOT BALANCED (x)\\n\\n" + departs + "\\n", 1, 6,
+      {"out of balance, departs", "result: NOT BALANCED (x)\\n\\n" + departs_printed + "\\n", 1, 6,
        "ringmodel run: unbalanced: ring2x3.snap is inconsistent or out of balance (see the table above); " + departs},
       {"balanced, forecast refused", "result: consistent and balanced\\n" + refused + "\\n", 2, 0,
        kOk + "; " + refused},

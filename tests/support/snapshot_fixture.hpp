@@ -143,6 +143,57 @@ inline snapshot::Snapshot lone_charges(const std::vector<double>& radius,
   return s;
 }
 
+// Circles of equal charges about a central charge `centralCharge`, in the 1-2 plane: circle i
+// of `charges[i]` charges at `radius[i]`, its first at angle `phase[i]`. Every charge of a
+// circle gets the speed at which m v^2 / r is the radial pull on its first charge with the
+// central body held at the centre: the body's, Z / r^2, less the outward part of every other
+// charge's push. Where each circle is turned against its neighbours by 0 or half the angle
+// between its charges, every charge of a circle feels that pull and none along its circle: the
+// circles are balanced, as ringinit balances them. Then the set is moved into its centre-of-mass
+// frame.
+struct Circle {
+  int charges = 3;
+  double radius = 1.0;
+  double phase = 0.0;
+};
+inline snapshot::Snapshot circles_snapshot(double centralCharge, double chargeMass,
+                                          const std::vector<Circle>& circles) {
+  int total = 0;
+  for (const Circle& c : circles) total += c.charges;
+  snapshot::Snapshot s = central_body(centralCharge, 1.0 - total * chargeMass);
+  for (const Circle& c : circles) {
+    for (int j = 0; j < c.charges; ++j) {
+      const double phi = c.phase + 2.0 * std::numbers::pi * j / c.charges;
+      snapshot::Particle p;
+      p.mass = chargeMass;
+      p.pos = {c.radius * std::cos(phi), c.radius * std::sin(phi), 0.0};
+      p.radius = 1e-3;
+      p.charge = -1.0;
+      s.particles.push_back(p);
+    }
+  }
+  std::size_t first = 1;
+  for (const Circle& c : circles) {
+    const snapshot::Vec3 at = s.particles[first].pos;
+    const snapshot::Vec3 out = (1.0 / c.radius) * at;
+    double pull = centralCharge / (c.radius * c.radius);
+    for (std::size_t k = 1; k < s.particles.size(); ++k) {
+      if (k == first) continue;
+      const snapshot::Vec3 d = at - s.particles[k].pos;
+      const double r = std::sqrt(snapshot::dot(d, d));
+      pull -= snapshot::dot(d, out) / (r * r * r);
+    }
+    const double v = std::sqrt(pull * c.radius / chargeMass);
+    for (int j = 0; j < c.charges; ++j) {
+      snapshot::Particle& p = s.particles[first + static_cast<std::size_t>(j)];
+      p.vel = {-v * p.pos.y / c.radius, v * p.pos.x / c.radius, 0.0};
+    }
+    first += static_cast<std::size_t>(c.charges);
+  }
+  finish(s);
+  return s;
+}
+
 // The file text: header, particle and trailer records as the snapshot writer lays them out,
 // each line ended by CR LF.
 inline std::string snapshot_text(const snapshot::Snapshot& s) {

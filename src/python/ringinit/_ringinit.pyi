@@ -88,7 +88,7 @@ class Model:
 
 class Forecast:
     verdict: str
-    holds: bool
+    kind: str
     document: dict[str, Any]
     times: numpy.typing.NDArray[numpy.float64]
     departure: numpy.typing.NDArray[numpy.float64]
@@ -127,7 +127,9 @@ class Snapshot:
         until: Optional[float] = None,
         every: Optional[float] = None,
         trajectory: bool = False,
-        ensemble: None = None,
+        ensemble: Optional[int] = None,
+        perturb: Optional[float] = None,
+        seed: Optional[int] = None,
         long: bool = False,
     ) -> Forecast: ...
     def ring_modes(self) -> dict[str, Any]: ...

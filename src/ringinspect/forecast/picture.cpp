@@ -153,7 +153,7 @@ std::variant<Frame, std::string> lay_out(const inspect::PictureOptions& options,
   } else {
     entry = std::max(entry, 1.4 * F + 0.6 * F + measure.width("circle " + std::to_string(n), F));
   }
-  entry = std::max(entry, 1.8 * F + measure.width("first at 10\u207B\u00B3", F));
+  entry = std::max(entry, 1.8 * F + measure.width("broken up", F));
   const double rowHeight = 1.55 * F;
   const double rampHeight = 16.0 * F;
   r.keyBeside = inner - (r.left - r.margin) - entry - 2.0 * F >= kNarrowestPlot * F;
@@ -251,11 +251,11 @@ void frame(Painter& p, const Axes& a, const std::vector<std::string>& tickLabels
 
 void levels(Painter& p, const Axes& a) {
   const Frame& r = *a.frame;
-  static const char* const kNames[] = {"10\u207B\u2076", "10\u207B\u00B3: the verdict's level", "10 %"};
+  static const char* const kNames[] = {"10\u207B\u2076", "10\u207B\u00B3", "10 %: broken up"};
   for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
     Point y = a.at(0.0, forecast::kLevels[l]);
     if (y.y <= r.top || y.y >= r.top + r.plotHeight) continue;
-    Colour c = l == forecast::kVerdictLevel ? paint::kBadCircle : paint::kGrey;
+    Colour c = l + 1 == forecast::kLevels.size() ? paint::kBadCircle : paint::kGrey;
     p.line({r.left, y.y}, {r.left + r.plotWidth, y.y}, c, 1.2 * r.line, 0.5 * r.font);
     p.text({r.left + r.plotWidth - 0.5 * r.font, y.y - 0.42 * r.font}, kNames[l], r.font, c, false, Anchor::end, true);
   }
@@ -277,11 +277,8 @@ void curves(Painter& p, const Axes& a, const forecast::Forecast& f) {
     }
     const paint::LineStyle style = style_of(c, n);
     p.polyline(points, style, width);
-    const double t = rec.first[forecast::kVerdictLevel];
-    if (t >= 0.0) {
-      p.fill_circle(a.at(f.orbits_of_circle1(t), forecast::kLevels[forecast::kVerdictLevel]), 0.3 * r.font,
-                    style.colour);
-    }
+    const double t = f.circles[c].motion.brokenUpAt;
+    if (t >= 0.0) p.fill_circle(a.at(f.orbits_of_circle1(t), forecast::kBrokenUp), 0.3 * r.font, style.colour);
   }
 }
 
@@ -340,7 +337,27 @@ void key(Painter& p, const Frame& r, const forecast::Forecast& f) {
   }
   Point at = place();
   p.fill_circle({at.x + 0.9 * F, at.y - 0.35 * F}, 0.3 * F, paint::kGrey);
-  p.text({at.x + 1.8 * F, at.y}, "first at 10\u207B\u00B3", F, paint::kInk);
+  p.text({at.x + 1.8 * F, at.y}, "broken up", F, paint::kInk);
+}
+
+// Past the time the integration held its energy to kTrusted, the curves are a sketch: that part
+// of the run is shaded and says so.
+void untrusted(Painter& p, const Frame& r, const Axes& a, const forecast::Forecast& f) {
+  if (!(f.trustedUntil < f.reached)) return;
+  const double from = a.at(f.orbits_of_circle1(f.trustedUntil), 1.0).x;
+  const double to = a.at(f.orbits_of_circle1(f.reached), 1.0).x;
+  if (!(to > from)) return;
+  const Colour shade{0.55, 0.55, 0.6, 0.28};
+  p.box(from, r.top, to - from, r.plotHeight, 0.0, shade, shade, 0.0);
+  const bool wide = to - from > 22.0 * r.font;
+  const Anchor anchor = wide ? Anchor::middle : Anchor::end;
+  const double x = wide ? (from + to) / 2.0 : to - 0.5 * r.font;
+  p.text({x, r.top + 1.5 * r.font}, "past the integration's accuracy:", r.font, paint::kInk, true, anchor, true);
+  p.text({x, r.top + 2.85 * r.font},
+         "the energy drifted beyond " + paint::power_of_ten(static_cast<int>(std::lround(std::log10(forecast::kTrusted)))) +
+             " of itself after " +
+             short_number(f.orbits_of_circle1(f.trustedUntil)) + " orbits",
+         r.font, paint::kInk, false, anchor, true);
 }
 
 void draw(Painter& p, const Frame& r, const Axes& a, const std::vector<std::string>& tickLabels,
@@ -350,7 +367,7 @@ void draw(Painter& p, const Frame& r, const Axes& a, const std::vector<std::stri
       p.text({r.margin, r.titleBaseline + static_cast<double>(i) * 1.3 * 1.67 * r.font}, r.title[i], 1.67 * r.font,
              paint::kInk, true);
     }
-    const Colour verdict = f.firstToDepart[forecast::kVerdictLevel] == 0 ? paint::kGood : paint::kBadCircle;
+    const Colour verdict = f.kind == forecast::Kind::bounded ? paint::kGood : paint::kBadCircle;
     for (std::size_t i = 0; i < r.verdict.size(); ++i) {
       p.text({r.margin, r.verdictBaseline + static_cast<double>(i) * 1.3 * 1.17 * r.font}, r.verdict[i], 1.17 * r.font,
              verdict);
@@ -360,6 +377,7 @@ void draw(Painter& p, const Frame& r, const Axes& a, const std::vector<std::stri
   levels(p, a);
   p.clip({r.left, r.top - 0.5 * r.font, r.plotWidth, r.plotHeight + r.font});
   curves(p, a, f);
+  untrusted(p, r, a, f);
   p.unclip();
   key(p, r, f);
   for (std::size_t i = 0; i < r.notes.size(); ++i) {

@@ -13,6 +13,9 @@ namespace ringinspect {
 
 namespace {
 
+// The most copies an ensemble takes.
+constexpr std::int32_t kMostCopies = 10000;
+
 // A positive finite number, the whole text: what tells `--forecast 5` from `--forecast snap.dat`.
 std::optional<double> positive_orbits(const std::string& text) {
   double v = 0.0;
@@ -61,6 +64,25 @@ std::vector<cli::Option> ForecastOptions::table() {
            .help = "run a forecast estimated to take more than " + short_number(forecast::kCostCapSeconds) + " s",
            .flag = &long_,
            .group = "forecast"},
+          {.names = "--ensemble",
+           .help = "also forecast N copies, each value moved by up to --perturb of itself, and say how far their "
+                   "figures spread and what is robust",
+           .placeholder = "UINT",
+           .text = &ensemble_,
+           .synopsis = "--ensemble N",
+           .group = "forecast"},
+          {.names = "--perturb",
+           .help = "with --ensemble: the largest relative move (default " + short_number(forecast::kDefaultPerturb) + ")",
+           .placeholder = "FLOAT",
+           .text = &perturb_,
+           .synopsis = "--perturb EPS",
+           .group = "forecast"},
+          {.names = "--seed",
+           .help = "with --ensemble: the copies' random seed (default " + std::to_string(forecast::kDefaultSeed) + ")",
+           .placeholder = "UINT",
+           .text = &seed_,
+           .synopsis = "--seed S",
+           .group = "forecast"},
           {.names = "--forecast-plot",
            .help = "draw each circle's departure against time (SVG, PNG, PDF)",
            .text = &plot_,
@@ -71,7 +93,7 @@ std::vector<cli::Option> ForecastOptions::table() {
 ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::string& snapFile) const {
   Outcome o;
   if (!parsed.gave("--forecast") && !parsed.gave("--until") && !parsed.gave("--forecast-plot")) {
-    for (const char* needs : {"--every", "--samples", "--steps", "--long"}) {
+    for (const char* needs : {"--every", "--samples", "--steps", "--long", "--ensemble", "--perturb", "--seed"}) {
       if (parsed.gave(needs)) {
         o.error = std::string(needs) + " belongs to a forecast: add --forecast [ORBITS] or --until T";
         return o;
@@ -125,6 +147,31 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::s
     r.samples = static_cast<std::size_t>(samples);
   }
   r.beyondCap = long_;
+  if (parsed.gave("--ensemble")) {
+    const std::int32_t copies = cli::integer_value("--ensemble", ensemble_, 0, kMostCopies);
+    if (copies < 1) {
+      o.error = "--ensemble: at least 1 copy";
+      return o;
+    }
+    r.copies = static_cast<std::size_t>(copies);
+  }
+  for (const char* needs : {"--perturb", "--seed"}) {
+    if (parsed.gave(needs) && r.copies == 0) {
+      o.error = std::string(needs) + " belongs to an ensemble: add --ensemble N";
+      return o;
+    }
+  }
+  if (parsed.gave("--perturb")) {
+    r.perturb = cli::real_value("--perturb", perturb_);
+    if (!(r.perturb > 0.0) || r.perturb >= 1.0) {
+      o.error = "--perturb: the largest relative change of a value must be a number above 0 and below 1";
+      return o;
+    }
+  }
+  if (parsed.gave("--seed")) {
+    r.seed = static_cast<std::uint64_t>(cli::integer_value("--seed", seed_, 0, std::numeric_limits<std::int32_t>::max()));
+    r.seedGiven = true;
+  }
   if (parsed.gave("--forecast-plot")) {
     std::optional<inspect::PictureFormat> format = inspect::format_from_name(plot_);
     if (!format) {
@@ -146,6 +193,14 @@ std::optional<std::string> forecast_request_error(const ForecastRequest& r) {
   return std::nullopt;
 }
 
+forecast::EnsembleOptions ensemble_options(const ForecastRequest& r) {
+  forecast::EnsembleOptions e;
+  e.copies = r.copies;
+  if (r.perturb > 0.0) e.perturb = r.perturb;
+  if (r.seedGiven) e.seed = r.seed;
+  return e;
+}
+
 forecast::Options forecast_options(const ForecastRequest& r) {
   forecast::Options o;
   if (r.orbits > 0.0) o.orbits = r.orbits;
@@ -161,11 +216,12 @@ std::string forecast_help(const std::vector<cli::Option>& table) {
   return "\n"
          "Forecast: the check describes the start, t = 0. --forecast integrates the snapshot\n"
          "as it stands (every pair force summed, a fourth-order symplectic integrator, steps\n"
-         "of at most 1/" + short_number(forecast::kMinStepsPerPeriod) + " of the shortest circle period) and says how long each\n"
-         "circle holds: its radius swing, phase slip and the first times it departs from its\n"
-         "start circle by 1e-6, 1e-3 and 10 %; for one circle also its linear modes. The last\n"
-         "line is the verdict, \"forecast: holds within 1e-3 for at least N orbits of circle 1\"\n"
-         "or \"forecast: circle J departs by 1e-3 after t = T tU (X orbits of circle 1)\".\n"
+         "of at most 1/" + short_number(forecast::kMinStepsPerPeriod) + " of the shortest circle period) and says how each circle\n"
+         "moves: bounded (its swing, and the swing's period), growing (the rate of an\n"
+         "exponential rise, beside its linear estimate) or broken up (its departure from its\n"
+         "start circle reached 10 %), with each circle's linear ceiling and what the system\n"
+         "becomes (charges ionised, close passes, the rest bound). The last line is the\n"
+         "verdict, \"forecast: bounded ...\", \"forecast: growing ...\" or \"forecast: broken up ...\".\n"
          "\n" +
          cli::option_lines(table, "forecast", 24) +
          "\n"

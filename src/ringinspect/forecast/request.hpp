@@ -1,14 +1,16 @@
 #pragma once
 // The forecast as ringinspect asks for it: its options on the command line (--forecast [ORBITS],
-// --until T, --every T, --samples N, --steps N, --long, --forecast-plot FILE) read into a
-// request, the request turned into the forecast's own options, and the help text's paragraph
-// about them.
+// --until T, --every T, --samples N, --steps N, --long, --ensemble N, --perturb EPS, --seed S,
+// --forecast-plot FILE) read into a request, the request turned into the forecast's own options,
+// and the help text's paragraph about them.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "forecast/ensemble.hpp"
 #include "forecast/forecast.hpp"
 #include "inspect/picture_file.hpp"
 
@@ -23,6 +25,10 @@ struct ForecastRequest {
   std::size_t samples = 0;
   double stepsPerPeriod = 0.0;
   bool beyondCap = false;
+  std::size_t copies = 0;  // --ensemble N: N perturbed copies beside the snapshot
+  double perturb = 0.0;
+  std::uint64_t seed = 0;
+  bool seedGiven = false;
   std::string plot;  // the forecast's picture; empty: none
   inspect::PictureFormat plotFormat = inspect::PictureFormat::svg;
 };
@@ -45,7 +51,7 @@ class ForecastOptions {
   Outcome read(const cli::Parsed& parsed, std::string& snapFile) const;
 
  private:
-  std::string forecast_, until_, every_, samples_, steps_, plot_;
+  std::string forecast_, until_, every_, samples_, steps_, plot_, ensemble_, perturb_, seed_;
   bool long_ = false;
 };
 
@@ -53,6 +59,7 @@ class ForecastOptions {
 std::optional<std::string> forecast_request_error(const ForecastRequest& r);
 
 forecast::Options forecast_options(const ForecastRequest& r);
+forecast::EnsembleOptions ensemble_options(const ForecastRequest& r);
 
 // The help's paragraph about the forecast, its options those of group "forecast" in `table`.
 std::string forecast_help(const std::vector<cli::Option>& table);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "forecast/ensemble.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "snapshot/text_form.hpp"
 
@@ -87,16 +88,77 @@ void circles(std::ostream& out, const forecast::Forecast& f) {
   out << '\n';
 }
 
+std::string or_dash(bool has, const std::string& text) { return has ? text : "-"; }
+
+// Each circle's kind of motion, beside its linear estimate, and what the system became.
+void motion(std::ostream& out, const forecast::Forecast& f) {
+  out << "\n  circle   kind        largest swing   swing period [tU]   growth [e-folds per orbit]   broken up after\n"
+      << std::string(67, ' ') << "measured   linear   [orbits of circle 1]\n";
+  for (std::size_t i = 0; i < f.circles.size(); ++i) {
+    const forecast::CircleForecast& c = f.circles[i];
+    const forecast::CircleMotion& m = c.motion;
+    const forecast::ModesOrWhy& linear = c.ceiling.modes;
+    std::string broken = "-";
+    if (m.brokenUpAt >= 0.0) {
+      broken = m.seeded() ? seeded_number(f.orbits_of_circle1(m.brokenUpAt)) + " (" +
+                                seeded_number(std::log(10.0) / m.growth / f.circle1Period) +
+                                " per decade of seed)"
+                          : short_number(f.orbits_of_circle1(m.brokenUpAt));
+      if (m.brokenUpAt > f.trustedUntil) broken += ", a sketch";
+    }
+    out << snapshot::padded(std::to_string(i + 1), 8) << "   " << left(kind_text(m.kind), 12)
+        << left(sci(m.swing, 3), 16) << left(or_dash(m.swingPeriod > 0.0, short_number(m.swingPeriod)), 20)
+        << left(or_dash(m.growth > 0.0, short_number(m.growth * c.period)), 11)
+        << left(or_dash(linear.modes.has_value(), linear.modes ? short_number(linear.modes->efolds_per_orbit()) : ""), 9)
+        << broken << '\n';
+  }
+  out << "  linear: each circle as a ring about the charge inside it (";
+  for (std::size_t i = 0; i < f.circles.size(); ++i) out << (i > 0 ? ", " : "") << short_number(f.circles[i].ceiling.centralCharge);
+  out << "); from " << sci(forecast::kRounding, 0) << " to a break-up in ";
+  for (std::size_t i = 0; i < f.circles.size(); ++i) {
+    const double t = f.circles[i].ceiling.time;
+    out << (i > 0 ? ", " : "") << (t >= 0.0 ? seeded_number(f.orbits_of_circle1(t)) : std::string("never"));
+  }
+  out << " orbits of circle 1";
+  if (f.limiting > 0) out << ":\n          circle " << f.limiting << " limits the model";
+  out << '\n';
+
+  const forecast::Fate& fate = f.fate;
+  std::size_t charges = 0;
+  for (const forecast::CircleForecast& c : f.circles) charges += c.charges;
+  out << "becomes";
+  if (f.trustedUntil < f.reached) out << " (past the integration's accuracy, a sketch)";
+  out << ": " << fate.ionised.size() << " of " << charges << (charges == 1 ? " charge" : " charges")
+      << " ionised (leaving with positive energy)";
+  if (!fate.ionised.empty()) {
+    out << ": particle" << (fate.ionised.size() == 1 ? " " : "s ");
+    for (std::size_t k = 0; k < fate.ionised.size(); ++k) out << (k > 0 ? ", " : "") << fate.ionised[k] + 1;
+  }
+  out << ";\n         " << fate.closePasses << " passed within " << short_number(100.0 * forecast::kClosePass)
+      << " % of their circle's radius of the central body";
+  if (fate.closestCircle > 0) {
+    const forecast::CircleFate& c = fate.circles[fate.closestCircle - 1];
+    out << " (closest " << sci(c.closest, 3) << " lU: particle " << c.closestParticle + 1 << " of circle "
+        << fate.closestCircle << " at t = " << short_number(c.closestAt) << " tU)";
+  }
+  out << "; " << fate.bound << " bound\n"
+      << "seeded by: the rounding of the snapshot's 16 digits and of the integration's arithmetic, about "
+      << sci(forecast::kRounding, 0) << "; a time set by growth moves by ln 10 / rate per decade of seed\n"
+      << "          (--ensemble N runs N copies moved by up to " << sci(forecast::kDefaultPerturb, 0)
+      << " of each value)\n";
+}
+
 // The waves' rows are listed up to this many; beyond, only the summary.
 constexpr std::size_t kWaveRows = 16;
 
 void modes(std::ostream& out, const forecast::Forecast& f) {
-  if (f.circles.size() != 1) return;
-  if (!f.modes.modes) {
-    out << "\nlinear modes: none: " << no_modes_text(f.modes) << '\n';
+  const forecast::ModesOrWhy* lone = f.lone_modes();
+  if (lone == nullptr) return;
+  if (!lone->modes) {
+    out << "\nlinear modes: none: " << no_modes_text(*lone) << '\n';
     return;
   }
-  const forecast::RingModes& m = *f.modes.modes;
+  const forecast::RingModes& m = *lone->modes;
   const double unit = m.rateUnit;
   out << "\nlinear modes of the circle, turning with it, the central body recoiling:\n"
       << "  Omega = " << sci(m.omega, 4) << " /tU (period " << sci(m.period, 4) << " tU); rates in /tU and,\n"
@@ -141,13 +203,21 @@ void modes(std::ostream& out, const forecast::Forecast& f) {
 
 }  // namespace
 
-void write_forecast_text(std::ostream& out, const forecast::Forecast& f) {
+void write_forecast_text(std::ostream& out, const forecast::Forecast& f, const forecast::Ensemble* e) {
   if (f.ran) {
     how(out, f);
     circles(out, f);
+    motion(out, f);
     modes(out, f);
   }
-  out << '\n' << verdict_text(f) << '\n';
+  if (e != nullptr && e->runs > 0) {
+    write_ensemble_text(out, *e);
+    const std::string verdict = verdict_text(f);
+    out << "\nthe snapshot as it stands: " << verdict.substr(verdict.find(": ") + 2) << '\n'
+        << ensemble_verdict_text(*e) << '\n';
+    return;
+  }
+  out << '\n' << (e != nullptr ? ensemble_verdict_text(*e) : verdict_text(f)) << '\n';
 }
 
 }  // namespace ringinspect

@@ -18,17 +18,131 @@ std::string duration_text(double seconds) {
   return short_number(std::ceil(seconds / 8640.0) / 10.0) + " days";
 }
 
-std::string verdict_text(const forecast::Forecast& f) {
-  static_assert(forecast::kLevels[forecast::kVerdictLevel] == 1e-3, "the verdict's words name 1e-3");
-  if (!f.ran) return "forecast: not run: " + not_run_text(f);
-  const std::size_t j = f.departing();
-  if (j == 0) {
-    return "forecast: holds within 1e-3 for at least " + short_number(f.orbits_of_circle1(f.reached)) +
-           " orbits of circle 1";
+std::string seeded_number(double v) {
+  char buf[32];
+  if (std::fabs(v) >= 100.0 && std::fabs(v) < 1e15) {
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 1.0);
+    std::snprintf(buf, sizeof buf, "%.0f", std::round(v / unit) * unit);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.2g", v);
   }
-  const double t = f.departs_at();
-  return "forecast: circle " + std::to_string(j) + " departs by 1e-3 after t = " + short_number(t) + " tU (" +
-         short_number(f.orbits_of_circle1(t)) + " orbits of circle 1)";
+  return buf;
+}
+
+std::string departure_text(double v) {
+  if (!(v > 0.0) || !std::isfinite(v) || (v >= 0.1 && v < 10.0)) return short_number(v);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3e", v);  // "1.088e-03"
+  const std::string text = buf;
+  const std::size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  while (mantissa.back() == '0') mantissa.pop_back();
+  if (mantissa.back() == '.') mantissa.pop_back();
+  return mantissa + "e" + std::to_string(std::stoi(text.substr(e + 1)));
+}
+
+std::string orbits_text(const std::string& number) { return number + (number == "1" ? " orbit" : " orbits"); }
+
+const char* kind_text(forecast::Kind k) {
+  switch (k) {
+    case forecast::Kind::bounded: return "bounded";
+    case forecast::Kind::growing: return "growing";
+    case forecast::Kind::brokenUp: return "broken up";
+  }
+  return "";
+}
+
+namespace {
+
+std::string charges_ionised(std::size_t n) {
+  return "; " + std::to_string(n) + (n == 1 ? " charge" : " charges") + " ionised";
+}
+
+// "3.7 .. 3.9", or one number where the low and the high read alike.
+std::string from_to(const std::string& low, const std::string& high) { return low == high ? low : low + " .. " + high; }
+
+}  // namespace
+
+std::string verdict_text(const forecast::Forecast& f) {
+  using forecast::Kind;
+  if (!f.ran) return "forecast: not run: " + not_run_text(f);
+  const std::string over = " over " + orbits_text(short_number(f.orbits_of_circle1(f.reached))) + " of circle 1";
+  std::string ceiling;
+  if (f.limiting > 0) {
+    ceiling = "; linear ceiling " +
+              orbits_text(seeded_number(f.orbits_of_circle1(f.circles[f.limiting - 1].ceiling.time))) +
+              " of circle 1 (circle " + std::to_string(f.limiting) + ")";
+  }
+  if (f.kindCircle == 0) return "forecast: bounded" + over + ceiling;
+  const std::string circle = "circle " + std::to_string(f.kindCircle);
+  const forecast::CircleForecast& c = f.circles[f.kindCircle - 1];
+  const forecast::CircleMotion& m = c.motion;
+  switch (f.kind) {
+    case Kind::bounded:
+      return "forecast: bounded" + over + ": largest swing " + departure_text(m.swing) + " (" + circle + ")" + ceiling;
+    case Kind::growing: {
+      std::string text = "forecast: growing" + over + ": " + circle + " by " + short_number(m.growth * c.period) +
+                         " e-folds per orbit of its own";
+      if (c.ceiling.modes.modes) text += " (linear " + short_number(c.ceiling.modes.modes->efolds_per_orbit()) + ")";
+      return text + ceiling;
+    }
+    case Kind::brokenUp: {
+      std::string text = "forecast: broken up: " + circle + " by 10 % after ";
+      if (m.seeded()) {
+        text += orbits_text(seeded_number(f.orbits_of_circle1(m.brokenUpAt))) + " of circle 1 (" +
+                seeded_number(std::log(10.0) / m.growth / f.circle1Period) + " per decade of seed)";
+      } else {
+        text += orbits_text(short_number(f.orbits_of_circle1(m.brokenUpAt))) + " of circle 1";
+      }
+      // What the system became, where the integration held its accuracy to the end.
+      if (!f.fate.ionised.empty() && f.trustedUntil >= f.reached) text += charges_ionised(f.fate.ionised.size());
+      return text;
+    }
+  }
+  return "";
+}
+
+std::string ensemble_verdict_text(const forecast::Ensemble& e) {
+  using forecast::Kind;
+  if (e.runs == 0) return verdict_text(e.forecast);
+  const Kind kind = e.worst();
+  const auto at = static_cast<std::size_t>(kind);
+  std::string text = std::string("forecast: ") + kind_text(kind) + " in " + std::to_string(e.kinds[at]) + " of " +
+                     std::to_string(e.runs) + " runs";
+  std::string others;
+  for (std::size_t k = e.kinds.size(); k-- > 0;) {
+    if (k == at || e.kinds[k] == 0) continue;
+    others += (others.empty() ? " (" : ", ") + std::string(kind_text(static_cast<Kind>(k))) + " in " +
+              std::to_string(e.kinds[k]);
+  }
+  if (!others.empty()) text += others + ")";
+  const forecast::Forecast& f = e.forecast;
+  if (kind == Kind::brokenUp) {
+    const std::size_t first = e.most_often_first();
+    const forecast::Spread& when = e.circles[first - 1].brokenUpAt;
+    text += ": circle " + std::to_string(first) + " first in " + std::to_string(e.firstBrokenUp[first]) +
+            ", by 10 % after " +
+            orbits_text(from_to(seeded_number(f.orbits_of_circle1(when.low)), seeded_number(f.orbits_of_circle1(when.high)))) +
+            " of circle 1";
+    if (e.ionised.high > 0.0 && e.held == e.runs) {
+      text += "; " + from_to(std::to_string(static_cast<std::size_t>(e.ionised.low)),
+                             std::to_string(static_cast<std::size_t>(e.ionised.high))) +
+              " charges ionised";
+    }
+    return text;
+  }
+  text += " over " + orbits_text(short_number(f.orbits_of_circle1(f.reached))) + " of circle 1";
+  if (kind == Kind::growing) {
+    const std::size_t c = e.fastest_growing();
+    const forecast::Spread& g = e.circles[c - 1].growth;
+    const double period = f.circles[c - 1].period;
+    return text + ": circle " + std::to_string(c) + " by " +
+           from_to(short_number(g.low * period), short_number(g.high * period)) + " e-folds per orbit of its own";
+  }
+  const std::size_t c = e.widest_swinging();
+  const forecast::Spread& s = e.circles[c - 1].swing;
+  return text + ": largest swing " + from_to(departure_text(s.low), departure_text(s.high)) + " (circle " +
+         std::to_string(c) + ")";
 }
 
 std::string not_run_text(const forecast::Forecast& f) {

@@ -1,8 +1,10 @@
 #pragma once
-// The forecast's result in words, as every output of ringinspect says it: the verdict, why a
-// forecast did not run, why a circle has no linear modes, and the numbers in them.
+// The forecast's result in words, as every output of ringinspect says it: the verdict, an
+// ensemble's verdict, why a forecast did not run, why a circle has no linear modes, and the
+// numbers in them.
 #include <string>
 
+#include "forecast/ensemble.hpp"
 #include "forecast/forecast.hpp"
 
 namespace ringinspect {
@@ -10,13 +12,38 @@ namespace ringinspect {
 // A number in at most four significant digits, as the verdict shows it ("10", "3.256").
 std::string short_number(double v);
 
+// A number in at most two significant digits, as the verdict shows what the seed sets ("3.8",
+// "0.27", "260").
+std::string seeded_number(double v);
+// A departure in at most four significant digits with its power of ten ("1.088e-3", "0.1").
+std::string departure_text(double v);
+// "1 orbit", "2.5 orbits": a number as written, with its word.
+std::string orbits_text(const std::string& number);
+
 // "45 s", "16 minutes", "3.5 hours", "2.1 days".
 std::string duration_text(double seconds);
 
-// "forecast: holds within 1e-3 for at least N orbits of circle 1",
-// "forecast: circle J departs by 1e-3 after t = T tU (X orbits of circle 1)", or
-// "forecast: not run: " and why.
+// "bounded", "growing", "broken up".
+const char* kind_text(forecast::Kind k);
+
+// The verdict, its kind first, in words that scripts can read:
+//   "forecast: bounded over N orbits of circle 1: largest swing S (circle J)", with
+//     "; linear ceiling C orbits of circle 1 (circle L)" where a circle has one;
+//   "forecast: growing over N orbits of circle 1: circle J by G e-folds per orbit of its own
+//     (linear R)", the same ceiling after it;
+//   "forecast: broken up: circle J by 10 % after X orbits of circle 1", with "(D per decade of
+//     seed)" and X in two significant digits where an exponential from a seed led to it, and
+//     "; K charges ionised" where any left while the integration held its accuracy;
+//   "forecast: not run: " and why.
 std::string verdict_text(const forecast::Forecast& f);
+
+// The ensemble's: "forecast: broken up in K of N runs (bounded in M): circle J first in K, by
+// 10 % after X .. Y orbits of circle 1; A .. B charges ionised" (when every run held its
+// accuracy), "forecast: bounded in N of N
+// runs over T orbits of circle 1: largest swing S .. S' (circle J)", "forecast: growing in K of
+// N runs ...: circle J by G .. G' e-folds per orbit of its own", or the forecast's own when no
+// run ran.
+std::string ensemble_verdict_text(const forecast::Ensemble& e);
 
 // Why the forecast did not run ("the snapshot has no circle of charges to follow").
 std::string not_run_text(const forecast::Forecast& f);
