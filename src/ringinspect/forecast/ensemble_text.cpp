@@ -59,7 +59,7 @@ void write_ensemble_text(std::ostream& out, const forecast::Ensemble& e) {
       << " % of their radius of the central body: " << range(e.closePasses, 1.0, count) << ": "
       << robust(e.close_robust()) << '\n';
   out << "  circle   bounded  growing  broken up   broken up after [orbits of circle 1]   growth [e-folds per orbit]"
-         "   largest swing           closest [lU]\n";
+         "   largest swing                closest [lU]\n";
   for (std::size_t c = 0; c < e.circles.size(); ++c) {
     const forecast::CircleSpread& s = e.circles[c];
     const double period = f.circles[c].period;
@@ -67,8 +67,7 @@ void write_ensemble_text(std::ostream& out, const forecast::Ensemble& e) {
         << snapshot::padded(std::to_string(s.kinds[1]), 9) << snapshot::padded(std::to_string(s.kinds[2]), 11) << "   "
         << word_left(range(s.brokenUpAt, 1.0 / f.circle1Period, seeded_number), 39)
         << word_left(range(s.growth, period, short_number), 29)
-        << word_left(range(s.swing, 1.0, departure_text), 24)
-        << range(s.closest, 1.0, departure_text) << '\n';
+        << word_left(range(s.swing, 1.0, departure_text), 29) << range(s.closest, 1.0, short_number) << '\n';
   }
 }
 

@@ -65,8 +65,7 @@ std::vector<cli::Option> ForecastOptions::table() {
            .flag = &long_,
            .group = "forecast"},
           {.names = "--ensemble",
-           .help = "also forecast N copies, each value moved by up to --perturb of itself, and say how far their "
-                   "figures spread and what is robust",
+           .help = "also forecast N perturbed copies: the spread, and what is robust",
            .placeholder = "UINT",
            .text = &ensemble_,
            .synopsis = "--ensemble N",
@@ -225,8 +224,8 @@ std::string forecast_help(const std::vector<cli::Option>& table) {
          "\n" +
          cli::option_lines(table, "forecast", 24) +
          "\n"
-         "With --csv the forecast's time series replaces the per-circle table. A departing\n"
-         "circle is physics, not a fault of the snapshot: the exit status stays the check's;\n"
+         "With --csv the forecast's time series replaces the per-circle table. A circle that\n"
+         "breaks up is physics, not a fault of the snapshot: the exit status stays the check's;\n"
          "a forecast refused for its estimated time ends with status 2.\n";
 }
 
