@@ -15,7 +15,7 @@ import ringinit
 from conftest import run
 
 # What depends on the machine and the moment: the forecast's timings and its threads.
-TIMINGS = {"seconds", "pairTermsPerSecond", "threads"}
+TIMINGS = {"seconds", "pairTermsPerSecond", "threads", "sideBySide"}
 
 
 def without_timings(document):
@@ -119,6 +119,17 @@ def test_the_out_of_plane_modes_of_one_circle_have_their_closed_form():
         assert wave["outOfPlaneOmega2"] == pytest.approx((Z - p) / (m * a ** 3), rel=1e-9)
     with pytest.raises(ringinit.Error, match="not one circle"):
         ringinit.Model().state().ring_modes()
+
+
+def test_an_ensemble_is_the_programs_for_the_same_seed(default_snapshot):
+    printed = json.loads(run("ringinspect", str(default_snapshot), "--forecast", "2", "--ensemble", "3", "--seed",
+                             "4", "--json", cwd=default_snapshot.parent).stdout)["forecast"]
+    f = ringinit.read_snapshot(str(default_snapshot)).forecast(orbits=2, ensemble=3, seed=4)
+    assert without_timings(f.document) == without_timings(printed)
+    assert f.verdict == printed["ensemble"]["verdict"] and f.verdict.startswith("forecast: broken up in 4 of 4 runs")
+    assert f.kind == "brokenUp"
+    with pytest.raises(ValueError, match="ensemble"):
+        ringinit.read_snapshot(str(default_snapshot)).forecast(orbits=2, seed=4)
 
 
 def test_forecast_refuses_what_it_cannot_run():
