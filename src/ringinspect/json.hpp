@@ -3,8 +3,8 @@
 // per-circle table with its physical units, warnings, problems, the verdict, the forecast when
 // one ran, and the exit status with its meaning. Numbers are written with enough digits to be
 // read back to the same double; values that are not finite numbers are written as null.
-// docs/ringinspect.md describes every field. The whole document is built in json.cpp, the
-// one file of the program that compiles the JSON library.
+// docs/ringinspect.md describes every field. The document is built in json.cpp, the forecast's
+// part in forecast/json.cpp: the two files of the program that compile the JSON library.
 #include <ostream>
 #include <string>
 #include <vector>
