@@ -349,15 +349,21 @@ void untrusted(Painter& p, const Frame& r, const Axes& a, const forecast::Foreca
   if (!(to > from)) return;
   const Colour shade{0.55, 0.55, 0.6, 0.28};
   p.box(from, r.top, to - from, r.plotHeight, 0.0, shade, shade, 0.0);
-  const bool wide = to - from > 22.0 * r.font;
-  const Anchor anchor = wide ? Anchor::middle : Anchor::end;
-  const double x = wide ? (from + to) / 2.0 : to - 0.5 * r.font;
-  p.text({x, r.top + 1.5 * r.font}, "past the integration's accuracy:", r.font, paint::kInk, true, anchor, true);
-  p.text({x, r.top + 2.85 * r.font},
-         "the energy drifted beyond " + paint::power_of_ten(static_cast<int>(std::lround(std::log10(forecast::kTrusted)))) +
-             " of itself after " +
-             short_number(f.orbits_of_circle1(f.trustedUntil)) + " orbits",
-         r.font, paint::kInk, false, anchor, true);
+  // Near the foot of the plot, where the curves have left by then, in as many words as fit.
+  const double width = (to - from) / r.font;
+  if (width < 6.0) return;
+  const double x = (from + to) / 2.0, foot = r.top + r.plotHeight;
+  const std::string after = "after " + short_number(f.orbits_of_circle1(f.trustedUntil)) + " orbits";
+  if (width < 32.0) {
+    p.text({x, foot - 1.0 * r.font}, width < 20.0 ? "a sketch" : "past the integration's accuracy", r.font, paint::kInk,
+           true, Anchor::middle, true);
+    return;
+  }
+  p.text({x, foot - 2.35 * r.font}, "past the integration's accuracy:", r.font, paint::kInk, true, Anchor::middle, true);
+  p.text({x, foot - 1.0 * r.font},
+         "energy drifted beyond " + paint::power_of_ten(static_cast<int>(std::lround(std::log10(forecast::kTrusted)))) +
+             " of itself " + after,
+         r.font, paint::kInk, false, Anchor::middle, true);
 }
 
 void draw(Painter& p, const Frame& r, const Axes& a, const std::vector<std::string>& tickLabels,
