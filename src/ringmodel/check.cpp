@@ -17,6 +17,7 @@
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/field_text.hpp"
 #include "ringmodel/layout_warnings.hpp"
+#include "ringmodel/new_defaults.hpp"
 #include "ringmodel/value_warnings.hpp"
 
 namespace ringmodel {
@@ -32,7 +33,7 @@ std::string margin_text(double margin) {
 // Warnings about a circle file, on the record that selects it.
 void circle_file_warnings(const CircleFile& f, int record, const char* what, std::int32_t circles,
                           std::vector<Warning>& out) {
-  const std::string name = "the " + std::string(what) + " \"" + f.name + "\"";
+  const std::string name = "the " + std::string(what) + " " + in_quotes(f.name);
   if (!f.exists) {
     out.push_back(field_warning(record, name + " does not exist: ringinit creates it empty and ends with run-time error F6501"));
     return;
@@ -53,13 +54,13 @@ void radii_order_warnings(const CircleFile& f, std::vector<Warning>& out) {
   const std::vector<double>& R = f.values;
   for (std::size_t i = 0; i < R.size(); ++i) {
     if (i == 0 && !(R[0] > 0.0)) {
-      out.push_back(field_warning(formats::record::kRadFile, "the radii file \"" + f.name + "\": radius 1 is " +
+      out.push_back(field_warning(formats::record::kRadFile, "the radii file " + in_quotes(f.name) + ": radius 1 is " +
                                                                  shortest(R[0]) + ", not positive"));
       return;
     }
     if (i > 0 && !(R[i] > R[i - 1])) {
       out.push_back(field_warning(formats::record::kRadFile,
-                                  "the radii file \"" + f.name + "\" is not increasing: radius " +
+                                  "the radii file " + in_quotes(f.name) + " is not increasing: radius " +
                                       std::to_string(i + 1) + " (" + shortest(R[i]) + ") is not larger than radius " +
                                       std::to_string(i) + " (" + shortest(R[i - 1]) + ")"));
       return;
@@ -165,6 +166,7 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
   std::optional<CircleFile> phases, radii;
   if (report.reading.ok()) {
     report.names = run_names(report.par, args);
+    for (Warning& w : unused_arguments(report.names)) report.warnings.push_back(std::move(w));
     const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     for (Warning& w : value_warnings(report.par, folder, &report.names)) report.warnings.push_back(std::move(w));
     blank_name_warnings(report, report.warnings);
@@ -240,13 +242,22 @@ const char* outcome_word(const CheckReport& report) {
 
 std::string outcome_hint(const CheckReport& report) {
   if (!report.outcome || report.outcome->kind != Outcome::Kind::Unbound) return {};
-  std::string name = report.names.radii.used ? report.names.radii.name : file_name(report.par.radFile);
-  if (name.empty()) name = "ring.radii";
-  std::string hint = "radii for which every circle is bound: ringmodel radii --circles " + std::to_string(report.par.nC) +
-                     " --charges " + std::to_string(report.par.nQ) + " -o " + name;
-  if (report.par.iRad != 1) hint += ", then set " + formats::record_name(formats::record::kIRad) + " to 1";
-  if (file_name(report.par.radFile).empty() && !report.names.radii.from_command) {
-    hint += " and " + formats::record_name(formats::record::kRadFile) + " to " + name;
+  const model::Parameters& par = report.par;
+  // Radii read already keep their name; computed ones get a file of their own.
+  std::string name = par.iRad == 1 ? report.names.radii.name : "";
+  if (name.empty()) {
+    name = "ring" + std::to_string(par.nC) + "x" + std::to_string(par.nQ) + ".rad";
+    if (name.size() > model::kNameWidth) name = "ring.rad";
+  }
+  // The radii file lies beside the parameter file, where the run reads it.
+  const std::filesystem::path radii = (report.file.parent_path() / name).lexically_normal();
+  std::error_code ec;
+  std::string hint = "radii for which every circle is bound: ringmodel radii --circles " + std::to_string(par.nC) +
+                     " --charges " + std::to_string(par.nQ) + " -o " + shell_word(radii.string()) +
+                     (std::filesystem::exists(radii, ec) ? " --force" : "");
+  if (par.iRad != 1) {
+    hint += "; then, for a run that reads them, " + new_command_line(par, name, report.file.string()) + " (writes " +
+            report.file.string() + " anew with every other value as it is)";
   }
   return hint;
 }

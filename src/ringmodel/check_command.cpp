@@ -76,6 +76,7 @@ cli::Command check_command() {
       "Names for blank name records are given after FILE as ringinit takes them: the radii file's\n"
       "first (when the radii are read), then the snapshot's:\n"
       "  ringmodel check KoVaLmp2.dat my-long-radii-name.txt my-long-snapshot.snap\n"
+      "An argument that no blank name takes is a warning.\n"
       "Exit status: 0 clean; 1 warnings; 2 errors (the file cannot be read, an output of the run\n"
       "names one of its inputs, a snapshot ringinit cannot create) or the run will not give a\n"
       "snapshot (*01, a circle not bound (*02), a run-time error, refused counts).";

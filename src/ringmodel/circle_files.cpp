@@ -2,6 +2,7 @@
 
 #include "recio/list_reader.hpp"
 #include "recio/units.hpp"
+#include "ringmodel/field_text.hpp"
 
 namespace ringmodel {
 
@@ -17,7 +18,7 @@ CircleFile read_circle_file(const std::filesystem::path& folder, const std::stri
   file.exists = std::filesystem::exists(path, ec);
   if (!file.exists) {
     // ringinit would create it empty, and its first read would find the end of the file.
-    if (circles > 0) file.failure = recio::RunError(recio::err::kEndOfFile, recio::Statement::Read, name);
+    if (circles > 0) file.failure = recio::RunError(recio::err::kEndOfFile, recio::Statement::Read, visible(name));
     return file;
   }
   recio::Io io;
@@ -30,7 +31,7 @@ CircleFile read_circle_file(const std::filesystem::path& folder, const std::stri
       file.values.push_back(value);
     }
   } catch (const recio::RunError& e) {
-    file.failure = recio::RunError(e.number, e.statement, name, e.detail);
+    file.failure = recio::RunError(e.number, e.statement, visible(name), e.detail);
   }
   io.end_run();
   return file;

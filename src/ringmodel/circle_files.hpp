@@ -14,7 +14,8 @@
 namespace ringmodel {
 
 // The value of each record read, in order, or the run-time error ringinit's reading ends with
-// (run::CircleValues), and the file they came from.
+// (run::CircleValues, the name in it made visible as field_text.hpp shows names), and the file
+// they came from.
 struct CircleFile : run::CircleValues {
   std::string name;  // as ringinit opens it
   bool exists = false;

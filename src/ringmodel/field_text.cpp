@@ -5,6 +5,7 @@
 // double only come closer to it, so they read back the same).
 #include "ringmodel/field_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -47,17 +48,20 @@ std::optional<double> read_real_field(std::string_view text, int digits) {
   return value;
 }
 
+// Each search below takes one more decimal a step, and a text of `width` characters has fewer
+// than `width` decimals: every search ends within `width` steps, also for a value whose text
+// does not grow with its decimals (infinity and NaN print as "INF" and "NAN" at any precision).
 std::optional<std::string> exact_real_field(double value, int width, int digits) {
   if (!std::isfinite(value)) return std::nullopt;
-  const std::size_t room = static_cast<std::size_t>(width);
-  for (int decimals = 0; exponent_form(value, decimals).size() <= room; ++decimals) {
+  const std::size_t room = static_cast<std::size_t>(std::max(width, 0));
+  for (int decimals = 0; decimals < width && exponent_form(value, decimals).size() <= room; ++decimals) {
     if (reads_back(exponent_form(value, decimals), digits, value)) {
       int fill = decimals;
-      while (exponent_form(value, fill + 1).size() <= room) ++fill;
+      while (fill + 1 < width && exponent_form(value, fill + 1).size() <= room) ++fill;
       return exponent_form(value, fill);
     }
   }
-  for (int decimals = 0; plain_form(value, decimals).size() <= room; ++decimals) {
+  for (int decimals = 0; decimals < width && plain_form(value, decimals).size() <= room; ++decimals) {
     if (reads_back(plain_form(value, decimals), digits, value)) return plain_form(value, decimals);
   }
   return std::nullopt;
@@ -65,7 +69,9 @@ std::optional<std::string> exact_real_field(double value, int width, int digits)
 
 std::string closest_real_field(double value, int width) {
   std::string best;
-  for (int decimals = 0; exponent_form(value, decimals).size() <= static_cast<std::size_t>(width); ++decimals) {
+  if (!std::isfinite(value)) return best;
+  const std::size_t room = static_cast<std::size_t>(std::max(width, 0));
+  for (int decimals = 0; decimals < width && exponent_form(value, decimals).size() <= room; ++decimals) {
     best = exponent_form(value, decimals);
   }
   return best;

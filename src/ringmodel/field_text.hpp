@@ -13,11 +13,12 @@ namespace ringmodel {
 // The text of a real for a field of `width` columns read with `digits` implied fraction digits,
 // in the exponent form of the bundled examples ("1.67262D-27"), with as many digits as the
 // field holds; or the plain decimal form when only that keeps the value. None when no text of
-// that width reads back exactly as `value`.
+// that width reads back exactly as `value` (always for infinity and NaN).
 std::optional<std::string> exact_real_field(double value, int width, int digits);
 
 // The text of that width that comes closest to `value` (in the exponent form), for telling the
-// user what a field would read instead; empty when not even one digit fits.
+// user what a field would read instead; empty when not even one digit fits, and for infinity or
+// NaN, which no field holds.
 std::string closest_real_field(double value, int width);
 
 // What the field reader makes of a field's text; none when it is not a real.

@@ -11,9 +11,18 @@ namespace ringmodel {
 
 using nlohmann::json;
 
+namespace {
+
+// Every name is made visible before it goes in (bytes that are not ASCII as \xNN, as the table
+// shows them); a text that still held a byte that is not UTF-8 would end the program in the
+// library's dump, so the dump replaces one rather than fail.
+std::string dumped(const json& document) { return document.dump(2, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace
+
 std::string check_json(const CheckReport& r) {
   json out;
-  out["file"] = r.file.string();
+  out["file"] = visible(r.file.string());
   out["records"] = json::array();
   for (const formats::RecordReading& rec : r.reading.records) {
     const formats::ParameterRecord& def = formats::parameter_record(rec.number);
@@ -40,8 +49,9 @@ std::string check_json(const CheckReport& r) {
   }
   out["warnings"] = json::array();
   for (const Warning& w : r.warnings) {
-    out["warnings"].push_back({{"record", w.record},
-                               {"columns", {w.first_column, w.last_column}},
+    // An argument of ringinit's command line has neither record nor columns.
+    out["warnings"].push_back({{"record", w.record == 0 ? json() : json(w.record)},
+                               {"columns", w.record == 0 ? json() : json({w.first_column, w.last_column})},
                                {"severity", severity(w)},
                                {"text", w.text}});
   }
@@ -65,7 +75,7 @@ std::string check_json(const CheckReport& r) {
   if (r.outcome && r.outcome->kind == Outcome::Kind::ParameterFailure) outcome["record"] = r.outcome->record;
   out["outcome"] = outcome;
   out["status"] = r.status;
-  return out.dump(2);
+  return dumped(out);
 }
 
 std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outcome, const std::string& output) {
@@ -117,8 +127,8 @@ std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outc
         break;
     }
   }
-  if (!output.empty()) out["output"] = output;
-  return out.dump(2);
+  if (!output.empty()) out["output"] = visible(output);
+  return dumped(out);
 }
 
 std::string build_json(const BuildRequest& request, const BuiltModel& b, const std::string& snapshot) {

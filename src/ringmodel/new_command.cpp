@@ -3,6 +3,7 @@
 // what would be read instead. The file is read back with ringinit's reader before it is kept,
 // and it is written whole or not at all.
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/field_text.hpp"
 #include "ringmodel/model_options.hpp"
+#include "ringmodel/new_defaults.hpp"
 #include "ringmodel/new_model.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
@@ -37,12 +39,6 @@ struct NewOptions : ModelOptions {
 };
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-
-// The records whose option gives the value's text as it stands.
-bool plain_option(const formats::ParameterRecord& rec) {
-  return !rec.option.empty() && rec.number != record::kRadFile && rec.number != record::kIPhs &&
-         rec.number != record::kIPhsFile && rec.number != record::kSnapFile;
-}
 
 std::int64_t least(int number) {
   if (number == record::kNC || number == record::kNQ) return 1;
@@ -77,6 +73,12 @@ ModelValues model_values(const ModelOptions& o, bool counts) {
       p.*rec.real = cli::real_value(option, text);
     }
   }
+  // ringinit divides by the time unit: with 0 every run ends in a division by zero.
+  if (p.tU == 0.0) {
+    throw cli::Error(cli::Failure::usage, o.spelled("--time-unit") + ": value '" + o.text[record::kTU] +
+                                              "' is not a time unit: ringinit divides by tU, and every run would end "
+                                              "with a division by zero");
+  }
   // tR counts the reference period in time units: a new unit alone keeps the period.
   const model::Parameters defaults = formats::default_parameters();
   if (p.tU != defaults.tU && !o.time_ratio_given) {
@@ -84,8 +86,17 @@ ModelValues model_values(const ModelOptions& o, bool counts) {
     p.tR = period / p.tU;
     // The ratio as its field holds it: six significant digits keep the period to as many.
     const formats::ParameterRecord& tR = formats::parameter_record(record::kTR);
-    if (!exact_real_field(p.tR, tR.width(), implied_digits(tR))) {
+    if (std::isfinite(p.tR) && !exact_real_field(p.tR, tR.width(), implied_digits(tR))) {
       p.tR = read_real_field(closest_real_field(p.tR, tR.width()), implied_digits(tR)).value_or(p.tR);
+    }
+    // A unit of a few hundred orders of magnitude from the period leaves no ratio a double holds.
+    if (!std::isfinite(p.tR) || p.tR == 0.0) {
+      char kept[32];
+      std::snprintf(kept, sizeof kept, "%.6g", period);
+      throw cli::Error(cli::Failure::usage, o.spelled("--time-unit") + " " + o.text[record::kTU] + " without " +
+                                                o.spelled("--time-ratio") + ": tR = " + kept +
+                                                " s / tU, which keeps the reference period, is " + shortest(p.tR) +
+                                                " in a double; give " + o.spelled("--time-ratio") + " as well");
     }
     char kept[32];
     std::snprintf(kept, sizeof kept, "%.6g", p.tR * p.tU);
@@ -97,6 +108,31 @@ ModelValues model_values(const ModelOptions& o, bool counts) {
 }
 
 namespace {
+
+// The files every run has by their fixed names. A radii file or snapshot named as one of them
+// leaves a parameter file that gives no snapshot, or replaces that file, with one start-phase
+// option or the other: `new` refuses it whatever the options, where `check` judges the file
+// as it stands.
+void refuse_fixed_names(const RunNames& names, const std::filesystem::path& folder) {
+  const std::pair<std::string_view, const char*> fixed[] = {{formats::kParameterFile, "the parameter file"},
+                                                            {formats::kReportFile, "the report file"},
+                                                            {formats::kPhaseInputFile, "the phase input file"},
+                                                            {formats::kPhaseOutputFile, "the phase output file"}};
+  const auto refuse = [&](const RunName& n, int number, const char* what) {
+    if (!n.used || n.name.empty()) return;
+    const std::filesystem::path path = (folder / n.name).lexically_normal();
+    for (const auto& [name, role] : fixed) {
+      const std::filesystem::path other = (folder / std::string(name)).lexically_normal();
+      std::error_code ec;
+      if (path != other && !std::filesystem::equivalent(path, other, ec)) continue;
+      const Warning w = field_error(number, std::string("the ") + what + " " + in_quotes(n.name) + " is " + role +
+                                                ", a file of every run. Give it a name of its own");
+      throw cli::Error(cli::Failure::usage, describe(w) + "; nothing written");
+    }
+  };
+  refuse(names.radii, record::kRadFile, "radii file");
+  refuse(names.snapshot, record::kSnapFile, "snapshot file");
+}
 
 std::string summary(const model::Parameters& p) {
   std::string s = count_of(p.nC, "circle", "circles") + " of " + count_of(p.nQ, "charge", "charges") +
@@ -144,6 +180,7 @@ int make_file(const NewOptions& o) {
     if (!w.error) continue;
     throw cli::Error(cli::Failure::usage, describe(w) + "; nothing written");
   }
+  refuse_fixed_names(names, folder);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   const cli::Existing existing = o.force ? cli::Existing::replace : cli::Existing::keep;

@@ -8,6 +8,7 @@
 #include "cli/failure.hpp"
 #include "recio/status.hpp"
 #include "ringmodel/field_text.hpp"
+#include "ringmodel/new_defaults.hpp"
 #include "ringmodel/parameter_lines.hpp"
 
 namespace ringmodel {
@@ -74,7 +75,7 @@ NewModel new_model(const ModelOptions& o) {
                                               std::to_string(nZ + 1) +
                                               " particles are more than a 32-bit count can number");
   }
-  if (o.text[record::kNA].empty()) p.nA = static_cast<std::int32_t>(std::min<std::int64_t>(2 * nZ, kLargestCount));
+  if (o.text[record::kNA].empty()) p.nA = default_nucleons(p.nC, p.nQ);
   p.iRad = o.radii_given ? 1 : 0;
   if (o.radii_given) {
     GivenName radii = given_name(record::kRadFile, o.spelled("--radii"), o.text[record::kRadFile]);
@@ -88,11 +89,7 @@ NewModel new_model(const ModelOptions& o) {
   }
   p.iPhs = o.phases == "zero" ? 1 : 0;
   p.iPhsFile = o.phases == "file" ? 1 : 0;
-  std::string snapshot = o.text[record::kSnapFile];
-  if (!o.snapshot_given) {
-    snapshot = "ring" + std::to_string(p.nC) + "x" + std::to_string(p.nQ) + ".snap";
-    if (snapshot.size() > model::kNameWidth) snapshot = "ring.snap";
-  }
+  const std::string snapshot = o.snapshot_given ? o.text[record::kSnapFile] : default_snapshot(p.nC, p.nQ);
   GivenName snap = given_name(record::kSnapFile, o.spelled("--snapshot"), snapshot);
   p.snapFile = snap.field;
   m.snapshot_argument = snap.on_command_line;

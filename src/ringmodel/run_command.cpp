@@ -160,7 +160,15 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const fs::path ringinspect = program(o.ringinspect, "ringinspect");
   // The parameter file is checked first, with the names ringinit's command line gives: what
   // would damage the folder's files refuses the run before any of them changes.
-  const CheckReport report = check_parameter_file(folder / std::string(formats::kParameterFile), args, false);
+  const fs::path parameters = (folder / std::string(formats::kParameterFile)).lexically_normal();
+  const CheckReport report = check_parameter_file(parameters, args, false);
+  if (report.unreadable) {
+    // ringinit would end with a run-time error before it wrote anything: the check's answer.
+    return finish(
+        "refused",
+        parameters.string() + " cannot be read: " + *report.unreadable + "; ringinit was not run and no file changed",
+        kErrors);
+  }
   for (const std::string& line : names_lines(report.names)) say(line);
   if (report.reading.ok() && report.names.asked != 0) {
     throw cli::Error(cli::Failure::usage, formats::record_name(report.names.asked) +
@@ -171,10 +179,10 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   for (const Warning& w : report.warnings) say(std::string(severity(w)) + ": " + describe(w));
   const bool warned = !report.warnings.empty();
   if (report.has_errors()) {
-    return finish("refused",
-                  "the check of " + (folder / std::string(formats::kParameterFile)).lexically_normal().string() +
-                      " found errors (above); ringinit was not run and no file changed",
-                  kErrors);
+    return finish(
+        "refused",
+        "the check of " + parameters.string() + " found errors (above); ringinit was not run and no file changed",
+        kErrors);
   }
   if (warned && o.strict) {
     return finish("refused", "--strict and the check found warnings (above); ringinit was not run and no file changed",
@@ -213,8 +221,7 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   switch (ending_in(folder)) {
     case run::Ending::Kind::ParameterReadFailed:
       return finish("parameter-failure",
-                    "ringinit could not read a record of " +
-                        (folder / std::string(formats::kParameterFile)).lexically_normal().string() +
+                    "ringinit could not read a record of " + parameters.string() +
                         " (*01); `ringmodel check` shows which" + stale,
                     kRunParameterFailure);
     case run::Ending::Kind::UnboundCircle:
@@ -302,7 +309,8 @@ cli::Command run_command() {
       "cannot create, refuse the run before any file changes; warnings are printed, and the run\n"
       "ends \"ok with warnings\" (status 1), or is refused with --strict. Names for blank name\n"
       "records follow DIR as ringinit takes them: the radii file's first (when the radii are\n"
-      "read), then the snapshot's. ringinit runs with its standard input from the null device: it\n"
+      "read), then the snapshot's; one that no blank name takes is a warning. ringinit runs with\n"
+      "its standard input from the null device: it\n"
       "never waits for an answer. Both programs are looked for before either runs. Ctrl-C or\n"
       "SIGTERM is passed on to the program running, which is waited for; the run then ends as\n"
       "interrupted (130 or 143).\n"

@@ -58,19 +58,34 @@ std::vector<std::string> names_lines(const RunNames& names) {
   };
   said(names.radii, "radii file", formats::record::kRadFile);
   said(names.snapshot, "snapshot file", formats::record::kSnapFile);
-  for (const std::string& a : names.unused) {
-    lines.push_back(in_quotes(a) + " (the " + ordinal(++argument) + " argument) is not used: no blank name takes it");
-  }
   return lines;
+}
+
+std::vector<Warning> unused_arguments(const RunNames& names) {
+  std::vector<Warning> warnings;
+  std::size_t argument = (names.radii.from_command ? 1 : 0) + (names.snapshot.from_command ? 1 : 0);
+  for (const std::string& a : names.unused) {
+    warnings.push_back(argument_warning(in_quotes(a) + " (the " + ordinal(++argument) +
+                                        " argument) is not used: no blank name takes it, and ringinit passes over it "
+                                        "without a word. Leave it out, or blank the record it was meant for"));
+  }
+  return warnings;
+}
+
+std::string shell_word(const std::string& word) {
+  const bool plain =
+      !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-") ==
+                           std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 std::string ringinit_command(const std::string& radii, const std::string& snapshot) {
   std::string command = "ringinit";
   for (const std::string* name : {&radii, &snapshot}) {
-    if (name->empty()) continue;
-    const bool plain = name->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-") ==
-                       std::string::npos;
-    command += plain ? " " + *name : " '" + *name + "'";
+    if (!name->empty()) command += " " + shell_word(*name);
   }
   return command;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/state.hpp"
+#include "ringmodel/warnings.hpp"
 
 namespace ringmodel {
 
@@ -29,9 +30,16 @@ std::string file_name(const model::Name12& name);
 
 RunNames run_names(const model::Parameters& par, const std::vector<std::string>& args);
 
-// One line per name taken from the command line and per unused argument:
+// One line per name taken from the command line:
 // "\"my-long.snap\" (the 1st argument) names the snapshot file: record 20 (snapFile) is blank".
 std::vector<std::string> names_lines(const RunNames& names);
+
+// A warning per argument that no blank name takes.
+std::vector<Warning> unused_arguments(const RunNames& names);
+
+// A word as a shell takes it back unchanged: as it stands when it holds only letters, digits and
+// ._/+-, else in single quotes ('' for an empty word).
+std::string shell_word(const std::string& word);
 
 // The command that gives a run the names records 14 and 20 leave blank:
 // "ringinit my-long-radii.txt my-long.snap" (a name the shell would split or expand in quotes).

@@ -10,6 +10,7 @@ std::string columns_text(int first, int last) {
 }
 
 std::string describe(const Warning& w) {
+  if (w.record == 0) return "ringinit's command line: " + w.text;
   return formats::record_name(w.record) + ", " + columns_text(w.first_column, w.last_column) + ": " + w.text;
 }
 
@@ -23,6 +24,8 @@ Warning field_error(int record, std::string text) {
   w.error = true;
   return w;
 }
+
+Warning argument_warning(std::string text) { return {0, 0, 0, std::move(text)}; }
 
 const char* severity(const Warning& w) { return w.error ? "error" : "warning"; }
 

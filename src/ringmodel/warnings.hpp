@@ -7,8 +7,8 @@
 namespace ringmodel {
 
 struct Warning {
-  int record = 0;        // 1 .. 21
-  int first_column = 0;  // the columns the remark is about, from 1
+  int record = 0;        // 1 .. 21; 0 for an argument of ringinit's command line
+  int first_column = 0;  // the columns the remark is about, from 1 (0 for an argument)
   int last_column = 0;
   std::string text;
   // A finding that a run must not go on with: an output of the run that names one of its
@@ -16,7 +16,8 @@ struct Warning {
   bool error = false;
 };
 
-// "record 5 (mP), columns 71-74: " followed by the text.
+// "record 5 (mP), columns 71-74: " followed by the text; "ringinit's command line: " for an
+// argument.
 std::string describe(const Warning& w);
 
 // "columns 60-71", or "column 59" for a single one.
@@ -27,6 +28,9 @@ Warning field_warning(int record, std::string text);
 
 // The same, as an error.
 Warning field_error(int record, std::string text);
+
+// The warning about an argument of ringinit's command line.
+Warning argument_warning(std::string text);
 
 // "error" or "warning".
 const char* severity(const Warning& w);

@@ -363,6 +363,57 @@ TEST(Check, TheOutcomeIsTheEndOfRingInitsRun) {
   }
 }
 
+// The hint for a circle that is not bound is commands to run, not records to edit: run as they
+// stand, they bind every circle and keep every other value of the file (ParamFile's values
+// differ from those of `ringmodel new`: tR, the tilt, the header value, the snapshot's name).
+TEST(Check, TheHintOfAnUnboundCircleIsCommandsThatBindIt) {
+  struct Case {
+    const char* what;
+    ParamFile params;
+    std::string radii;  // the radii file the parameter file reads, if any
+  };
+  const Case cases[] = {
+      {"computed radii", ts::circles(6, 4), ""},
+      {"radii read from a file, too close", ts::circles(3, 8).set(ts::kIRad, 1), "1 1.0\n2 1.2\n3 1.4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    std::filesystem::create_directory(dir.path() / "model");
+    c.params.write(dir.path() / "model");
+    if (!c.radii.empty()) dir.write("model/" + kRadii, c.radii);
+    const test_support::Outcome before = companion::ringmodel(dir, {"check", "--json", "model/KoVaLmp2.dat"});
+    ASSERT_EQ(nlohmann::json::parse(before.out)["outcome"]["result"], "unbound") << before.out;
+    const test_support::Outcome checked = companion::ringmodel(dir, {"check", "model/KoVaLmp2.dat"});
+    const std::size_t at = checked.out.find("hint: radii for which every circle is bound: ");
+    ASSERT_NE(at, std::string::npos) << checked.out;
+    std::string hint = checked.out.substr(at, checked.out.find('\n', at) - at);
+    hint = hint.substr(hint.find("ringmodel radii"));
+    EXPECT_FALSE(has(hint, "record")) << hint;
+    std::vector<std::string> commands = {hint.substr(0, hint.find(';'))};
+    if (const std::size_t then = hint.find("ringmodel new"); then != std::string::npos) {
+      commands.push_back(hint.substr(then, hint.find(" (writes") - then));
+    }
+    EXPECT_EQ(commands.size(), c.radii.empty() ? 2u : 1u) << hint;
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(command);
+      const std::vector<std::string> words = test_support::words(command);
+      ASSERT_EQ(words.front(), "ringmodel");
+      const test_support::Outcome ran = companion::ringmodel(dir, {words.begin() + 1, words.end()});
+      ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+    }
+    const test_support::Outcome after = companion::ringmodel(dir, {"check", "--json", "model/KoVaLmp2.dat"});
+    const nlohmann::json was = nlohmann::json::parse(before.out), is = nlohmann::json::parse(after.out);
+    EXPECT_EQ(is["outcome"]["result"], "bound") << after.out;
+    for (int record = 1; record <= 21; ++record) {
+      // Records 4 and 11 are not read; 13 and 14 now name the radii file.
+      if (record == 4 || record == 11 || record == 13 || record == 14) continue;
+      EXPECT_EQ(is["records"][record - 1]["value"], was["records"][record - 1]["value"]) << "record " << record;
+    }
+    EXPECT_EQ(is["records"][12]["value"], 1);
+  }
+}
+
 TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
   RunFolder dir;
   const test_support::Outcome out = companion::ringmodel(dir, {"check", "other.dat"});

@@ -101,22 +101,39 @@ TEST(New, AValueItsFieldCannotHoldIsRefusedWithWhatWouldBeRead) {
       {{"--radius-step", "0"}, "ringmodel new: --radius-step: value '0' is not a positive finite number\n"},
       {{"--radius-step", "-1"}, "ringmodel new: --radius-step: value '-1' is not a positive finite number\n"},
       {{"--time-ratio", "0"}, "ringmodel new: --time-ratio: value '0' is not a positive finite number\n"},
+      {{"--time-unit", "0"}, "ringmodel new: --time-unit: value '0' is not a time unit: ringinit divides by tU"},
+      {{"--time-unit", "-0", "--time-ratio", "1.0"}, "ringmodel new: --time-unit: value '-0' is not a time unit"},
+      // The ratio that keeps the period 1.51983e-16 s at a time unit of 1e308 s is below the
+      // smallest double.
+      {{"--time-unit", "1e308"},
+       "ringmodel new: --time-unit 1e308 without --time-ratio: tR = 1.51983e-16 s / tU, "
+       "which keeps the reference period, is 0 in a double; give --time-ratio as well\n"},
       {{"--radius-step", "1e-400"}, "--radius-step: value '1e-400' is not a number a double can hold (it is too small"},
       {{"--radius-step", "1e309"}, "--radius-step: value '1e309' is not a finite number\n"},
       {{"--nucleons", ""}, "ringmodel new: --nucleons: the value is empty"},
       // A line end in a name would split its record.
-      {{"--snapshot", "nl\n.snap"},
-       "ringmodel new: --snapshot: the name \"nl\\x0A.snap\" holds a control character"},
+      {{"--snapshot", "nl\n.snap"}, "ringmodel new: --snapshot: the name \"nl\\x0A.snap\" holds a control character"},
       // Outputs of the run that name an input, and snapshots ringinit cannot create.
       {{"--snapshot", "KoVaLmp2.dat"}, "the snapshot file \"KoVaLmp2.dat\" is the parameter file"},
       {{"--radii", "ErKoLmVa.dat"}, "the radii file \"ErKoLmVa.dat\" is the report file"},
       {{"--snapshot", "."}, "the snapshot file \".\" is a folder"},
+      // The files every run has, whichever start phases it takes.
+      {{"--radii", "KoVaLmp2.dat"},
+       "ringmodel new: record 14 (radFile), columns 60-71: the radii file "
+       "\"KoVaLmp2.dat\" is the parameter file, a file of every run. Give it a name of its "
+       "own; nothing written\n"},
+      {{"--radii", "./KoVaCfi1.dat", "--phases", "file"}, "the radii file \"./KoVaCfi1.dat\" is the phase output file"},
+      {{"--radii", "KoVaCfi0.dat"}, "the radii file \"KoVaCfi0.dat\" is the phase input file"},
+      {{"--snapshot", "KoVaCfi0.dat"}, "the snapshot file \"KoVaCfi0.dat\" is the phase input file"},
+      {{"--snapshot", "KoVaCfi1.dat", "--phases", "file"},
+       "the snapshot file \"KoVaCfi1.dat\" is the phase output file"},
       {{"--circles", "100", "--charges", "100"}, "ringmodel new: --snapshot"},  // never: the default name gets shorter
       {{"--circles", "two"}, "--circles: value 'two' is not a whole number from 1 to 2147483647\n"},
       {{"--tilt", "1x"}, "--tilt: value '1x' is not a finite number\n"},
       {{"--phases", "random"}, "--phases: random not in {alternate,zero,file}\n"},
-      {{"--circles", "50000", "--charges", "50000"}, "--circles 50000 --charges 50000: 2500000001 particles are more than a "
-                                          "32-bit count can number\n"},
+      {{"--circles", "50000", "--charges", "50000"},
+       "--circles 50000 --charges 50000: 2500000001 particles are more than a "
+       "32-bit count can number\n"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(testing::PrintToString(r.options));

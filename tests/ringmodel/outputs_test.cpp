@@ -6,13 +6,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ringmodel/companion.hpp"
 #include "support/folder_state.hpp"
-#include "support/small_file_system.hpp"
 #include "support/program_run.hpp"
+#include "support/small_file_system.hpp"
 
 namespace {
 
@@ -90,6 +92,45 @@ TEST(Outputs, AStandardOutputNobodyReadsEndsWithAMessage) {
     EXPECT_EQ(out.status, c.status);
     EXPECT_TRUE(out.err.ends_with(c.err)) << out.err;
     EXPECT_EQ(dir.exists("ring2x3.snap"), c.args[0] == "run");
+  }
+}
+
+// Names from the command line are bytes, not always UTF-8: in a JSON document they are shown as
+// names from the parameter file are (\xNN), and the document stays one a reader can parse.
+TEST(Outputs, NamesThatAreNotUtf8AreShownEscapedInTheJson) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(const nlohmann::json&)> holds;
+  };
+  const Case cases[] = {
+      {"a parameter file that is not there",
+       {"check", "--json", "\xFF.dat"},
+       [](const nlohmann::json& j) { EXPECT_EQ(j["file"], "\\xFF.dat"); }},
+      {"names for the blank records, one of a file that is not there",
+       {"check", "--json", "KoVaLmp2.dat", "\xFF", "\xFF.snap"},
+       [](const nlohmann::json& j) {
+         EXPECT_EQ(j["names"]["radii"]["name"], "\\xFF");
+         EXPECT_EQ(j["names"]["snapshot"]["name"], "\\xFF.snap");
+         EXPECT_EQ(j["outcome"]["text"], "the run will end with run-time error F6501: READ(\\xFF) - end of file");
+       }},
+      {"a radii file written",
+       {"radii", "--circles", "2", "--charges", "3", "-o", "x\xC3.rad", "--json"},
+       [](const nlohmann::json& j) { EXPECT_EQ(j["output"], "x\\xC3.rad"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    test_support::ParamFile()
+        .set(test_support::kIRad, 1)
+        .set(test_support::kRadFile, "")
+        .set(test_support::kSnapFile, "")
+        .write(dir.path());
+    const Outcome out = companion::ringmodel(dir, c.args);
+    EXPECT_EQ(out.signal, 0) << out.err;
+    nlohmann::json document;
+    ASSERT_NO_THROW(document = nlohmann::json::parse(out.out)) << out.out;
+    c.holds(document);
   }
 }
 

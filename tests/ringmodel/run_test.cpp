@@ -112,8 +112,9 @@ TEST(Run, TheCheckComesFirst) {
        "ringmodel run: refused: the check of KoVaLmp2.dat found errors (above); ringinit was not run and no file "
        "changed"},
       {"the snapshot named as the radii file on the command line",
-       [](ParamFile& f) { f.set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, ""); }, "run . radii.dat radii.dat",
-       2, "the snapshot file \"radii.dat\" (from ringinit's command line) is the radii file",
+       [](ParamFile& f) { f.set(ts::kIRad, 1).set(ts::kRadFile, "").set(ts::kSnapFile, ""); },
+       "run . radii.dat radii.dat", 2,
+       "the snapshot file \"radii.dat\" (from ringinit's command line) is the radii file",
        "ringmodel run: refused: the check of KoVaLmp2.dat found errors"},
       {"a warning", [](ParamFile& f) { f.set(ts::kTilt, "30.0"); }, "run", 1,
        "ringmodel run: warning: record 18 (tilt), columns 60-70: the tilt 30 rad is beyond pi",
@@ -124,6 +125,14 @@ TEST(Run, TheCheckComesFirst) {
        "ringmodel run: warning: record 16 (iPhsFile), columns 65-71: \"      1\" after the field (columns 60-64) is "
        "not read; the value read is 0",
        "ringmodel run: ok with warnings: snap.dat written by this run"},
+      {"an argument no blank name takes", [](ParamFile&) {}, "run . extra.dat", 1,
+       "ringmodel run: warning: ringinit's command line: \"extra.dat\" (the 1st argument) is not used: no blank "
+       "name takes it",
+       "ringmodel run: ok with warnings: snap.dat written by this run, consistent and balanced; see the warnings of "
+       "the check above"},
+      {"an argument no blank name takes, with --strict", [](ParamFile&) {}, "run --strict . extra.dat", 2,
+       "ringmodel run: warning: ringinit's command line: \"extra.dat\" (the 1st argument) is not used",
+       "ringmodel run: refused: --strict and the check found warnings (above)"},
       {"a warning with --strict", [](ParamFile& f) { f.set(ts::kTilt, "30.0"); }, "run --strict", 2,
        "ringmodel run: warning: record 18 (tilt)",
        "ringmodel run: refused: --strict and the check found warnings (above); ringinit was not run and no file "
@@ -223,6 +232,13 @@ TEST(Run, WhatCannotStartIsAnError) {
   const Outcome no_folder = companion::ringmodel(dir, {"run", "nowhere"});
   EXPECT_EQ(no_folder.status, 2);
   EXPECT_EQ(no_folder.err, "ringmodel run: DIR nowhere: not a folder\n");
+  // A folder without a parameter file: the check's answer, and ringinit is not run.
+  const Outcome empty = companion::ringmodel(dir, {"run"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(result_line(empty),
+            "ringmodel run: refused: KoVaLmp2.dat cannot be read: file not found (F6416); "
+            "ringinit was not run and no file changed");
+  EXPECT_TRUE(test_support::names_in(dir.path()).empty());
   companion::copy_example(dir, "default");
   const test_support::FolderState before = test_support::folder_state(dir.path());
   // Neither program runs unless both can: ringinit would replace the folder's files for nothing.
