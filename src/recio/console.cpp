@@ -6,7 +6,11 @@
 
 namespace recio {
 
-int Console::put(std::string_view bytes) { return host::write_all(fd_, bytes.data(), bytes.size()); }
+Console::Console(int fd) : fd_(fd), may_wait_(host::may_wait(fd)) {}
+
+int Console::put(std::string_view bytes) {
+  return host::write_all(fd_, bytes.data(), bytes.size(), nullptr, may_wait_);
+}
 
 int Console::write_record(std::string_view record) {
   char control = record.empty() ? ' ' : record.front();

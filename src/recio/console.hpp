@@ -9,7 +9,7 @@ namespace recio {
 
 class Console {
  public:
-  explicit Console(int fd) : fd_(fd) {}
+  explicit Console(int fd);
   // Writes one record: its first character is the carriage control, the rest is shown.
   // Returns 0, or the errno of a failed write.
   int write_record(std::string_view record);
@@ -22,6 +22,7 @@ class Console {
  private:
   int put(std::string_view bytes);
   int fd_;
+  bool may_wait_;  // a terminal or a pipe, not a regular file
   bool line_open_ = false;
 };
 

@@ -1,10 +1,14 @@
 #include "recio/host_io.hpp"
 
-#include <cerrno>
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+
+#include "recio/interruption.hpp"
 #include "recio/status.hpp"
 
 namespace recio::host {
@@ -14,11 +18,19 @@ void report_failed_writes() noexcept {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done) noexcept {
+int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done, bool may_wait) noexcept {
   std::size_t taken = 0;
   int failure = 0;
   while (taken < n) {
-    const ssize_t wrote = ::write(fd, bytes + taken, n - taken);
+    std::size_t piece = n - taken;
+    if (may_wait) {
+      if (!wait_to_write(fd)) {
+        failure = EINTR;
+        break;
+      }
+      piece = std::min<std::size_t>(piece, PIPE_BUF);
+    }
+    const ssize_t wrote = ::write(fd, bytes + taken, piece);
     if (wrote < 0) {
       if (errno == EINTR) continue;
       failure = errno;
@@ -28,6 +40,11 @@ int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done) noexc
   }
   if (done != nullptr) *done = taken;
   return failure;
+}
+
+bool may_wait(int fd) noexcept {
+  struct stat st {};
+  return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
 }
 
 bool same_file(int fd, const struct stat& other) noexcept {

@@ -11,8 +11,14 @@ namespace recio::host {
 void report_failed_writes() noexcept;
 
 // Writes all of `bytes`, going on after a call interrupted by a signal. Returns 0 or the errno
-// of the failure; `done` (when given) gets the number of bytes the host took.
-int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done = nullptr) noexcept;
+// of the failure; `done` (when given) gets the number of bytes the host took. `may_wait`: the
+// file may keep a write waiting (a pipe, a terminal, a device; not a regular file): it is then
+// written as wait_to_write() lets it, in pieces a pipe takes whole once it has room, and a write
+// that an interruption gives up fails with EINTR.
+int write_all(int fd, const char* bytes, std::size_t n, std::size_t* done = nullptr, bool may_wait = true) noexcept;
+
+// Whether a write to `fd` may have to wait: it is not a regular file.
+bool may_wait(int fd) noexcept;
 
 // Whether `fd` is the file that `other` describes (the same file object, not merely the name).
 bool same_file(int fd, const struct stat& other) noexcept;

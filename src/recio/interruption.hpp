@@ -1,5 +1,6 @@
 #pragma once
-// SIGINT and SIGTERM noted by their handler; the run ends like a run-time error where it looks.
+// SIGINT, SIGTERM and SIGHUP noted by their handler; the run ends like a run-time error where it
+// looks, with its report, however many signals come.
 //
 // The record layer looks at every statement; a long computation polls interruption_pending().
 #include <sys/types.h>
@@ -10,13 +11,13 @@
 
 namespace recio {
 
-// Installs the handlers that note SIGINT and SIGTERM. A signal the program was started with
-// ignored stays ignored (a job in the background of a script keeps out of the terminal's
-// Ctrl-C). A second signal of the same kind ends the process at once, for a run that is
-// stuck where it cannot look (a write to a pipe nobody reads).
+// Installs the handlers that note SIGINT, SIGTERM and SIGHUP. A signal the program was started
+// with ignored stays ignored (a job in the background of a script keeps out of the terminal's
+// Ctrl-C, a run under nohup out of the hangup). The handlers stay for every later signal: the
+// first decides the report, and none ends the process by itself.
 void note_interruptions() noexcept;
 
-// True once SIGINT or SIGTERM has arrived; long computations poll it.
+// True once SIGINT, SIGTERM or SIGHUP has arrived; long computations poll it.
 bool interruption_pending() noexcept;
 
 // For a host that takes the signals itself (an interpreter with handlers of its own): notes an
@@ -25,6 +26,14 @@ bool interruption_pending() noexcept;
 // can run.
 void note_interruption(int signal) noexcept;
 void clear_interruption() noexcept;
+
+// Waits until `fd` takes a write without waiting (a pipe has room, a terminal takes output);
+// true then. A write that waits goes on past the interruption that ends the run, so that a
+// reader that keeps reading gets the record whole; false, at once, when a further signal has
+// come since and `fd` still takes nothing (a pipe nobody reads, a terminal held with Ctrl-S):
+// the write is given up. The signals that end a wait are let in only while it waits, so that
+// none comes between the look and the wait.
+bool wait_to_write(int fd) noexcept;
 
 // Throws the run-ending error of the interruption when one is pending.
 void end_if_interrupted();

@@ -64,12 +64,16 @@ void Unit::write_record(std::string_view record) {
   switch (kind_) {
     case Kind::ConsoleOutput:
     case Kind::ConsoleInput:
-      if (console_.write_record(record) != 0 && named_device_) throw RunError(err::kNoSpace, Statement::Write, name_);
+      if (console_.write_record(record) != 0 && named_device_) {
+        end_if_interrupted();  // a write the interruption gave up
+        throw RunError(err::kNoSpace, Statement::Write, name_);
+      }
       return;
     case Kind::StandardError: {
       std::string line(record);
       line += "\r\n";
       if (host::write_all(fd_, line.data(), line.size()) != 0 && named_device_) {
+        end_if_interrupted();
         throw RunError(err::kNoSpace, Statement::Write, name_);
       }
       return;
@@ -83,7 +87,10 @@ void Unit::write_record(std::string_view record) {
       p += take;
       n -= take;
       if (out_.size() == kBufferSize) {
-        if (int e = flush(); e != 0) throw RunError(e, Statement::Write, name_);
+        if (int e = flush(); e != 0) {
+          if (given_up_) end_if_interrupted();
+          throw RunError(e, Statement::Write, name_);
+        }
       }
     }
   };
@@ -95,7 +102,9 @@ void Unit::write_record(std::string_view record) {
 int Unit::flush() noexcept {
   if (kind_ != Kind::File || out_.empty()) return 0;
   std::size_t done = 0;
-  const int e = host::write_all(fd_, out_.data(), out_.size(), &done);
+  // A regular file, cut to its records when its writes began, never keeps a write waiting.
+  const int e = host::write_all(fd_, out_.data(), out_.size(), &done, !cuttable_);
+  given_up_ = e == EINTR;
   const std::int64_t reached = out_offset_ + static_cast<std::int64_t>(done);
   for (std::int64_t end : record_ends_) {
     if (end <= reached) whole_end_ = end;
@@ -183,7 +192,10 @@ int Unit::read_record(std::string& record) {
   }
   if (kind_ == Kind::File && writing_) {
     // A read after writes starts where the writes left the file.
-    if (int e = flush(); e != 0) return e;
+    if (int e = flush(); e != 0) {
+      if (given_up_) end_if_interrupted();
+      return e;
+    }
   }
   // Bytes after the position already searched for a line feed: a long record is searched
   // once, not again from its start after every block.

@@ -46,6 +46,8 @@ class Unit {
   int flush() noexcept;
   // Flushes and releases the host file. Returns 0 or the error number of a failed flush.
   int release() noexcept;
+  // The last flush was given up at an interruption: the file waited, and took no more.
+  bool given_up() const { return given_up_; }
 
  private:
   int fill();
@@ -62,6 +64,7 @@ class Unit {
   bool at_end_ = false;
   bool reading_ = false;         // the unit has been read
   bool cuttable_ = false;        // a regular file: it can be cut back to a record boundary
+  bool given_up_ = false;        // the last flush was given up at an interruption
   std::vector<char> out_;        // bytes waiting for the file, at most kBufferSize
   std::int64_t out_offset_ = 0;  // file offset of the first byte of out_
   std::vector<std::int64_t> record_ends_;  // file offsets of the records' ends within out_

@@ -103,7 +103,10 @@ void Io::close(int unit) {
   if (it == units_.end()) return;
   std::unique_ptr<Unit> u = std::move(it->second);
   units_.erase(it);
-  if (int e = u->release(); e != 0) throw RunError(e, Statement::Close, u->name());
+  if (int e = u->release(); e != 0) {
+    if (u->given_up()) end_if_interrupted();
+    throw RunError(e, Statement::Close, u->name());
+  }
 }
 
 Unit& Io::console_unit(Unit::Kind kind) {
@@ -143,10 +146,13 @@ int Io::end_run() noexcept {
   for (auto& [number, unit] : units_) {
     // After the report of the run's end, if any: a file whose last records could not be
     // written is not left unmentioned.
-    if (int e = unit->release(); e != 0) {
+    // A write given up at an interruption left the file without its last records too.
+    if (const int e = unit->release(); e != 0 || unit->given_up()) {
       status = 1;
       try {
-        const std::string line = "file " + unit->name() + " not completed: F" + std::to_string(e) + " " + describe(e) + "\r\n";
+        const std::string why = unit->given_up() ? "a write that waited was given up at a further interruption"
+                                                 : "F" + std::to_string(e) + " " + describe(e);
+        const std::string line = "file " + unit->name() + " not completed: " + why + "\r\n";
         host::write_all(options_.error_fd, line.data(), line.size());
       } catch (...) {
       }

@@ -1,19 +1,24 @@
-// A run stopped by SIGINT (Ctrl-C) or SIGTERM ends like a run-time error: its report names the
-// signal, the exit status is 128 + the signal number, and every file holds whole records up to
-// the interruption.
+// A run stopped by SIGINT (Ctrl-C), SIGTERM or SIGHUP ends like a run-time error: its report
+// names the signal, the exit status is 128 + the signal number, and every file holds whole
+// records up to the interruption, however many signals come.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "records.hpp"
 #include "support/folder_state.hpp"
+#include "support/model_folder.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
@@ -31,7 +36,11 @@ struct Signal {
 
 const Signal kSignals[] = {
     {SIGINT, "\r\nrun interrupted: SIGINT\r\n- interrupt (Ctrl-C); the files hold the records written before it\r\n"},
-    {SIGTERM, "\r\nrun interrupted: SIGTERM\r\n- termination request; the files hold the records written before it\r\n"},
+    {SIGTERM,
+     "\r\nrun interrupted: SIGTERM\r\n- termination request; the files hold the records written before it\r\n"},
+    {SIGHUP,
+     "\r\nrun interrupted: SIGHUP\r\n- hangup (the terminal or the session closed); the files hold the records "
+     "written before it\r\n"},
 };
 
 using run_test::kPrompt;
@@ -102,6 +111,116 @@ TEST(Interruption, WhileBlankRepliesComeWithoutEnd) {
   ASSERT_TRUE(waiting) << "no prompt came";
   EXPECT_EQ(out.status, 128 + SIGTERM);
   EXPECT_EQ(out.err, kSignals[1].report);
+}
+
+// 200 circles of 50 charges, radii doubling outward (every circle bound, the outermost by 2.3):
+// a snapshot of 10,001 records of 16 items, written record after record.
+ParamFile many_circles(const RunFolder& dir) {
+  std::string radii;
+  double R = 1.0;
+  for (int circle = 1; circle <= 200; ++circle, R *= 2.0)
+    radii += std::to_string(circle) + " " + std::to_string(R) + "\n";
+  dir.write("radii.dat", radii);
+  return ParamFile()
+      .set(test_support::kNC, 200)
+      .set(test_support::kNQ, 50)
+      .set(test_support::kNA, 20000)
+      .set(test_support::kIRad, 1)
+      .set(test_support::kRadFile, "radii.dat");
+}
+
+// The items of a snapshot that ends with whole records: the header's 25, then 16 a particle.
+bool whole_snapshot_records(const std::string& text) {
+  std::istringstream items(text);
+  std::size_t count = 0;
+  for (std::string item; items >> item;) ++count;
+  return test_support::whole_records(text) && count >= 25 && (count - 25) % 16 == 0;
+}
+
+// Signals that come one after the other, as from a script that repeats its kill, while the run
+// writes its snapshot: the run ends as the first one says, once, with its report, and the
+// snapshot ends with a whole record.
+TEST(Interruption, AStormOfSignalsEndsTheRunAsTheFirstDoes) {
+  for (const Signal& signal : kSignals) {
+    SCOPED_TRACE(signal.number);
+    RunFolder dir;
+    const ParamFile params = many_circles(dir);
+    params.write(dir.path());
+    Spawned run(dir.path());
+    const std::filesystem::path snap = dir.path() / "snap.dat";
+    ASSERT_TRUE(run.stop_when([&] {
+      std::error_code ec;
+      return std::filesystem::file_size(snap, ec) > 0 && !ec;
+    })) << "the run ended before its snapshot";
+    test_support::SignalStorm storm(run.pid(), signal.number);
+    run.resume();
+    ASSERT_TRUE(run.wait_for([&] { return storm.over(); }));
+    storm.stop();
+    const Outcome out = run.wait();
+    EXPECT_EQ(out.signal, 0) << "ended by the signal itself";
+    EXPECT_EQ(out.status, 128 + signal.number);
+    EXPECT_EQ(out.err, signal.report);
+    const std::string snapshot = dir.read("snap.dat");
+    EXPECT_TRUE(whole_snapshot_records(snapshot))
+        << snapshot.substr(snapshot.size() - std::min<std::size_t>(snapshot.size(), 200));
+    EXPECT_GT(storm.sent(), 1);
+  }
+}
+
+// The snapshot goes to a FIFO whose reader the test holds: once the pipe is full the run waits
+// in its write. A signal then does not cut the record being written: a reader that goes on
+// reading gets whole records, and the run ends at its next statement. A second signal gives the
+// waiting write up: the run ends with its report and names the file it could not complete.
+TEST(Interruption, AWriteThatWaitsIsFinishedAfterOneSignalAndGivenUpAtTheNext) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "a second signal" : "one signal, then the reader reads");
+    RunFolder dir;
+    const ParamFile params = test_support::circles(1, 400).set(test_support::kSnapFile, "snap.fifo");
+    params.write(dir.path());
+    const std::string fifo = (dir.path() / "snap.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+    Spawned run(dir.path());
+    // Asleep with the pipe as good as full: blocked in its write.
+    const auto held = [&] {
+      int waiting = 0;
+      return ::ioctl(reader, FIONREAD, &waiting) == 0 && waiting > capacity - 4096 &&
+             test_support::process_state(run.pid()) == 'S';
+    };
+    ASSERT_TRUE(run.wait_for(held)) << "the pipe never filled";
+    int at_signal = 0;
+    ::ioctl(reader, FIONREAD, &at_signal);
+    run.signal(SIGTERM);
+    // The signal has been taken by the run's handler, and the run still waits.
+    ASSERT_TRUE(run.wait_for([&] { return !test_support::signal_pending(run.pid(), SIGTERM); }));
+    std::string read;
+    if (second) {
+      run.signal(SIGTERM);
+    } else {
+      ::fcntl(reader, F_SETFL, 0);
+      char chunk[65536];
+      for (ssize_t got; (got = ::read(reader, chunk, sizeof chunk)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        read.append(chunk, static_cast<std::size_t>(got));
+      }
+    }
+    const Outcome out = run.wait();
+    ::close(reader);
+    EXPECT_EQ(out.signal, 0) << "ended by the signal itself";
+    EXPECT_EQ(out.status, 128 + SIGTERM);
+    if (second) {
+      EXPECT_EQ(out.err, kSignals[1].report +
+                             "file snap.fifo not completed: a write that waited was given up at a further "
+                             "interruption\r\n");
+    } else {
+      EXPECT_EQ(out.err, kSignals[1].report);
+      EXPECT_GE(read.size(), static_cast<std::size_t>(at_signal));
+      EXPECT_TRUE(whole_snapshot_records(read)) << read.substr(read.size() - std::min<std::size_t>(read.size(), 200));
+    }
+  }
 }
 
 // The phase output records of circles 1, 2, ... in order, each whole.

@@ -1,14 +1,14 @@
 // Input files that are not regular files: a FIFO or a pipe named as the parameter, radii or
 // phase file is read to its end like a file; a reply to the file-name prompt that never ends
 // a line is not read for ever.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/folder_state.hpp"
@@ -92,27 +92,41 @@ TEST(NonFileInputs, StandardInputNamedAsTheRadiiFile) {
 }
 
 // A FIFO whose writer stays silent: the run waits as any reader would, and an interruption
-// ends the wait.
+// ends the wait, with its report, also when signals keep coming.
 TEST(NonFileInputs, AnInterruptionEndsTheWaitForASilentWriter) {
-  RunFolder dir;
-  kFromFiles.write(dir.path());
-  dir.write("radii.dat", kRadii);
-  const std::string fifo = (dir.path() / "KoVaCfi0.dat").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // a writer that never writes
-  ASSERT_GE(writer, 0);
-  Spawned run(dir.path());
-  const std::filesystem::path opened = std::filesystem::canonical(dir.path()) / "KoVaCfi0.dat";
-  // Signalled once it waits in its read of the pipe: a signal that comes after the last look
-  // for one and before the read begins is noted but does not end the read.
-  ASSERT_TRUE(run.wait_for([&] { return run.holds_open(opened) && run.waits_in_read(); }));
-  run.signal(SIGTERM);
-  const Outcome out = run.wait();
-  ::close(writer);
-  EXPECT_EQ(out.status, 128 + SIGTERM);
-  EXPECT_EQ(out.err, "\r\nrun interrupted: SIGTERM\r\n- termination request; the files hold the records written before it\r\n");
-  EXPECT_EQ(test_support::folder_state(dir.path()),
-            (test_support::FolderState{{"KoVaLmp2.dat", kFromFiles.text()}, {"radii.dat", kRadii}, {"KoVaCfi0.dat", "<fifo>"}}));
+  for (const bool storm : {false, true}) {
+    SCOPED_TRACE(storm ? "a storm of signals" : "one signal");
+    RunFolder dir;
+    kFromFiles.write(dir.path());
+    dir.write("radii.dat", kRadii);
+    const std::string fifo = (dir.path() / "KoVaCfi0.dat").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // a writer that never writes
+    ASSERT_GE(writer, 0);
+    Spawned run(dir.path());
+    const std::filesystem::path opened = std::filesystem::canonical(dir.path()) / "KoVaCfi0.dat";
+    // Signalled once it waits in its read of the pipe: a signal that comes after the last look
+    // for one and before the read begins is noted but does not end the read.
+    ASSERT_TRUE(run.wait_for([&] { return run.holds_open(opened) && run.waits_in_read(); }));
+    std::optional<test_support::SignalStorm> signals;
+    if (storm) {
+      signals.emplace(run.pid(), SIGTERM);
+      ASSERT_TRUE(run.wait_for([&] { return signals->over(); }));
+      signals->stop();
+    } else {
+      run.signal(SIGTERM);
+    }
+    const Outcome out = run.wait();
+    ::close(writer);
+    EXPECT_EQ(out.signal, 0) << "ended by the signal itself";
+    EXPECT_EQ(out.status, 128 + SIGTERM);
+    EXPECT_EQ(
+        out.err,
+        "\r\nrun interrupted: SIGTERM\r\n- termination request; the files hold the records written before it\r\n");
+    EXPECT_EQ(test_support::folder_state(dir.path()),
+              (test_support::FolderState{
+                  {"KoVaLmp2.dat", kFromFiles.text()}, {"radii.dat", kRadii}, {"KoVaCfi0.dat", "<fifo>"}}));
+  }
 }
 
 TEST(NonFileInputs, APromptReplyWithoutLineEndIsAnInvalidName) {

@@ -40,7 +40,7 @@ int signal_then_read(bool before, bool data) {
   if (sender.joinable()) sender.join();
   if (n != -1 || error != EINTR) return 3;
   if (!recio::interruption_pending()) return 4;
-  // The signal is not left blocked: a second one would end the process, as it must.
+  // The signal is not left blocked after the jump: a later one finds the handler as the first did.
   sigset_t blocked;
   if (::pthread_sigmask(SIG_SETMASK, nullptr, &blocked) != 0 || sigismember(&blocked, SIGTERM)) return 5;
   // Nothing was taken from the pipe.

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -307,6 +308,42 @@ inline bool stop_when(pid_t pid, const std::function<bool()>& done, double secon
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
+
+// Sends `signal` to the process `pid` again and again, from a thread of its own, from now until
+// the process has ended: a storm of signals, as from a script that repeats its kill. The thread
+// stops by itself once the process is a zombie (ended, not yet waited for, so that its number is
+// still its own); wait for that before the process is waited for.
+class SignalStorm {
+ public:
+  SignalStorm(pid_t pid, int signal)
+      : thread_([this, pid, signal] {
+          while (!stop_) {
+            if (::kill(pid, signal) != 0) break;
+            ++sent_;
+            const char state = process_state(pid);
+            if (state == 'Z' || state == 'X' || state == '\0') break;
+          }
+          done_ = true;
+        }) {}
+  ~SignalStorm() { stop(); }
+  SignalStorm(const SignalStorm&) = delete;
+  SignalStorm& operator=(const SignalStorm&) = delete;
+
+  // True once the process has ended (the storm is over by then).
+  bool over() const { return done_; }
+  // Ends the storm and waits for its thread.
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // How many signals were sent.
+  long sent() const { return sent_; }
+
+ private:
+  std::atomic<bool> stop_{false}, done_{false};
+  std::atomic<long> sent_{0};
+  std::thread thread_;
+};
 
 // A program as a child process that a test talks to while it runs: standard input a pipe the
 // test writes (Command::input first) and closes, the rest as run_program() has it.
