@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recio/folder_lock.hpp"
@@ -35,9 +36,42 @@ int run_to_its_end(recio::Io& io, const model::Evaluation& evaluation) {
   }
 }
 
+// `--help` or `--version` as the only argument is answered and touches no file; any other
+// argument is a name for a blank file name, as ever (a file of that name is reached as
+// ./--help). Returns the exit status, or nothing for a run.
+std::optional<int> answered(int argc, char** argv) {
+  if (argc != 2) return std::nullopt;
+  const std::string_view asked = argv[1];
+  std::string text;
+  if (asked == "--version") {
+    text = std::string("ringinit ") + RINGINIT_VERSION + "\n";
+  } else if (asked == "--help") {
+    text =
+        "usage: ringinit [NAME...]\n"
+        "       ringinit --help | --version\n"
+        "\n"
+        "Builds the starting state of a ring model from the parameter file KoVaLmp2.dat of the\n"
+        "current folder and writes the start phases (KoVaCfi1.dat, unless they are read from\n"
+        "KoVaCfi0.dat), the report (ErKoLmVa.dat) and the snapshot (the name in record 20).\n"
+        "Beyond these two, alone, it takes no options: each NAME is a name for a file whose name\n"
+        "the parameter file leaves blank, the radii file's (record 14, when radii are read)\n"
+        "first, then the snapshot's; a blank name without one is asked for on the console. A\n"
+        "file named --help or --version is reached as ./--help.\n"
+        "\n"
+        "Exit status: 0 the run ended as the model says (a snapshot; or *01 or *02, shown on the\n"
+        "console and in ErKoLmVa.dat); 1 a run-time error, refused counts or another run in\n"
+        "this folder; 128 + the signal after an interruption (130 Ctrl-C, 143 SIGTERM, 129\n"
+        "SIGHUP). Every message, its causes and what to do: docs/errors.md.\n";
+  } else {
+    return std::nullopt;
+  }
+  return recio::host::write_all(STDOUT_FILENO, text.data(), text.size()) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int program(int argc, char** argv, const model::Evaluation& evaluation) {
+  if (const std::optional<int> status = answered(argc, argv)) return *status;
   recio::reserve_standard_streams();
   recio::host::report_failed_writes();
   recio::note_interruptions();

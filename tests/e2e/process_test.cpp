@@ -2,9 +2,12 @@
 // an older file, the console device and names for blank file names.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "records.hpp"
+#include "support/folder_state.hpp"
 #include "support/param_file.hpp"
 #include "support/program_run.hpp"
 
@@ -73,6 +76,9 @@ TEST(Process, ABlankSnapshotNameIsTakenFromTheCommandLineOrAskedFor) {
   const Case cases[] = {
       {"from the command line", {" from-arg.dat "}, "", "", "from-arg.dat"},
       {"typed after a blank reply", {}, "\n  typed.dat \n", kPrompt + "\r\n" + kPrompt + "\r\n", "typed.dat"},
+      // Only alone is --help answered: beside another argument, or as a path, it is a name.
+      {"--help beside another argument", {"--help", "x"}, "", "", "--help"},
+      {"--help as a path", {"./--help"}, "", "", "--help"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,6 +88,38 @@ TEST(Process, ABlankSnapshotNameIsTakenFromTheCommandLineOrAskedFor) {
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.out, c.out);
     EXPECT_EQ(dir.read(c.file), plain.read("snap.dat"));
+  }
+}
+
+// `--help` or `--version` as the only argument prints the usage or the version and touches no
+// file: in a folder whose snapshot name is blank (it was the snapshot's name), in one that runs
+// (the run went on without a word), in one without a parameter file (F6416).
+TEST(Process, HelpOrVersionAloneTouchesNoFile) {
+  struct Folder {
+    const char* what;
+    std::function<void(const RunFolder&)> fill;
+  };
+  const Folder folders[] = {
+      {"a blank snapshot name", [](const RunFolder& d) { ParamFile().set(test_support::kSnapFile, "").write(d.path()); }},
+      {"a folder that runs", [](const RunFolder& d) { ParamFile().write(d.path()); }},
+      {"no parameter file", [](const RunFolder&) {}},
+  };
+  for (const Folder& f : folders) {
+    for (const char* asked : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(f.what) + ", " + asked);
+      RunFolder dir;
+      f.fill(dir);
+      const test_support::FolderState before = test_support::folder_state(dir.path());
+      const test_support::Outcome out = dir.run({.args = {asked}});
+      EXPECT_EQ(out.status, 0);
+      EXPECT_EQ(out.err, "");
+      if (std::string(asked) == "--version") {
+        EXPECT_EQ(out.out, std::string("ringinit ") + RINGINIT_VERSION + "\n");
+      } else {
+        EXPECT_EQ(out.out.rfind("usage: ringinit [NAME...]\n", 0), 0u) << out.out;
+      }
+      EXPECT_EQ(test_support::folder_state(dir.path()), before);
+    }
   }
 }
 
