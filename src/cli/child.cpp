@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -34,59 +35,23 @@ sigset_t interruptions() {
   return set;
 }
 
-// The lines of the child's output that begin with a watched prefix, gathered as it passes.
-class LineWatch {
- public:
-  explicit LineWatch(const std::vector<std::string>& prefixes) : prefixes_(prefixes) {}
-
-  void take(std::string_view text) {
-    if (prefixes_.empty()) return;
-    for (const char c : text) {
-      if (c == '\n') {
-        end_line();
-      } else if (line_.size() < kLongest) {
-        line_ += c;
-      }
-    }
-  }
-
-  std::vector<std::string> lines() {
-    if (!line_.empty()) end_line();
-    return std::move(kept_);
-  }
-
- private:
-  static constexpr std::size_t kLongest = 4096;
-
-  void end_line() {
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    for (const std::string& p : prefixes_) {
-      if (line_.starts_with(p)) {
-        kept_.push_back(line_);
-        break;
-      }
-    }
-    line_.clear();
-  }
-
-  const std::vector<std::string>& prefixes_;
-  std::string line_;
-  std::vector<std::string> kept_;
-};
-
 // Keeps reading the child's output until it closes it, passing it on while this process's
-// standard output takes it.
-bool pass_on_output(int from, LineWatch& watch) {
-  bool lost = false;
+// standard output takes it, or keeping it.
+void take_output(int from, bool keep, ChildEnd& end) {
   char buf[8192];
   for (;;) {
     const ssize_t n = ::read(from, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    watch.take(std::string_view(buf, static_cast<std::size_t>(n)));
-    if (!lost && write_all(STDOUT_FILENO, buf, static_cast<std::size_t>(n)) != 0) lost = true;
+    const auto got = static_cast<std::size_t>(n);
+    if (keep) {
+      const std::size_t room = kLongestKept - std::min(kLongestKept, end.output.size());
+      end.output.append(buf, std::min(room, got));
+      if (got > room) end.output_cut = true;
+    } else if (!end.output_lost && write_all(STDOUT_FILENO, buf, got) != 0) {
+      end.output_lost = true;
+    }
   }
-  return lost;
 }
 
 }  // namespace
@@ -114,8 +79,17 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
   return std::nullopt;
 }
 
+std::string signal_name(int signal) {
+  switch (signal) {
+    case SIGHUP: return "SIGHUP (hangup)";
+    case SIGINT: return "SIGINT (Ctrl-C)";
+    case SIGTERM: return "SIGTERM (termination request)";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
 ChildEnd run_child(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& folder, const std::vector<std::string>& watch) {
+                   const std::filesystem::path& folder, const ChildSetup& setup) {
   ChildEnd end;
   std::vector<std::string> argv_text = {program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -136,6 +110,8 @@ ChildEnd run_child(const std::filesystem::path& program, const std::vector<std::
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  // A descriptor duplicated onto itself keeps its number and stays open across the start.
+  if (setup.inherited >= 0) posix_spawn_file_actions_adddup2(&actions, setup.inherited, setup.inherited);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   // The child starts with the signal mask this process had, and with the default for the
   // signals this process ignores so that its writes fail instead.
@@ -163,9 +139,7 @@ ChildEnd run_child(const std::filesystem::path& program, const std::vector<std::
     return end;
   }
   end.started = true;
-  LineWatch lines(watch);
-  end.output_lost = pass_on_output(pipe_fds[0], lines);
-  end.watched = lines.lines();
+  take_output(pipe_fds[0], setup.keep_output, end);
   ::close(pipe_fds[0]);
 
   // Waited for without taking its status first, so that its number stays its own until it is

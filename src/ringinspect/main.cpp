@@ -20,6 +20,7 @@
 #include "cli/failure.hpp"
 #include "cli/program.hpp"
 #include "cli/progress.hpp"
+#include "cli/waiting_inputs.hpp"
 #include "inspect/csv_report.hpp"
 #include "ringinspect/export_run.hpp"
 #include "inspect/picture_file.hpp"
@@ -113,13 +114,17 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
 std::optional<snapshot::Snapshot> read_with_progress(const Arguments& args) {
   std::uint64_t bytes = 0;
   std::optional<cli::Progress> progress;
-  snapshot::SnapshotOrError read = snapshot::read_snapshot_file(
-      args.snapFile,
-      [&](std::uint64_t done) {
-        if (!progress) progress.emplace("reading", bytes, cli::Progress::terminal() && bytes > 0);
-        progress->at(done);
-      },
-      &bytes);
+  // A name that a read would wait on (its own output, a pipe, a terminal) is not opened.
+  const std::optional<std::string> waits = cli::input_that_waits(args.snapFile);
+  snapshot::SnapshotOrError read =
+      waits ? snapshot::SnapshotOrError(snapshot::ReadError{0, *waits})
+            : snapshot::read_snapshot_file(
+                  args.snapFile,
+                  [&](std::uint64_t done) {
+                    if (!progress) progress.emplace("reading", bytes, cli::Progress::terminal() && bytes > 0);
+                    progress->at(done);
+                  },
+                  &bytes);
   progress.reset();
   if (auto* error = std::get_if<snapshot::ReadError>(&read)) {
     std::cerr << "ringinspect: " << snapshot::terminal_text(args.snapFile);

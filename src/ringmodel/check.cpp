@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/waiting_inputs.hpp"
 #include "formats/files.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
@@ -149,6 +150,12 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
   CheckReport report;
   report.file = file;
   report.args = args;
+  // The check never waits: not for its own output, a pipe or a terminal named as the file.
+  if (const std::optional<std::string> why = cli::input_that_waits(file.string())) {
+    report.unreadable = *why;
+    report.status = kErrors;
+    return report;
+  }
   try {
     // No console: a name that reaches the record layer blank is an error here, never a prompt.
     recio::Io io(recio::IoOptions{-1, -1, -1, {}});
@@ -164,17 +171,25 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
   }
 
   std::optional<CircleFile> phases, radii;
+  std::string unread;  // an input file not read, for a read of it may wait
   if (report.reading.ok()) {
     report.names = run_names(report.par, args);
     for (Warning& w : unused_arguments(report.names)) report.warnings.push_back(std::move(w));
     const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     for (Warning& w : value_warnings(report.par, folder, &report.names)) report.warnings.push_back(std::move(w));
     blank_name_warnings(report, report.warnings);
-    if (report.par.iPhsFile == 1) {
+    // A file a read would wait on is an error of its own (value_warnings), and is not read.
+    const auto readable = [&](const std::string& name, const char* what) {
+      if (!cli::input_that_waits((folder / name).string())) return true;
+      unread = what;
+      return false;
+    };
+    if (report.par.iPhsFile == 1 && readable(std::string(formats::kPhaseInputFile), "phase input file")) {
       phases = read_circle_file(folder, std::string(formats::kPhaseInputFile), report.par.nC);
       circle_file_warnings(*phases, formats::record::kIPhsFile, "phase input file", report.par.nC, report.warnings);
     }
-    if (report.names.radii.used && !report.names.radii.name.empty()) {
+    if (report.names.radii.used && !report.names.radii.name.empty() &&
+        readable(report.names.radii.name, "radii file")) {
       radii = read_circle_file(folder, report.names.radii.name, report.par.nC);
       circle_file_warnings(*radii, formats::record::kRadFile, "radii file", report.par.nC, report.warnings);
       radii_order_warnings(*radii, report.warnings);
@@ -196,8 +211,11 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
     std::cerr << "ringmodel check: computing the balance of " << count_of(report.par.nC, "circle", "circles") << " of "
               << count_of(report.par.nQ, "charge", "charges") << " ...\n";
   }
-  report.outcome =
-      model_outcome(report.reading, report.par, phases ? &*phases : nullptr, radii ? &*radii : nullptr);
+  if (!unread.empty()) {
+    report.outcome = Outcome{.kind = Outcome::Kind::Unknown, .text = "the " + unread + " is not read here"};
+  } else {
+    report.outcome = model_outcome(report.reading, report.par, phases ? &*phases : nullptr, radii ? &*radii : nullptr);
+  }
   const Outcome::Kind kind = report.outcome->kind;
   if ((kind != Outcome::Kind::Bound && kind != Outcome::Kind::Unknown) || report.has_errors()) {
     report.status = kErrors;

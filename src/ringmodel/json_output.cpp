@@ -78,6 +78,40 @@ std::string check_json(const CheckReport& r) {
   return dumped(out);
 }
 
+std::optional<InspectorReport> inspector_report(const std::string& document) {
+  const json doc = json::parse(document, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || doc.value("program", "") != "ringinspect") return std::nullopt;
+  InspectorReport r;
+  const auto text = [](const json& j, const char* key) {
+    return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
+  };
+  const auto texts = [](const json& j, const char* key) {
+    std::vector<std::string> out;
+    if (j.contains(key) && j[key].is_array()) {
+      for (const json& item : j[key]) {
+        if (item.is_string()) out.push_back(item.get<std::string>());
+      }
+    }
+    return out;
+  };
+  r.readable = doc.value("readable", false);
+  r.verdict = text(doc, "verdict");
+  if (!r.readable) {
+    if (doc.contains("error") && doc["error"].is_object()) r.error = text(doc["error"], "message");
+    return r;
+  }
+  r.passes = doc.value("consistent", false) && doc.value("balanced", false);
+  if (doc.contains("largestResidual") && doc["largestResidual"].is_number()) {
+    r.largestResidual = doc["largestResidual"].get<double>();
+  }
+  if (doc.contains("worstCircle") && doc["worstCircle"].is_number_integer())
+    r.worstCircle = doc["worstCircle"].get<int>();
+  r.problems = texts(doc, "problems");
+  r.warnings = texts(doc, "warnings");
+  if (doc.contains("forecast") && doc["forecast"].is_object()) r.forecast = text(doc["forecast"], "verdict");
+  return r;
+}
+
 std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outcome, const std::string& output) {
   const model::RingModel& m = request.model;
   json charges = json::array();

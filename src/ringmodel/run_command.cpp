@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,11 +19,14 @@
 #include "cli/child.hpp"
 #include "cli/option_values.hpp"
 #include "cli/program.hpp"
+#include "cli/waiting_inputs.hpp"
 #include "formats/files.hpp"
 #include "formats/parameters.hpp"
+#include "recio/folder_lock.hpp"
 #include "ringmodel/check.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
+#include "ringmodel/inspection.hpp"
 #include "ringmodel/run_names.hpp"
 #include "ringmodel/snapshot_identity.hpp"
 #include "ringmodel/value_warnings.hpp"
@@ -39,6 +43,7 @@ struct RunOptions {
   std::string folder = ".";
   std::string ringinit, ringinspect;
   bool strict = false;
+  bool force = false;     // --force: a snapshot outside the folder, or over a file that is not one
   bool forecast = false;  // --forecast [ORBITS]: ringinspect forecasts, the verdict joins the result
   std::string orbits;
 };
@@ -94,15 +99,6 @@ int finish(const char* word, const std::string& detail, int status) {
   return status;
 }
 
-// An interruption passed on to the program that ran: this process ends as it would have.
-void end_if_interrupted(const char* who, const std::string& took) {
-  if (const int signal = cli::interruption(); signal != 0) {
-    finish("interrupted", std::string(who) + " was interrupted by signal " + std::to_string(signal) + " after " + took,
-           0);
-    cli::end_as_interrupted(signal);
-  }
-}
-
 std::string seconds_since(std::chrono::steady_clock::time_point start) {
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   char buf[32];
@@ -110,37 +106,37 @@ std::string seconds_since(std::chrono::steady_clock::time_point start) {
   return buf;
 }
 
+// An interruption passed on to the program that ran: what became of that program and of the
+// snapshot, then this process ends as the signal would have ended it.
+void end_if_interrupted(const std::string& who, const cli::ChildEnd& end, const std::string& took,
+                        const std::string& left) {
+  const int signal = cli::interruption();
+  if (signal == 0) return;
+  std::string how = end.signal != 0 ? "was ended by " + cli::signal_name(end.signal) + " itself after " + took
+                                    : "ended with status " + std::to_string(end.exit_status) + " after " + took;
+  if (who == "ringinit" && end.signal == 0 && end.exit_status > 128) {
+    how = "ended at its next record after " + took + ", with status " + std::to_string(end.exit_status) +
+          " and its report (above)";
+  }
+  finish("interrupted", cli::signal_name(signal) + " was passed on to " + who + ", which " + how + left, 0);
+  cli::end_as_interrupted(signal);
+}
+
 cli::ChildEnd started(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
-                      const std::vector<std::string>& watch = {}) {
-  cli::ChildEnd end = cli::run_child(program, args, folder, watch);
+                      const cli::ChildSetup& setup = {}) {
+  cli::ChildEnd end = cli::run_child(program, args, folder, setup);
   if (!end.started) throw cli::Error(cli::Failure::usage, "cannot start " + program.string() + ": " + end.start_error);
   return end;
 }
 
-// What ringinspect found: the check's verdict as a status of the run, and the forecast's verdict
-// as an addition to the result line. A forecast refused for its estimated time changes
-// ringinspect's status, not the check's verdict, which its result line still tells.
-struct Inspection {
-  int check = kRunNoSnapshot;
-  std::string forecast;  // "; forecast: ..." or empty
-};
-
-Inspection inspection_of(const cli::ChildEnd& inspected, bool forecast) {
-  Inspection seen;
-  std::string result;
-  for (const std::string& line : inspected.watched) {
-    if (line.starts_with("result: ")) result = line;
-    if (forecast && line.starts_with("forecast: ")) seen.forecast = "; " + line;  // the verdict is the last
-  }
-  if (inspected.signal != 0) return seen;
-  if (inspected.exit_status == 0) {
-    seen.check = kClean;
-  } else if (inspected.exit_status == 1) {
-    seen.check = kRunUnbalanced;
-  } else if (seen.forecast.starts_with("; forecast: not run: ") && !result.empty()) {
-    seen.check = result == "result: consistent and balanced" ? kClean : kRunUnbalanced;
-  }
-  return seen;
+// The snapshot must be a file ringinspect can read back what ringinit wrote: not a device, a
+// pipe, or a name of a standard stream (ringinit's output is a pipe to this program). Why not,
+// or nothing.
+std::optional<std::string> not_a_file(const fs::path& snapshot) {
+  if (const std::optional<std::string> why = cli::input_that_waits(snapshot.string())) return why;
+  struct stat st {};
+  if (::stat(snapshot.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is a device, not a file";
+  return std::nullopt;
 }
 
 int run_model(const RunOptions& o, const std::vector<std::string>& args) {
@@ -158,6 +154,16 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   // would replace the folder's files for nothing.
   const fs::path ringinit = program(o.ringinit, "ringinit");
   const fs::path ringinspect = program(o.ringinspect, "ringinspect");
+  // The folder is held for the whole run, ringinit and ringinspect alike, with ringinit's own
+  // lock, which ringinit takes over through the descriptor it inherits: a second run, or a
+  // ringinit started by hand, is refused meanwhile.
+  const recio::FolderLock hold(folder.c_str());
+  if (hold.held_elsewhere()) {
+    return finish("refused",
+                  "another run holds this folder (" + folder.string() +
+                      "); wait for it to end. ringinit was not run and no file changed",
+                  kErrors);
+  }
   // The parameter file is checked first, with the names ringinit's command line gives: what
   // would damage the folder's files refuses the run before any of them changes.
   const fs::path parameters = (folder / std::string(formats::kParameterFile)).lexically_normal();
@@ -191,26 +197,51 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   const std::optional<std::string> named = snapshot_name(report);
   const std::optional<fs::path> snapshot =
       named ? std::optional<fs::path>((folder / *named).lexically_normal()) : std::nullopt;
+  if (snapshot) {
+    if (const std::optional<std::string> why = not_a_file(*snapshot)) {
+      return finish("refused",
+                    "the snapshot " + snapshot->string() + ": " + *why +
+                        ": ringinspect could not read back what ringinit writes there. Name a file; "
+                        "ringinit was not run and no file changed",
+                    kErrors);
+    }
+  }
+  const bool risks =
+      std::any_of(report.warnings.begin(), report.warnings.end(), [](const Warning& w) { return w.risks_a_file; });
+  if (risks && !o.force) {
+    return finish("refused",
+                  "the snapshot would be written outside the folder or over a file that is not a snapshot "
+                  "(above); give --force to run all the same. ringinit was not run and no file changed",
+                  kErrors);
+  }
   const FileIdentity before = snapshot ? identity_of(*snapshot) : FileIdentity{};
   wait_past_stamps(before);
 
   std::cout << "ringmodel run: " << ringinit.string() << " in " << folder.string() << std::endl;
   const auto start = std::chrono::steady_clock::now();
-  const cli::ChildEnd end = started(ringinit, args, folder);
+  const cli::ChildEnd end = started(ringinit, args, folder, {.inherited = hold.descriptor()});
   const std::string took = seconds_since(start);
-  end_if_interrupted("ringinit", took);
   // What is there now under the snapshot's name: this run's cut-short work, or an older file.
   std::string stale;
+  bool begun = false;
   if (snapshot) {
     const FileIdentity after = identity_of(*snapshot);
-    if (after.exists && written_since(before, after)) {
+    begun = after.exists && written_since(before, after);
+    if (begun) {
       stale = "; " + snapshot->string() + " was cut short by this run";
     } else if (before.exists) {
       stale = "; " + snapshot->string() + " is from an earlier run";
     }
   }
+  std::string left = stale;
+  if (begun) {
+    left = "; " + snapshot->string() + " was begun by this run and holds the records written before the interruption";
+  } else if (snapshot && !before.exists) {
+    left = "; no snapshot was written";
+  }
+  end_if_interrupted("ringinit", end, took, left);
   if (end.signal != 0) {
-    return finish("run-time-error", "ringinit was ended by signal " + std::to_string(end.signal) + " after " + took + stale,
+    return finish("run-time-error", "ringinit was ended by " + cli::signal_name(end.signal) + " after " + took + stale,
                   kRunTimeError);
   }
   if (end.exit_status != 0) {
@@ -242,14 +273,19 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   std::cout << "ringmodel run: ringinit wrote " << snapshot->string() << " in " << took << std::endl;
 
   // A name that starts with a dash is given as a path, so that it cannot pass for an option.
-  std::vector<std::string> inspect_args = {named->starts_with("-") ? "./" + *named : *named};
+  std::vector<std::string> inspect_args = {named->starts_with("-") ? "./" + *named : *named, "--json"};
   if (o.forecast) {
     inspect_args.push_back("--forecast");
     if (!orbits.empty()) inspect_args.push_back(orbits);
   }
-  const cli::ChildEnd inspected = started(ringinspect, inspect_args, folder, {"result: ", "forecast: "});
-  end_if_interrupted("ringinspect", seconds_since(start));
-  const Inspection seen = inspection_of(inspected, o.forecast);
+  std::string shown = ringinspect.string();
+  for (const std::string& a : inspect_args) shown += " " + shell_word(a);
+  say(shown);
+  const cli::ChildEnd inspected = started(ringinspect, inspect_args, folder, {.keep_output = true});
+  end_if_interrupted("ringinspect", inspected, seconds_since(start),
+                     "; " + snapshot->string() + " was written by this run and not inspected");
+  const Inspection seen = inspection_of(inspected);
+  for (const std::string& line : seen.lines) say(line);
   if (seen.check == kClean) {
     if (warned) {
       return finish("ok with warnings", snapshot->string() + " written by this run, consistent and balanced; see the "
@@ -260,10 +296,12 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   }
   if (seen.check == kRunUnbalanced) {
     return finish("unbalanced",
-                  snapshot->string() + " is inconsistent or out of balance (see the table above)" + seen.forecast,
+                  snapshot->string() + " is " + seen.verdict + " (the problems above; `ringinspect " +
+                      shell_word(snapshot->string()) + "` shows the whole table)" + seen.forecast,
                   kRunUnbalanced);
   }
-  return finish("no-snapshot", "ringinspect cannot read " + snapshot->string(), kRunNoSnapshot);
+  return finish("no-snapshot", snapshot->string() + " written by this run cannot be inspected: " + seen.why,
+                kRunNoSnapshot);
 }
 
 }  // namespace
@@ -287,6 +325,10 @@ cli::Command run_command() {
       {.names = "--strict",
        .help = "refuse to run when the check of the parameter file finds warnings, not only errors",
        .flag = &o->strict},
+      {.names = "--force",
+       .help = "run even when the snapshot would be written outside DIR or over a file that is not a snapshot "
+               "(refused without it)",
+       .flag = &o->force},
       {.names = "--forecast",
        .help = "then integrate the snapshot for ORBITS orbits of circle 1 (default 10) with ringinspect --forecast "
                "and add the forecast's verdict to the result line; the status stays the check's",
@@ -307,22 +349,25 @@ cli::Command run_command() {
       "The parameter file is checked first (as `ringmodel check` does, with the names given here):\n"
       "errors, such as an output of the run that names one of its inputs or a snapshot ringinit\n"
       "cannot create, refuse the run before any file changes; warnings are printed, and the run\n"
-      "ends \"ok with warnings\" (status 1), or is refused with --strict. Names for blank name\n"
-      "records follow DIR as ringinit takes them: the radii file's first (when the radii are\n"
-      "read), then the snapshot's; one that no blank name takes is a warning. ringinit runs with\n"
-      "its standard input from the null device: it\n"
-      "never waits for an answer. Both programs are looked for before either runs. Ctrl-C or\n"
-      "SIGTERM is passed on to the program running, which is waited for; the run then ends as\n"
-      "interrupted (130 or 143).\n"
+      "ends \"ok with warnings\" (status 1), or is refused with --strict. A snapshot outside DIR or\n"
+      "over a file that is not a snapshot is refused unless --force is given; one that is no file\n"
+      "(a device, a FIFO, /dev/stdout) always. Names for blank name records follow DIR as ringinit\n"
+      "takes them: the radii file's first (when the radii are read), then the snapshot's; one that\n"
+      "no blank name takes is a warning. ringinit runs with its standard input from the null\n"
+      "device: it never waits for an answer. Both programs are looked for before either runs. DIR\n"
+      "is held for the whole run (ringinit takes the hold over): another run there is refused.\n"
+      "ringinspect runs with --json, whose verdict is shown. Ctrl-C, SIGTERM or SIGHUP is passed\n"
+      "on to the program running, which is waited for; the run then says what became of it and\n"
+      "ends as interrupted (130, 143 or 129).\n"
       "Exit status: 0 this run wrote the snapshot and ringinspect finds it consistent and\n"
       "balanced; 1 the same, with warnings from the check; 2 the run was refused or could not be\n"
-      "started (errors in the check, warnings with --strict, no such folder, no ringinit or\n"
-      "ringinspect, a blank name without an argument); 3 *01 (a parameter record cannot be\n"
-      "read); 4 *02 (a circle is not bound); 5 ringinit ended with a run-time error (or a\n"
-      "signal); 6 the snapshot is inconsistent or out of balance; 7 no snapshot written by this\n"
-      "run, or one ringinspect cannot read. The last line says the same in words: ok, ok with\n"
-      "warnings, refused, parameter-failure, unbound-circle, run-time-error, unbalanced,\n"
-      "no-snapshot or interrupted.";
+      "started (errors in the check, warnings with --strict, a snapshot refused, a folder another\n"
+      "run holds, no such folder, no ringinit or ringinspect, a blank name without an argument);\n"
+      "3 *01 (a parameter record cannot be read); 4 *02 (a circle is not bound); 5 ringinit ended\n"
+      "with a run-time error (or a signal); 6 the snapshot is inconsistent or out of balance; 7 no\n"
+      "snapshot written by this run, or one ringinspect cannot read. The last line says the same\n"
+      "in words: ok, ok with warnings, refused, parameter-failure, unbound-circle, run-time-error,\n"
+      "unbalanced, no-snapshot or interrupted.";
   cmd.run = [o](const std::vector<std::string>& rest) { return run_model(*o, rest); };
   return cmd;
 }

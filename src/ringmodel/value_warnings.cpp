@@ -9,10 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <new>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 
+#include "cli/waiting_inputs.hpp"
 #include "formats/files.hpp"
 #include "formats/parameters.hpp"
 #include "model/constants.hpp"
@@ -128,20 +132,73 @@ bool holds_no_new_files(const std::filesystem::path& folder) {
   return fs.f_type == kProc || fs.f_type == kSys;
 }
 
+// Whether a file begins as ringinit's snapshots do: a header record whose fixed items are
+// where ringinit puts them (item 1 is 0.0, items 18 and 19 are 1, items 21 to 23 are 1.0, 0.5
+// and 0.25). Only its first 4 KiB are read.
+bool begins_as_a_snapshot(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string start(4096, '\0');
+  file.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(file.gcount()));
+  std::istringstream items(start);
+  std::vector<std::string> header;
+  for (std::string item; header.size() < 25 && items >> item;) header.push_back(item);
+  if (header.size() < 25) return false;
+  const auto real = [&](std::size_t item, double value) {
+    const std::optional<double> read = read_real_field(header[item - 1], 0);
+    return read && *read == value;
+  };
+  return real(1, 0.0) && header[17] == "1" && header[18] == "1" && real(21, 1.0) && real(22, 0.5) && real(23, 0.25);
+}
+
+// A snapshot the user may not mean to write: outside the folder of the run, or over a file that
+// is not a snapshot (the README says every file of a run is in its folder; record 20 can name
+// any file).
+void snapshot_risks(const RunName& snap, const std::filesystem::path& path, const std::filesystem::path& folder,
+                    std::vector<Warning>& out) {
+  const std::string what = named(snap, "the snapshot file");
+  std::error_code ec, unresolved;
+  const std::filesystem::path inside = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+  const std::filesystem::path where =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path, unresolved), unresolved);
+  const std::filesystem::path relative = where.lexically_relative(inside);
+  if (!ec && !unresolved && (relative.empty() || *relative.begin() == "..")) {
+    Warning w = field_warning(formats::record::kSnapFile,
+                              what + " lies outside the folder of the run (" + in_quotes(where.string()) +
+                                  "): the run writes it there. Name a file in the folder, or give `ringmodel run` "
+                                  "--force");
+    w.risks_a_file = true;
+    out.push_back(std::move(w));
+  }
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec &&
+      !begins_as_a_snapshot(path)) {
+    Warning w = field_warning(formats::record::kSnapFile,
+                              what +
+                                  " exists and is not a snapshot (it does not begin with a snapshot's "
+                                  "header): the run replaces it. Name another file, or give `ringmodel run` "
+                                  "--force");
+    w.risks_a_file = true;
+    out.push_back(std::move(w));
+  }
+}
+
 // A snapshot name that ringinit cannot create as a file: a folder, a file in a folder that does
 // not exist or cannot hold files; a device or a pipe takes the snapshot where no file keeps it.
 void snapshot_place(const RunName& snap, const std::filesystem::path& folder, std::vector<Warning>& out) {
   if (snap.name.empty()) return;
-  const std::filesystem::path path =
-      ((folder.empty() ? std::filesystem::path(".") : folder) / snap.name).lexically_normal();
+  const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : folder;
+  const std::filesystem::path path = (base / snap.name).lexically_normal();
   const std::string what = named(snap, "the snapshot file");
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
+  // A name of a standard stream is ringinit's own stream when it runs, whatever it is here.
+  const bool stream = cli::names_a_standard_stream(path.string());
+  if (!stream && (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))) snapshot_risks(snap, path, base, out);
+  if (stream || ::stat(path.c_str(), &st) == 0) {
+    if (!stream && S_ISDIR(st.st_mode)) {
       out.push_back(field_error(formats::record::kSnapFile, what +
                                                                 " is a folder: ringinit cannot write the snapshot "
                                                                 "there and ends with a run-time error. Name a file"));
-    } else if (!S_ISREG(st.st_mode)) {
+    } else if (stream || !S_ISREG(st.st_mode)) {
       out.push_back(field_warning(formats::record::kSnapFile, what +
                                                                   " is a device or a pipe, not a file: no file keeps "
                                                                   "the snapshot, and a device that refuses it ends the "
@@ -160,6 +217,26 @@ void snapshot_place(const RunName& snap, const std::filesystem::path& folder, st
     out.push_back(field_error(formats::record::kSnapFile, what + ": the folder " + in_quotes(parent.string()) +
                                                               " shows the system's state and cannot hold a new file. "
                                                               "Name a file in another folder"));
+  }
+}
+
+// An input file that a read would wait on: the run itself may wait for ever (a name of its own
+// output, a pipe nobody writes), and the check never reads it.
+void waiting_inputs(const RunNames& names, const model::Parameters& par, const std::filesystem::path& folder,
+                    std::vector<Warning>& out) {
+  const auto look = [&](const std::string& name, int record, const std::string& what) {
+    const std::filesystem::path path = (folder.empty() ? std::filesystem::path(".") : folder) / name;
+    if (const std::optional<std::string> why = cli::input_that_waits(path.string())) {
+      out.push_back(field_error(record, what + ": " + *why +
+                                            ". ringinit would read it as it is, and the check does "
+                                            "not read it. Name a file"));
+    }
+  };
+  if (names.radii.used && !names.radii.name.empty())
+    look(names.radii.name, formats::record::kRadFile, named(names.radii, "the radii file"));
+  if (par.iPhsFile == 1) {
+    look(std::string(formats::kPhaseInputFile), formats::record::kIPhsFile,
+         "the phase input file " + std::string(formats::kPhaseInputFile));
   }
 }
 
@@ -214,6 +291,7 @@ std::vector<Warning> value_warnings(const model::Parameters& par, const std::fil
   tilt(par, out);
   control_characters(names, out);
   name_conflicts(names, par, folder, out);
+  waiting_inputs(names, par, folder, out);
   snapshot_place(names.snapshot, folder, out);
   return out;
 }

@@ -14,6 +14,10 @@ struct Warning {
   // A finding that a run must not go on with: an output of the run that names one of its
   // inputs, or a snapshot that ringinit cannot create. Otherwise a warning.
   bool error = false;
+  // A warning of a file the run would write that the user may not mean to lose: a snapshot
+  // outside the run's folder, or one that replaces a file that is not a snapshot. `ringmodel
+  // run` refuses it unless given --force.
+  bool risks_a_file = false;
 };
 
 // "record 5 (mP), columns 71-74: " followed by the text; "ringinit's command line: " for an

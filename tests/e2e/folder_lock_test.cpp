@@ -1,6 +1,9 @@
 // One run at a time in a folder: a second run started while the first still goes refuses at
 // once and writes nothing; runs one after the other are unaffected, and the lock leaves no file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -40,6 +43,36 @@ TEST(FolderLock, ASecondRunInTheFolderIsRefused) {
   test_support::FolderState expected = test_support::undisturbed_run(ParamFile());
   expected["KoVaLmp2.dat"] = params.text();
   EXPECT_EQ(test_support::folder_state(dir.path()), expected);
+}
+
+// A program that holds the folder's lock and starts the run with the locked descriptor open
+// (as `ringmodel run` does) hands the lock over: that run goes on; a run that did not inherit it
+// is refused while the lock is held.
+TEST(FolderLock, ARunStartedUnderTheLockTakesItOver) {
+  for (const bool inherited : {true, false}) {
+    SCOPED_TRACE(inherited ? "the locked descriptor inherited" : "not inherited");
+    RunFolder dir;
+    ParamFile().write(dir.path());
+    const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const Outcome out = dir.run({.in_child = [&] {
+      if (inherited) ::fcntl(held, F_SETFD, 0);
+    }});
+    if (inherited) {
+      EXPECT_EQ(out.status, 0) << out.err;
+      EXPECT_EQ(out.err, "");
+      EXPECT_EQ(test_support::folder_state(dir.path()), test_support::undisturbed_run(ParamFile()));
+    } else {
+      EXPECT_EQ(out.status, 1);
+      EXPECT_EQ(out.err, "ringinit: another run is going on in this folder; wait for it to end\n");
+    }
+    // The lock is still this process's: the run took it over, and did not take it away.
+    const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    ::close(held);
+  }
 }
 
 TEST(FolderLock, RunsOneAfterTheOtherAreUnaffected) {

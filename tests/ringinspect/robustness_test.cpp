@@ -2,13 +2,15 @@
 // and binary files, names that are not UTF-8, outputs that would overwrite the snapshot, and
 // pictures that cannot be finished.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <sstream>
-#include <ostream>
 #include <string>
 #include <variant>
 
@@ -217,6 +219,27 @@ TEST(Robustness, DevicesAndBinaryFilesAreRefusedAtOnce) {
   Outcome folder = dir.run({.program = RINGINSPECT_EXE, .args = {"."}});
   EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.err, "ringinspect: .: this is a folder, not a file\n");
+
+  // What a read would wait on, maybe for ever, is not opened: its own output when that is a pipe
+  // (`ringinspect /dev/stdout | cat` read the pipe it writes), a FIFO without a writer.
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo.snap").c_str(), 0644), 0);
+  const auto output_a_pipe = [] {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(121);
+    ::dup2(ends[1], 1);  // the reading end stays open, unread
+  };
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "fifo.snap"}) {
+    SCOPED_TRACE(name);
+    test_support::Spawned waits(
+        dir.path(), {.program = RINGINSPECT_EXE, .args = {name}, .in_child = output_a_pipe});
+    ASSERT_TRUE(waits.wait_for([&] { return waits.ended(); })) << "it waits";
+    const Outcome out = waits.wait();
+    EXPECT_EQ(out.status, 2);
+    EXPECT_TRUE(out.err.starts_with("ringinspect: " + std::string(name) + ": it ")) << out.err;
+  }
+  Outcome json = dir.run({.program = RINGINSPECT_EXE, .args = {"fifo.snap", "--json"}});
+  EXPECT_EQ(json.status, 2);
+  EXPECT_FALSE(nlohmann::json::parse(json.out)["readable"]);
 }
 
 // A file that cannot be opened or read says why: the system's reason, and never "the file

@@ -1,20 +1,24 @@
 // `ringmodel check`: every slip that changes a value without a word from ringinit is named with
 // its record and column, the outcome is the one ringinit's run comes to, and the check leaves
 // the folder exactly as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include <sys/resource.h>
-
 #include "e2e/records.hpp"
 #include "ringmodel/companion.hpp"
 #include "support/address_limits.hpp"
+#include "support/folder_state.hpp"
 #include "support/model_folder.hpp"
 #include "support/program_run.hpp"
 
@@ -360,6 +364,110 @@ TEST(Check, TheOutcomeIsTheEndOfRingInitsRun) {
       EXPECT_EQ(circle, J);
       EXPECT_NEAR(double(report["outcome"]["margin"]), R * R * R / (W * W), 1e-12 * R * R * R / (W * W));
     }
+  }
+}
+
+// A name a read would wait on, maybe for ever: one of the reading program's own streams, a
+// pipe or FIFO. The check never waits: such a file is an error and is not read (a FIFO keeps
+// what its writer gives for ringinit), and `new` does not write a file that names one.
+TEST(Check, AFileAReadWouldWaitOnIsAnErrorAndIsNotRead) {
+  struct Case {
+    const char* what;
+    ParamFile params;
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const std::string own = "it names a standard stream of the program that opens it";
+  const std::string pipe = "it is a pipe or FIFO: a read waits for its writer";
+  const Case cases[] = {
+      {"the radii file named as standard output",
+       ParamFile().set(ts::kIRad, 1).set(ts::kRadFile, "/dev/stdout"),
+       {"check"},
+       "error: record 14 (radFile), columns 60-71: the radii file \"/dev/stdout\": " + own},
+      {"the radii file a FIFO",
+       ParamFile().set(ts::kIRad, 1).set(ts::kRadFile, "fifo"),
+       {"check"},
+       "error: record 14 (radFile), columns 60-71: the radii file \"fifo\": " + pipe},
+      {"the phase input file a FIFO",
+       ParamFile().set(ts::kIPhsFile, 1),
+       {"check"},
+       "error: record 16 (iPhsFile), columns 60-64: the phase input file KoVaCfi0.dat: " + pipe},
+      {"the parameter file named as standard input",
+       ParamFile(),
+       {"check", "/dev/stdin"},
+       "ringmodel check: /dev/stdin: " + own},
+      {"the parameter file a FIFO", ParamFile(), {"check", "fifo"}, "ringmodel check: fifo: " + pipe},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    c.params.write(dir.path());
+    for (const char* name : {"fifo", "KoVaCfi0.dat"}) ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0644), 0);
+    // A writer with something to say: a read would take it from ringinit.
+    const int writer = ::open((dir.path() / "fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::write(writer, "1 1.0\n2 2.0\n", 12), 12);
+    const test_support::Outcome out = dir.run({.program = RINGMODEL_EXE, .args = c.args, .input = "1 1.0\n2 2.0\n"});
+    EXPECT_EQ(out.status, 2) << out.out << out.err;
+    EXPECT_TRUE(has(out.out + out.err, c.said)) << out.out << out.err;
+    int waiting = 0;
+    EXPECT_EQ(::ioctl(writer, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 12) << "the FIFO was read";
+    ::close(writer);
+  }
+  RunFolder dir;
+  const test_support::Outcome made = companion::ringmodel(dir, {"new", "--radii", "/dev/stdout"});
+  EXPECT_EQ(made.status, 2);
+  EXPECT_TRUE(has(made.err, "the radii file \"/dev/stdout\": " + own)) << made.err;
+  EXPECT_FALSE(dir.exists("KoVaLmp2.dat"));
+}
+
+// A snapshot the user may not mean to write: outside the folder of the run (record 20 can name
+// any file), or over a file that is not a snapshot. The check warns; a snapshot of an earlier
+// run, or an empty file, is replaced without a word.
+TEST(Check, ASnapshotOutsideTheFolderOrOverAnotherFileIsAWarning) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<std::string> lines;  // the warnings, or none
+  };
+  const std::string outside = "lies outside the folder of the run";
+  const std::string other =
+      "exists and is not a snapshot (it does not begin with a snapshot's header): the run "
+      "replaces it";
+  const Case cases[] = {
+      {"a text file outside", "../notes.txt", {outside, other}},
+      {"a new file outside", "../new.snap", {outside}},
+      {"a text file inside", "notes.txt", {other}},
+      {"through a link that leads outside", "link.snap", {outside, other}},
+      {"a snapshot of an earlier run", "old.snap", {}},
+      {"an empty file", "empty.snap", {}},
+      {"a new file in a folder inside", "sub/new.snap", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    ParamFile().write(dir.path());
+    ASSERT_EQ(companion::ringinit(dir, {}).status, 0);  // snap.dat, a snapshot
+    std::filesystem::rename(dir.path() / "snap.dat", dir.path() / "old.snap");
+    ParamFile().set(ts::kSnapFile, c.name).write(dir.path());
+    dir.write("../notes.txt", "my notes\n");
+    dir.write("notes.txt", "my notes\n");
+    dir.write("empty.snap", "");
+    std::filesystem::create_directory(dir.path() / "sub");
+    std::filesystem::create_symlink(dir.path().parent_path() / "notes.txt", dir.path() / "link.snap");
+    const test_support::FolderState before = test_support::folder_state(dir.path());
+    const test_support::Outcome out = companion::ringmodel(dir, {"check"});
+    EXPECT_EQ(out.status, c.lines.empty() ? 0 : 1) << out.out;
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(has(out.out, "warning: record 20 (snapFile), columns 60-71: the snapshot file \"" +
+                                   std::string(c.name) + "\" " + line))
+          << out.out;
+    }
+    std::size_t warned = 0;
+    for (std::size_t at = 0; (at = out.out.find("warning: record 20", at)) != std::string::npos; ++at) ++warned;
+    EXPECT_EQ(warned, c.lines.size()) << out.out;
+    EXPECT_EQ(test_support::folder_state(dir.path()), before);
+    EXPECT_EQ(dir.read("../notes.txt"), "my notes\n");
   }
 }
 

@@ -37,7 +37,6 @@ TEST(ForecastWords, RunAddsTheVerdictToItsResultLine) {
   // it has broken up by 10 %.
   const Outcome o = companion::ringmodel(dir, test_support::words("run --forecast 2"));
   ASSERT_EQ(o.status, 0) << o.out << o.err;
-  EXPECT_TRUE(has(o.out, "\nforecast: 2 orbits of circle 1 (t = 0 .. ")) << o.out;
   const std::string line = result_line(o);
   ASSERT_EQ(line.rfind(kOk + "; ", 0), 0u) << line;
   EXPECT_TRUE(circle_1_breaks_up(line.substr(kOk.size() + 2))) << line;
@@ -61,29 +60,55 @@ TEST(ForecastWords, RunAddsTheVerdictToItsResultLine) {
   EXPECT_FALSE(has(plain.out, "forecast: ")) << plain.out;
 }
 
+// ringinspect's JSON document as `run` reads it: the snapshot readable or not, the check's
+// verdict, and the forecast's.
+std::string inspector_document(bool passes, const std::string& verdict, const std::string& forecast) {
+  nlohmann::json doc = {{"program", "ringinspect"}, {"readable", !verdict.empty()}};
+  if (verdict.empty()) {
+    doc["verdict"] = "unreadable";
+    doc["error"] = {{"line", 1}, {"message", "not a snapshot"}};
+  } else {
+    doc.update({{"consistent", passes},
+                {"balanced", passes},
+                {"verdict", verdict},
+                {"largestResidual", 1e-15},
+                {"worstCircle", 2},
+                {"problems", passes ? nlohmann::json::array() : nlohmann::json::array({"x"})},
+                {"warnings", nlohmann::json::array()}});
+    doc["forecast"] = {{"verdict", forecast}};
+  }
+  return doc.dump();
+}
+
 // The result line and the status against what ringinspect says and how it ends, with a
-// stand-in ringinspect that prints the lines given and records its arguments.
+// stand-in ringinspect that prints the document given and records its arguments.
 TEST(ForecastWords, TheStatusStaysTheCheckEvenWhenTheForecastIsRefused) {
   struct Case {
     const char* what;
-    std::string output;  // ringinspect's standard output, as printf's format
+    std::string output;  // ringinspect's standard output
     int exit;            // and its exit status
     int status;          // ringmodel run's
     std::string result;
   };
   const std::string refused = "forecast: not run: it would take about 91 minutes here";
   const std::string departs = "forecast: broken up: circle 2 by 10 % after 0.3 orbits of circle 1";
-  const std::string departs_printed = "forecast: broken up: circle 2 by 10 %% after 0.3 orbits of circle 1";
+  const std::string unbalanced =
+      "ringmodel run: unbalanced: ring2x3.snap is not balanced (the problems above; `ringinspect ring2x3.snap` shows "
+      "the whole table); ";
   const Case cases[] = {
-      {"balanced, departs", "result: consistent and balanced\\nforecast: 3 orbits\\n", 0, 0,
+      {"balanced, departs", inspector_document(true, "consistent and balanced", "forecast: 3 orbits"), 0, 0,
        kOk + "; forecast: 3 orbits"},
-      {"out of balance, departs", "result: NOT BALANCED (x)\\n\\n" + departs_printed + "\\n", 1, 6,
-       "ringmodel run: unbalanced: ring2x3.snap is inconsistent or out of balance (see the table above); " + departs},
-      {"balanced, forecast refused", "result: consistent and balanced\\n" + refused + "\\n", 2, 0,
+      {"out of balance, departs", inspector_document(false, "not balanced", departs), 1, 6, unbalanced + departs},
+      {"balanced, forecast refused", inspector_document(true, "consistent and balanced", refused), 2, 0,
        kOk + "; " + refused},
-      {"out of balance, forecast refused", "result: NOT BALANCED (x)\\n" + refused + "\\n", 2, 6,
-       "ringmodel run: unbalanced: ring2x3.snap is inconsistent or out of balance (see the table above); " + refused},
-      {"unreadable", "", 2, 7, "ringmodel run: no-snapshot: ringinspect cannot read ring2x3.snap"},
+      {"out of balance, forecast refused", inspector_document(false, "not balanced", refused), 2, 6,
+       unbalanced + refused},
+      {"unreadable", inspector_document(false, "", ""), 2, 7,
+       "ringmodel run: no-snapshot: ring2x3.snap written by this run cannot be inspected: ringinspect: not a "
+       "snapshot"},
+      {"no document", "", 2, 7,
+       "ringmodel run: no-snapshot: ring2x3.snap written by this run cannot be inspected: ringinspect gave no "
+       "report (exit status 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,8 +118,9 @@ TEST(ForecastWords, TheStatusStaysTheCheckEvenWhenTheForecastIsRefused) {
     RunFolder tools;
     const std::filesystem::path script = tools.path() / "stand-in";
     const std::filesystem::path recorded = tools.path() / "arguments";
-    std::ofstream(script) << "#!/bin/sh\necho \"$@\" > '" << recorded.string() << "'\nprintf '" << c.output
-                          << "'\nexit " << c.exit << "\n";
+    tools.write("document", c.output);
+    std::ofstream(script) << "#!/bin/sh\necho \"$@\" > '" << recorded.string() << "'\ncat '"
+                          << (tools.path() / "document").string() << "'\nexit " << c.exit << "\n";
     ::chmod(script.c_str(), 0755);
     const Outcome o = companion::ringmodel(dir, test_support::words("run --forecast 3 --ringinspect " + script.string()));
     EXPECT_EQ(o.status, c.status) << o.out << o.err;
@@ -102,7 +128,7 @@ TEST(ForecastWords, TheStatusStaysTheCheckEvenWhenTheForecastIsRefused) {
     std::ifstream arguments(recorded);
     std::string given;
     std::getline(arguments, given);
-    EXPECT_EQ(given, "ring2x3.snap --forecast 3");
+    EXPECT_EQ(given, "ring2x3.snap --json --forecast 3");
   }
 }
 

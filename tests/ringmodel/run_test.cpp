@@ -1,16 +1,14 @@
 // `ringmodel run`: success only for a snapshot this very run wrote and the inspector passes;
 // each way a run can fail has its own exit status, and an older snapshot never passes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
-
-#include <signal.h>
-
-#include <fstream>
 
 #include "ringmodel/companion.hpp"
 #include "support/folder_state.hpp"
@@ -24,7 +22,17 @@ using test_support::ParamFile;
 using test_support::RunFolder;
 namespace ts = test_support;
 
-const std::string kOlder = "a snapshot of an earlier run";
+// A snapshot of an earlier run, of another model (its header value differs), as the file a
+// failing run must leave alone and never take for its result.
+const std::string& older_snapshot() {
+  static const std::string snapshot = [] {
+    RunFolder earlier;
+    ParamFile().set(ts::kHdrValue, "0.02").write(earlier.path());
+    if (companion::ringinit(earlier).status != 0) throw std::runtime_error("the earlier run failed");
+    return earlier.read("snap.dat");
+  }();
+  return snapshot;
+}
 
 using companion::result_line;
 
@@ -41,7 +49,7 @@ TEST(Run, ABalancedSnapshotOfThisRunPasses) {
   companion::copy_example(dir, "default");
   const Outcome o = companion::ringmodel(dir, {"run"});
   EXPECT_EQ(o.status, 0) << o.out << o.err;
-  EXPECT_TRUE(has(o.out, "result: consistent and balanced")) << o.out;
+  EXPECT_TRUE(has(o.out, "ringmodel run: ringinspect: consistent and balanced; largest residual ")) << o.out;
   EXPECT_EQ(result_line(o), "ringmodel run: ok: ring2x3.snap written by this run, consistent and balanced");
 }
 
@@ -87,11 +95,11 @@ TEST(Run, EachFailureHasItsOwnStatusAndAnOlderSnapshotNeverPasses) {
     ParamFile file;
     f.edit(file);
     file.write(dir.path());
-    dir.write("snap.dat", kOlder);
+    dir.write("snap.dat", older_snapshot());
     const Outcome o = companion::ringmodel(dir, {"run"});
     EXPECT_EQ(o.status, f.status) << o.out << o.err;
     EXPECT_TRUE(result_line(o).starts_with(f.result)) << result_line(o);
-    EXPECT_EQ(dir.read("snap.dat"), kOlder);
+    EXPECT_EQ(dir.read("snap.dat"), older_snapshot());
   }
 }
 
@@ -133,6 +141,26 @@ TEST(Run, TheCheckComesFirst) {
       {"an argument no blank name takes, with --strict", [](ParamFile&) {}, "run --strict . extra.dat", 2,
        "ringmodel run: warning: ringinit's command line: \"extra.dat\" (the 1st argument) is not used",
        "ringmodel run: refused: --strict and the check found warnings (above)"},
+      // ringinspect reads back what ringinit wrote: the snapshot must be a file.
+      {"the snapshot named as standard output", [](ParamFile& f) { f.set(ts::kSnapFile, "/dev/stdout"); }, "run", 2,
+       "ringmodel run: warning: record 20 (snapFile), columns 60-71: the snapshot file \"/dev/stdout\" is a device",
+       "ringmodel run: refused: the snapshot /dev/stdout: it names a standard stream of the program that opens it"},
+      {"the snapshot a FIFO", [](ParamFile& f) { f.set(ts::kSnapFile, "fifo.snap"); }, "run", 2,
+       "the snapshot file \"fifo.snap\" is a device or a pipe",
+       "ringmodel run: refused: the snapshot fifo.snap: it is a pipe or FIFO"},
+      {"the radii file named as standard output",
+       [](ParamFile& f) { f.set(ts::kIRad, 1).set(ts::kRadFile, "/dev/stdout"); }, "run", 2,
+       "ringmodel run: error: record 14 (radFile), columns 60-71: the radii file \"/dev/stdout\": it names a "
+       "standard stream",
+       "ringmodel run: refused: the check of KoVaLmp2.dat found errors"},
+      // A snapshot the user may not mean to write is refused unless asked for.
+      {"a snapshot over a text file outside the folder", [](ParamFile& f) { f.set(ts::kSnapFile, "../notes.txt"); },
+       "run", 2, "the snapshot file \"../notes.txt\" exists and is not a snapshot",
+       "ringmodel run: refused: the snapshot would be written outside the folder or over a file that is not a "
+       "snapshot (above); give --force to run all the same. ringinit was not run and no file changed"},
+      {"the same with --force", [](ParamFile& f) { f.set(ts::kSnapFile, "../notes.txt"); }, "run --force", 1,
+       "the snapshot file \"../notes.txt\" lies outside the folder of the run",
+       "ringmodel run: ok with warnings: ../notes.txt written by this run, consistent and balanced"},
       {"a warning with --strict", [](ParamFile& f) { f.set(ts::kTilt, "30.0"); }, "run --strict", 2,
        "ringmodel run: warning: record 18 (tilt)",
        "ringmodel run: refused: --strict and the check found warnings (above); ringinit was not run and no file "
@@ -145,6 +173,8 @@ TEST(Run, TheCheckComesFirst) {
     c.edit(file);
     file.write(dir.path());
     dir.write("radii.dat", "1 1.0\n2 3.0\n");
+    dir.write("../notes.txt", "my notes\n");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo.snap").c_str(), 0644), 0);
     const test_support::FolderState before = test_support::folder_state(dir.path());
     const Outcome o = companion::ringmodel(dir, test_support::words(c.args));
     EXPECT_EQ(o.status, c.status) << o.out << o.err;
@@ -152,6 +182,7 @@ TEST(Run, TheCheckComesFirst) {
     EXPECT_TRUE(result_line(o).starts_with(c.result)) << result_line(o);
     if (c.status == 2) {
       EXPECT_EQ(test_support::folder_state(dir.path()), before);
+      EXPECT_EQ(dir.read("../notes.txt"), "my notes\n");
     }
   }
 }
@@ -192,7 +223,7 @@ TEST(Run, ASnapshotThisRunCutShortIsSaidToBe) {
     SCOPED_TRACE(c.what);
     RunFolder dir;
     ParamFile().write(dir.path());
-    dir.write("snap.dat", kOlder);
+    dir.write("snap.dat", older_snapshot());
     const Outcome o = companion::ringmodel(dir, test_support::words("run --ringinit " + fake_ringinit(dir, c.body)));
     EXPECT_EQ(o.status, 5) << o.out << o.err;
     EXPECT_TRUE(result_line(o).ends_with(c.said)) << result_line(o);
@@ -222,9 +253,10 @@ TEST(Run, AnUnbalancedSnapshotFails) {
   dir.write("doctored", snap);
   const Outcome o = companion::ringmodel(dir, {"run", "--ringinit", fake_ringinit(dir, "cp doctored ring2x3.snap")});
   EXPECT_EQ(o.status, 6) << o.out << o.err;
-  EXPECT_TRUE(has(o.out, "result: NOT")) << o.out;
+  EXPECT_TRUE(has(o.out, "ringmodel run: ringinspect: problem: ")) << o.out;
   EXPECT_EQ(result_line(o),
-            "ringmodel run: unbalanced: ring2x3.snap is inconsistent or out of balance (see the table above)");
+            "ringmodel run: unbalanced: ring2x3.snap is not consistent, not balanced (the problems "
+            "above; `ringinspect ring2x3.snap` shows the whole table)");
 }
 
 TEST(Run, WhatCannotStartIsAnError) {
@@ -262,28 +294,87 @@ pid_t running_child(pid_t parent, const std::string& exe) {
   return std::filesystem::read_symlink(proc + "/exe", ec) == std::filesystem::canonical(exe) ? child : 0;
 }
 
-// SIGTERM to `ringmodel run` goes on to ringinit, which ends as it ends on it, and is waited
-// for: no ringinit is left running, and ringmodel ends as the signal ends it. ringinit is held
-// stopped from the moment it is seen to have begun writing until the signal is on its way, so
-// that it cannot finish before it.
+// SIGTERM or SIGHUP to `ringmodel run` goes on to ringinit, which ends as it ends on it, and
+// is waited for: no ringinit is left running, ringmodel says what became of it and of the
+// snapshot, and ends as the signal ends it. ringinit is held stopped from the moment it is seen
+// to have begun writing until the signal is on its way, so that it cannot finish before it.
 TEST(Run, AnInterruptionIsPassedOnToRingInitAndWaitedFor) {
-  RunFolder dir;
-  ParamFile().set(ts::kNC, 1000).set(ts::kNQ, 1000).set(ts::kNA, 2000000).write(dir.path());
-  test_support::Spawned run(dir.path(), {.program = RINGMODEL_EXE, .args = {"run"}});
-  pid_t ringinit = 0;
-  ASSERT_TRUE(run.wait_for([&] { return (ringinit = running_child(run.pid(), RINGINIT_EXE)) != 0; }));
-  const bool held = test_support::stop_when(ringinit, [&] { return dir.exists("KoVaCfi1.dat"); });
-  if (held) run.signal(SIGTERM);
-  const bool passed_on = held && run.wait_for([&] { return test_support::signal_pending(ringinit, SIGTERM); });
-  if (!passed_on) ::kill(ringinit, SIGKILL);  // not left behind, stopped
-  ::kill(ringinit, SIGCONT);
-  ASSERT_TRUE(held);
-  ASSERT_TRUE(passed_on) << "ringinit never got the signal";
-  const Outcome out = run.wait();
-  EXPECT_EQ(out.signal, SIGTERM);
-  EXPECT_TRUE(has(out.err, "run interrupted: SIGTERM")) << out.err;
-  EXPECT_TRUE(has(out.out, "ringmodel run: interrupted: ringinit was interrupted by signal 15")) << out.out;
-  EXPECT_NE(::kill(ringinit, 0), 0) << "ringinit still runs";
+  struct Case {
+    int signal;
+    std::string report, said;
+  };
+  const Case cases[] = {
+      {SIGTERM, "run interrupted: SIGTERM",
+       "ringmodel run: interrupted: SIGTERM (termination request) was passed on "
+       "to ringinit, which ended at its next record after "},
+      {SIGHUP, "run interrupted: SIGHUP",
+       "ringmodel run: interrupted: SIGHUP (hangup) was passed on to ringinit, "
+       "which ended at its next record after "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    RunFolder dir;
+    ParamFile().set(ts::kNC, 1000).set(ts::kNQ, 1000).set(ts::kNA, 2000000).write(dir.path());
+    test_support::Spawned run(dir.path(), {.program = RINGMODEL_EXE, .args = {"run"}});
+    pid_t ringinit = 0;
+    ASSERT_TRUE(run.wait_for([&] { return (ringinit = running_child(run.pid(), RINGINIT_EXE)) != 0; }));
+    const bool held = test_support::stop_when(ringinit, [&] { return dir.exists("KoVaCfi1.dat"); });
+    if (held) run.signal(c.signal);
+    const bool passed_on = held && run.wait_for([&] { return test_support::signal_pending(ringinit, c.signal); });
+    if (!passed_on) ::kill(ringinit, SIGKILL);  // not left behind, stopped
+    ::kill(ringinit, SIGCONT);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(passed_on) << "ringinit never got the signal";
+    const Outcome out = run.wait();
+    EXPECT_EQ(out.signal, c.signal);
+    EXPECT_TRUE(has(out.err, c.report)) << out.err;
+    EXPECT_TRUE(has(out.out, c.said)) << out.out;
+    EXPECT_TRUE(has(result_line(out), ", with status " + std::to_string(128 + c.signal) +
+                                          " and its report (above); no snapshot was written"))
+        << out.out;
+    EXPECT_NE(::kill(ringinit, 0), 0) << "ringinit still runs";
+  }
+}
+
+// A stand-in for ringinspect that says it has started and waits for the test's word before it
+// runs the real one: the run is held in its last step while the test looks.
+std::string waiting_ringinspect(const RunFolder& tools) {
+  const std::filesystem::path script = tools.path() / "waiting-ringinspect";
+  std::ofstream(script) << "#!/bin/sh\ntouch '" << (tools.path() / "started").string() << "'\nwhile [ ! -e '"
+                        << (tools.path() / "go").string() << "' ]; do sleep 0.01; done\nexec '" << RINGINSPECT_EXE
+                        << "' \"$@\"\n";
+  ::chmod(script.c_str(), 0755);
+  return script.string();
+}
+
+// `run` holds its folder from its check to its inspection, and ringinit, which takes the hold
+// over, is not refused by it: a second run, or a ringinit started by hand, while the first one
+// inspects its snapshot, is refused and changes no file, and says why without claiming anything
+// of the snapshot.
+TEST(Run, TheFolderIsHeldForTheWholeRun) {
+  RunFolder dir, tools;
+  companion::copy_example(dir, "default");
+  test_support::Spawned first(dir.path(),
+                              {.program = RINGMODEL_EXE, .args = {"run", "--ringinspect", waiting_ringinspect(tools)}});
+  ASSERT_TRUE(first.wait_for([&] { return tools.exists("started"); })) << first.output();
+  const test_support::FolderState written = test_support::folder_state(dir.path());
+  const Outcome second = companion::ringmodel(dir, {"run"});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_EQ(result_line(second),
+            "ringmodel run: refused: another run holds this folder (.); wait for it to end. "
+            "ringinit was not run and no file changed");
+  const Outcome by_hand = companion::ringinit(dir);
+  EXPECT_EQ(by_hand.status, 1);
+  EXPECT_EQ(by_hand.err, "ringinit: another run is going on in this folder; wait for it to end\n");
+  EXPECT_EQ(test_support::folder_state(dir.path()), written);
+  tools.write("go", "");
+  const Outcome out = first.finish();
+  EXPECT_EQ(out.status, 0) << out.out << out.err;
+  EXPECT_EQ(result_line(out), "ringmodel run: ok: ring2x3.snap written by this run, consistent and balanced");
+  // The hold leaves no file behind, and the next run is not refused.
+  EXPECT_EQ(test_support::names_in(dir.path()),
+            (std::vector<std::string>{"ErKoLmVa.dat", "KoVaCfi1.dat", "KoVaLmp2.dat", "ring2x3.snap"}));
+  EXPECT_EQ(companion::ringmodel(dir, {"run"}).status, 0);
 }
 
 }  // namespace
