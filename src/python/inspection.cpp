@@ -29,10 +29,13 @@ namespace python {
 
 namespace {
 
-// The check, off the interpreter.
+// The check, off the interpreter; Ctrl-C stops its pair sums.
 snapshot::Diagnostics diagnose(const Snapshot& s) {
+  std::atomic<bool> stop{false};
+  snapshot::ForceOptions options;
+  options.stop = [&stop] { return stop.load(std::memory_order_relaxed); };
   snapshot::Diagnostics d;
-  run_off_interpreter([&] { d = snapshot::diagnose(s.snap); }, [] {}, [] {});
+  run_off_interpreter([&] { d = snapshot::diagnose(s.snap, options); }, [&stop] { stop = true; }, [] {});
   return d;
 }
 
@@ -107,9 +110,12 @@ ForecastResult run_forecast(const Snapshot& s, std::optional<double> orbits, std
   snapshot::Diagnostics d;
   forecast::Forecast f;
   std::optional<forecast::Ensemble> runs;
+  snapshot::ForceOptions check;
+  check.stop = callbacks.stop;
   run_off_interpreter(
       [&] {
-        d = snapshot::diagnose(s.snap);
+        d = snapshot::diagnose(s.snap, check);
+        if (stop) return;
         if (ensemble) {
           runs = forecast::run_ensemble(s.snap, d, o, e, callbacks);
           f = runs->forecast;
@@ -182,7 +188,8 @@ void add_inspection(py::module_& m, SnapshotClass& cls) {
       R"(The inspector's check of the snapshot: the document `ringinspect --json` prints for it, as Python
 objects (totals recomputed and as the header holds them, energies, the frame, each circle's radius, speed,
 period and force-balance residual in the snapshot's units and physical ones, warnings, problems and the
-verdict). docs/ringinspect.md describes every field. Uses every core, without holding the interpreter.)");
+verdict). docs/ringinspect.md describes every field. Uses every core, without holding the interpreter; Ctrl-C stops it
+with KeyboardInterrupt.)");
   py::class_<ForecastResult>(m, "Forecast", R"(What a forecast found: the verdict, the per-circle series sampled over
 the run and, when asked for, the frames of the trajectory.)")
       .def_readonly("verdict", &ForecastResult::verdict,

@@ -29,6 +29,10 @@ void sum_rows(const ChargeCloud& cloud, const std::vector<std::size_t>& rows,
   std::atomic<std::size_t> finished{0};
   auto work = [&] {
     for (std::size_t i = next++; i < rows.size(); i = next++) {
+      if (options.stop && options.stop()) {
+        next = rows.size();
+        break;
+      }
       sums[i] = pair_sums_at(cloud, rows[i]);
       const std::size_t done = ++finished;
       if (options.progress) options.progress(done, total);

@@ -39,6 +39,9 @@ struct ForceOptions {
   double pairBudget = kPairBudget;
   unsigned threads = 0;  // 0: one per core
   SumProgress progress = {};  // none: nobody is told
+  // Asked before each particle's sums, from whichever thread forms them: true leaves the rest
+  // unformed, for a caller that takes the interruptions itself and drops the unfinished result.
+  std::function<bool()> stop = {};
 };
 
 struct ForceField {

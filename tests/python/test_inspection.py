@@ -140,18 +140,36 @@ def test_forecast_refuses_what_it_cannot_run():
         snap.forecast(orbits=1e7)
 
 
-def test_ctrl_c_stops_a_forecast_with_keyboard_interrupt():
-    code = ("import ringinit\n"
-            "snap = ringinit.Model(circles=1, charges=40).state()\n"
+# Work that runs until it is stopped: a forecast of ten million orbits, and checks of 50,000
+# charges each at a distance of its own, one after the other (each takes a fraction of a second:
+# the interruption comes within one, or between two).
+LONG_WORK = {
+    "forecast": "snap = ringinit.Model(circles=1, charges=40).state()\n"
+                "def work():\n"
+                "    snap.forecast(orbits=1e7, long=True)\n",
+    "check": "import numpy as np\n"
+             "n = 50000\n"
+             "x = np.random.default_rng(1).uniform(-1, 1, (n, 3))\n"
+             "snap = ringinit.Snapshot.from_arrays(np.full(n, 1 / n), np.full(n, -1.0), x, np.zeros((n, 3)),\n"
+             "                                     lU=1.0, tU=1.0, mTot=1.0)\n"
+             "def work():\n"
+             "    while True:\n"
+             "        snap.check()\n",
+}
+
+
+@pytest.mark.parametrize("work", sorted(LONG_WORK))
+def test_ctrl_c_stops_long_work_with_keyboard_interrupt(work):
+    code = ("import ringinit\n" + LONG_WORK[work] +
             "print('ready', flush=True)\n"
             "try:\n"
-            "    snap.forecast(orbits=1e7, long=True)\n"
+            "    work()\n"
             "except KeyboardInterrupt:\n"
             "    print('interrupted', flush=True)\n")
     env = dict(os.environ, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
     child = subprocess.Popen([sys.executable, "-c", code], env=env, stdout=subprocess.PIPE, text=True)
     assert child.stdout.readline() == "ready\n"
-    # The forecast has begun once the work's own thread is there beside the interpreter's.
+    # The work has begun once its own thread is there beside the interpreter's.
     tasks = f"/proc/{child.pid}/task"
     while child.poll() is None and len(os.listdir(tasks)) < 2:
         time.sleep(0.01)
