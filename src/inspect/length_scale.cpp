@@ -16,13 +16,16 @@ namespace inspect {
 
 namespace {
 
-// A length in the scale's unit as a tick label: "0.5", "20", "1000", "2e4", "1e-3".
+// A length in the scale's unit as a tick label: "0.5", "20", "1000", "2×10⁴", "10⁻³" (the
+// exponents raised).
 std::string tick_label(double v) {
   char buf[32];
   if (v >= 1e4 || v < 1e-2) {
     int exponent = static_cast<int>(std::floor(std::log10(v) + 1e-9));
-    double mantissa = v / std::pow(10.0, exponent);
-    std::snprintf(buf, sizeof buf, "%.0fe%d", mantissa, exponent);
+    double mantissa = std::round(v / std::pow(10.0, exponent));
+    if (mantissa == 1.0) return paint::power_of_ten(exponent);
+    std::snprintf(buf, sizeof buf, "%.0f\u00D7", mantissa);
+    return buf + paint::power_of_ten(exponent);
   } else {
     std::snprintf(buf, sizeof buf, "%g", v);
   }

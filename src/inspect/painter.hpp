@@ -78,6 +78,9 @@ std::vector<std::string> wrap(TextMeasure& measure, const std::string& text, dou
 // The text, cut at its end and marked with an ellipsis when it is wider than `room`.
 std::string fitted(TextMeasure& measure, std::string text, double size, bool bold, double room);
 
+// The bohr radius as a figure writes it: a with a lowered 0.
+inline constexpr const char* kBohrSymbol = "a\u2080";
+
 // A power of ten as a figure writes it, the exponent raised: "10⁻³" (10 to the -3).
 std::string power_of_ten(int exponent);
 

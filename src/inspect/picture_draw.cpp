@@ -20,6 +20,9 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // A direction component for a caption: rounding noise and negative zero shown as 0.
 double tidy(double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; }
 
+// A length scale's unit as the picture writes it.
+std::string unit_text(const std::string& unit) { return unit == "a0" ? std::string(kBohrSymbol) : unit; }
+
 std::string edge_caption(const PicturePlan& p) {
   const snapshot::Vec3& n = p.edgeLook;
   std::string look =
@@ -42,6 +45,12 @@ PictureTexts texts_of(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   t.edgeTitle = "Seen edge-on";
   t.edgeCaption = edge_caption(plan);
   t.logarithmic = plan.face.scale.logarithmic;
+  // How far the edge-on view reaches up and down: its particles, and the circles' tilted lines.
+  double extent = 0.0;
+  for (const snapshot::Particle& q : snap.particles) {
+    extent = std::max(extent, std::fabs(plan.edge.at(q.pos - d.frame.body).y - plan.edge.centre.y));
+  }
+  t.edgeExtent = plan.geometry.reach > 0.0 ? extent / plan.geometry.reach : 1.0;
   t.keys = legend_keys(snap, d, plan);
   t.values = legend_values(snap, d);
   return t;
@@ -53,6 +62,7 @@ Colour band_colour(const snapshot::CircleReport& c) { return c.balanced() ? hex(
 // The panel's box, its title (the short one where the long one has no room) and caption.
 void panel_frame(Scene& s, const PanelBox& p, const std::string& title,
                  const std::string& shortTitle) {
+  if (!s.layout.legend) return;  // a figure of its own: the drawings alone
   double f = s.layout.font;
   s.paint.box(p.box.left, p.box.top, p.box.width, p.box.height, 0.67 * f, hex(0xfbfbfd),
               hex(0xc9c9d3), 1.0);
@@ -169,7 +179,7 @@ void length_scale(Scene& s, const PanelBox& panel) {
     s.paint.line({x0, y}, {x1, y}, ink, 2.0);
     s.paint.line({x0, y - 0.33 * f}, {x0, y + 0.33 * f}, ink, 1.0);
     s.paint.line({x1, y - 0.33 * f}, {x1, y + 0.33 * f}, ink, 1.0);
-    s.paint.text({x0, y - 0.6 * f}, format("%g ", length.bar) + length.unit, f, ink);
+    s.paint.text({x0, y - 0.6 * f}, format("%g ", length.bar) + unit_text(length.unit), f, ink);
     s.paint.end_group();
     return;
   }
@@ -182,7 +192,7 @@ void length_scale(Scene& s, const PanelBox& panel) {
                  major ? 1.0 : 0.6);
     if (major) s.paint.text({x0 + t.px, y + 1.4 * f}, t.label, f, ink, false, Anchor::middle);
   }
-  s.paint.text({x0 + r.outerPx + 0.4 * f, y + 0.35 * f}, length.unit, f, ink);
+  s.paint.text({x0 + r.outerPx + 0.4 * f, y + 0.35 * f}, unit_text(length.unit), f, ink);
   std::string note = fitted(s.paint.measure(), "logarithmic scale, linear inside circle 1", f,
                             false, panel.box.width - 2.6 * f);
   s.paint.text({panel.box.left + 1.3 * f, y + 2.7 * f}, note, f, ink);
@@ -222,30 +232,40 @@ void edge_panel(Scene& s) {
   panel_frame(s, panel, s.texts.edgeTitle, "Edge-on");
 
   // Axis 3 of the file, upward, and the rotation axis with the angle between them; the 1-2
-  // plane where it is seen edge-on too.
+  // plane where it is seen edge-on too. The lines end at the drawing's top and bottom.
   double half = v.scale.outerPx;
+  double tall = std::min(half, panel.drawingHeight / 2.0 - 0.2 * f);
   Colour guide = hex(0xb5b5b5);
   Colour note = hex(0x777777);
-  s.paint.line({v.centre.x, v.centre.y + half}, {v.centre.x, v.centre.y - half}, guide, 1.0,
-               0.17 * f);
-  s.paint.text({v.centre.x - 0.5 * f, v.centre.y - half + 0.33 * f}, "axis 3", f, note, false,
-               Anchor::end);
+  s.paint.line({v.centre.x, v.centre.y + tall}, {v.centre.x, v.centre.y - tall}, guide, 1.0, 0.17 * f);
   if (s.plan.edgeTurn == 0.0) {
     s.paint.line({v.centre.x - half, v.centre.y}, {v.centre.x + half, v.centre.y}, guide, 1.0,
                  0.17 * f);
     s.paint.text({v.centre.x + half, v.centre.y + 1.33 * f}, "1-2 plane", f, note, false,
                  Anchor::end);
   }
+  // The rotation axis, as far as the drawing is high.
   Point a = v.direction(s.d.frame.axis);
-  s.paint.line({v.centre.x - a.x * half, v.centre.y - a.y * half},
-               {v.centre.x + a.x * half, v.centre.y + a.y * half}, kAxis, 1.2, 0.67 * f);
-  // Beside the axis near its upper end, kept inside the panel.
+  if (a.y > 0.0) a = {-a.x, -a.y};  // pointing up the screen
+  double along = std::fabs(a.y) > 1e-12 ? std::min(half, tall / std::fabs(a.y)) : half;
+  Point top{v.centre.x + a.x * along, v.centre.y + a.y * along};
+  s.paint.line({v.centre.x - a.x * along, v.centre.y - a.y * along}, top, kAxis, 1.2, 0.67 * f);
+  // The labels at the top, each on the side away from the other line: "axis 3" on the side
+  // the rotation axis does not lean to, the rotation axis's label beside its own top.
+  bool leansLeft = top.x < v.centre.x;
+  double labelY = v.centre.y - tall + 0.85 * f;
+  double gap = 0.5 * f + std::fabs(top.x - v.centre.x);
+  s.paint.text({v.centre.x + (leansLeft ? gap : -gap), labelY}, "axis 3", f, note, false,
+               leansLeft ? Anchor::start : Anchor::end, true);
   std::string axisLabel = format("rotation axis, tilt %.2f\u00b0", s.d.tiltDegrees);
-  double labelX =
-      std::min(v.centre.x + a.x * half * 0.86 + 0.67 * f,
-               panel.box.left + panel.box.width - 0.6 * f - s.paint.text_width(axisLabel, f));
-  s.paint.text({labelX, v.centre.y + a.y * half * 0.86}, axisLabel, f, kAxis, false, Anchor::start,
-               true);
+  double width = s.paint.text_width(axisLabel, f);
+  double right = panel.box.left + panel.box.width - 0.6 * f;
+  double left = panel.box.left + 0.6 * f;
+  // Beside the axis a little below its top, on its own side, kept inside the panel.
+  Point beside{v.centre.x + a.x * along * 0.8, v.centre.y + a.y * along * 0.8 + 1.8 * f};
+  double x = leansLeft ? beside.x - 0.67 * f - width : beside.x + 0.67 * f;
+  x = std::clamp(x, left, right - width);
+  s.paint.text({x, beside.y}, axisLabel, f, kAxis, false, Anchor::start, true);
 
   // Each circle is seen as a line through the centre; a band where its charges crowd.
   snapshot::Vec3 inPlane = snapshot::cross(s.d.frame.axis, s.plan.edgeLook);

@@ -90,60 +90,103 @@ std::variant<Layout, std::string> lay_out(const PictureOptions& options,
     if (l.edge.shown) l.edge.caption = wrap(measure, texts.edgeCaption, f, false, captionRoom);
   }
   std::size_t captionLines = std::max(l.face.caption.size(), l.edge.caption.size());
-  double header = 1.75 * f + 0.8 * f;
+  // Without the legend the panels have no titles, captions or frames: the drawings alone.
+  double header = options.legend ? 1.75 * f + 0.8 * f : 0.4 * f;
   if (captionLines > 0) header += 1.45 * f + static_cast<double>(captionLines - 1) * 1.3 * f;
   double footer = (texts.logarithmic ? 3.7 : 2.4) * f;
 
   // The legend, in two columns where the width allows.
   double legendHeight = 0.0;
+  double keys = 0.0, values = 0.0;
   if (l.legend) {
     bool twoColumns = inner >= kTwoColumns * f;
     double column = twoColumns ? (inner - gap) / 2.0 : inner;
-    double keys = rows_height(measure, l, texts.keys, column);
-    double values = rows_height(measure, l, texts.values, column);
+    keys = rows_height(measure, l, texts.keys, column);
+    values = rows_height(measure, l, texts.values, column);
     legendHeight = twoColumns ? std::max(keys, values) : keys + 0.6 * f + values;
-    l.legendColumns.push_back({l.margin, 0.0, column, legendHeight});
-    if (twoColumns) l.legendColumns.push_back({l.margin + column + gap, 0.0, column, legendHeight});
+    l.legendColumns.push_back({l.margin, 0.0, column, twoColumns ? keys : legendHeight});
+    if (twoColumns) l.legendColumns.push_back({l.margin + column + gap, 0.0, column, values});
   }
 
-  // The drawings are squares as wide as the panels, or smaller where a height was asked for.
-  double fixed = 2.0 * l.margin + titleHeight + rows * (header + footer) +
+  // The face-on drawing is a square as wide as its panel, or smaller where a height was asked
+  // for; the edge-on drawing as wide, and as high as what it shows reaches up and down (with
+  // room for the axes' labels), a strip for a flat system.
+  auto edge_height = [&](double side) {
+    double reach = side / 2.0 - std::max(2.5 * f, 0.1 * side);
+    double needs = 2.0 * (std::clamp(texts.edgeExtent, 0.0, 1.0) * reach + std::max(2.5 * f, 0.1 * side));
+    return std::clamp(needs, std::min(side, std::max(0.3 * side, 6.0 * f)), side);
+  };
+  double fixed = 2.0 * l.margin + titleHeight + (rows == 2 ? 2.0 : 1.0) * (header + footer) +
                  (rows - 1) * kStackGap * f + (l.legend ? 1.4 * f + legendHeight : 0.0);
+  auto drawings = [&](double side) {
+    if (!both) return l.face.shown ? side : edge_height(side);
+    return sideBySide ? side : side + edge_height(side);
+  };
   double side = panelWidth;
-  l.height = fixed + rows * side;
-  if (options.height > 0.0) {
-    double fits = (options.height - fixed) / rows;
-    if (fits < kSmallestDrawing * f) {
-      return "a height of " + points(options.height) + " points leaves no room for the panels (" +
-             points(fixed + rows * kSmallestDrawing * f) +
-             " at the least at this width and font size): give a larger height, leave the "
-             "height out, or use --no-legend, --panels or a smaller --font-size";
+  l.height = fixed + drawings(side);
+  // The largest side whose picture is at most `height` high; 0 when even the smallest is not.
+  auto fitting = [&](double height) {
+    if (fixed + drawings(kSmallestDrawing * f) > height) return 0.0;
+    double lo = kSmallestDrawing * f, hi = panelWidth;
+    for (int i = 0; i < 40; ++i) {
+      double mid = 0.5 * (lo + hi);
+      (fixed + drawings(mid) <= height ? lo : hi) = mid;
     }
-    side = std::min(side, fits);
+    return lo;
+  };
+  if (options.height > 0.0) {
+    if (fixed + drawings(side) > options.height) {
+      side = fitting(options.height);
+      if (side == 0.0) {
+        return "a height of " + points(options.height) + " points leaves no room for the panels (" +
+               points(fixed + drawings(kSmallestDrawing * f)) +
+               " at the least at this width and font size): give a larger height, leave the "
+               "height out, or use --no-legend, --panels or a smaller --font-size";
+      }
+    }
     l.height = options.height;
+  } else if (!options.pixels && l.height > kPageHeight) {
+    // A figure for print is at most a page high, where the legend leaves the drawings room.
+    if (double fits = fitting(kPageHeight); fits > 0.0) {
+      side = fits;
+      l.height = fixed + drawings(side);
+    }
   }
   l.reach = side / 2.0 - std::max(2.5 * f, 0.1 * side);
+  double edgeHeight = edge_height(side);
 
   double top = l.margin + titleHeight;
-  auto place = [&](PanelBox& p, double left, double boxTop) {
-    p.box = {left, boxTop, panelWidth, header + side + footer};
+  auto place = [&](PanelBox& p, double left, double boxTop, double drawingHeight) {
+    p.box = {left, boxTop, panelWidth, header + drawingHeight + footer};
     p.titleBaseline = boxTop + 1.75 * f;
     p.captionBaseline = p.titleBaseline + 1.45 * f;
-    p.centre = {left + panelWidth / 2.0, boxTop + header + side / 2.0};
-    p.footerTop = boxTop + header + side;
+    p.centre = {left + panelWidth / 2.0, boxTop + header + drawingHeight / 2.0};
+    p.drawingHeight = drawingHeight;
+    p.footerTop = boxTop + header + drawingHeight;
   };
-  if (l.face.shown) place(l.face, l.margin, top);
+  if (l.face.shown) place(l.face, l.margin, top, side);
   if (l.edge.shown) {
     if (!both) {
-      place(l.edge, l.margin, top);
+      place(l.edge, l.margin, top, edgeHeight);
     } else if (sideBySide) {
-      place(l.edge, l.margin + panelWidth + gap, top);
+      place(l.edge, l.margin + panelWidth + gap, top, edgeHeight);
     } else {
-      place(l.edge, l.margin, top + header + side + footer + kStackGap * f);
+      place(l.edge, l.margin, top + header + side + footer + kStackGap * f, edgeHeight);
     }
   }
-  double legendTop = top + rows * (header + side + footer) + (rows - 1) * kStackGap * f + 1.4 * f;
-  for (Box& column : l.legendColumns) column.top = legendTop;
+  double panelsBottom = std::max(l.face.shown ? l.face.box.top + l.face.box.height : 0.0,
+                                 l.edge.shown ? l.edge.box.top + l.edge.box.height : 0.0);
+  for (Box& column : l.legendColumns) column.top = panelsBottom + 1.4 * f;
+  // Panels side by side over a legend of two columns as wide: the column under the edge-on
+  // strip moves up under it, into the room the strip leaves.
+  if (sideBySide && l.legendColumns.size() == 2) {
+    l.legendColumns[1].top = l.edge.box.top + l.edge.box.height + 1.4 * f;
+    if (options.height <= 0.0) {
+      double bottom = 0.0;
+      for (const Box& column : l.legendColumns) bottom = std::max(bottom, column.top + column.height);
+      l.height = std::max(panelsBottom, bottom) + l.margin;
+    }
+  }
   return l;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Where the parts of a picture go on its canvas: the title, the panels (side by side where the
 // width allows, otherwise one above the other) and the legend under them, every text wrapped
-// to its room, all in proportion to the size of the picture's smallest text.
+// to its room, all in proportion to the size of the picture's smallest text. The face-on drawing
+// is square, the edge-on one as high as the system seen edge-on needs (a flat system is a
+// strip). A picture sized in physical units with no height asked for is at most a page high
+// (kPageHeight): its drawings shrink to fit where the legend allows.
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +19,8 @@ namespace inspect {
 // rows stand this far apart, in units of the picture's smallest text.
 inline constexpr double kLegendMarkRoom = 2.8;
 inline constexpr double kLegendRowGap = 0.35;
+// The text height of a page of a journal or a report, in points (9 inches).
+inline constexpr double kPageHeight = 648.0;
 
 // A line of the legend, after the mark it explains (if any).
 enum class Mark { none, body, charge, band, goodCircle, badCircle, arrow, ring };
@@ -35,6 +40,10 @@ struct PictureTexts {
   std::string faceTitle, faceCaption;
   std::string edgeTitle, edgeCaption;
   bool logarithmic = false;       // the scale is a ruler with a line of text under it
+  // How far the edge-on drawing reaches up and down from its centre, as a share of how far the
+  // face drawing reaches out (1 for a system seen edge-on as high as it is wide): the edge-on
+  // drawing is only as high as that needs.
+  double edgeExtent = 1.0;
   std::vector<LegendRow> keys;    // what the marks mean
   std::vector<LegendRow> values;  // units, energies, the verdict
 };
@@ -46,6 +55,7 @@ struct PanelBox {
   std::vector<std::string> caption;  // lines
   double captionBaseline = 0.0;      // of the first line
   Point centre;                      // of the drawing
+  double drawingHeight = 0.0;        // the drawing's own height (its width is the panel's)
   double footerTop = 0.0;            // where the length scale goes
 };
 

@@ -8,10 +8,10 @@ namespace inspect::paint {
 
 namespace {
 
-// A length in physical units where they are known: "1.757 a0".
+// A length in physical units where they are known: "1.757 a₀" (the bohr radius, its 0 lowered).
 std::string radius_text(const snapshot::Diagnostics& d, double lU, const char* pattern) {
   if (!d.units.known) return format(pattern, lU) + " lU";
-  return format(pattern, d.units.bohr(lU)) + " a0";
+  return format(pattern, d.units.bohr(lU)) + " " + kBohrSymbol;
 }
 
 std::string period_text(const snapshot::Diagnostics& d, double tU, const char* pattern) {
@@ -132,7 +132,7 @@ std::vector<LegendRow> legend_values(const snapshot::Snapshot& snap, const snaps
   const snapshot::PhysicalUnits& u = d.units;
   if (u.known) {
     rows.push_back({Mark::none, format("lengths in lU = %.6g m", u.metre) +
-                                    format(" = %.6g a0, ", u.bohr(1.0)) +
+                                    format(" = %.6g ", u.bohr(1.0)) + kBohrSymbol + ", " +
                                     format("times in tU = %.6g s", u.second) +
                                     format(" = %.6g fs", u.femtoseconds(1.0))});
     rows.push_back({Mark::none, format("masses in mTot = %.6g kg, ", u.kilogram) +

@@ -25,6 +25,9 @@ constexpr double kArrowRoom = 1.5;       // along a circle between arrows, likew
 // circle of more than kFewCharges charges that close to the next circle.
 constexpr double kDotShareOfGap = 0.32;
 constexpr std::size_t kFewCharges = 24;
+// Up to this many circles, a circle whose number has no room on the numbers' ray tries others.
+constexpr std::size_t kRaysUpTo = 40;
+constexpr int kLabelRays = 24;
 
 // The line in which the plane of the circles meets the 1-2 plane of the file: looking along it
 // shows the plane edge-on with its tilt against axis 3.
@@ -168,6 +171,33 @@ double label_angle(const snapshot::Snapshot& snap, const snapshot::Diagnostics& 
   return best;
 }
 
+// Whether `box` keeps clear of the dots and arrows of circle i and its neighbours.
+bool clear_of_marks(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const PicturePlan& p,
+                    std::size_t i, const Box& box) {
+  Point middle{box.left + box.width / 2.0, box.top + box.height / 2.0};
+  auto distance_to_box = [&](Point q) {
+    double dx = std::max(std::fabs(q.x - middle.x) - box.width / 2.0, 0.0);
+    double dy = std::max(std::fabs(q.y - middle.y) - box.height / 2.0, 0.0);
+    return std::hypot(dx, dy);
+  };
+  for (std::size_t j = i > 0 ? i - 1 : 0; j <= i + 1 && j < d.circles.size(); ++j) {
+    if (!p.dotted[j]) continue;
+    for (std::size_t k : d.circles[j].members) {
+      const snapshot::Particle& q = snap.particles[k];
+      Point dot = p.face.at(q.pos - d.frame.body);
+      if (distance_to_box(dot) < p.dot + 0.1 * p.geometry.font) return false;
+      if (p.arrowLength[j] > 0.0) {
+        Point dir = p.face.direction(q.vel - d.frame.bodyVelocity);
+        for (double share : {0.35, 0.7, 1.0, 1.3}) {
+          double reach = p.dot + share * p.arrowLength[j];
+          if (distance_to_box({dot.x + dir.x * reach, dot.y + dir.y * reach}) < 0.15 * p.geometry.font) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 // How round a circle number is: 1000s first, then 500s, 100s, 50s, 10s, 5s, the rest.
 int roundness(std::size_t number) {
   int level = 0;
@@ -225,6 +255,31 @@ void ring_labels(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
     bool clear = std::none_of(p.labels.begin(), p.labels.end(),
                               [&](const RingLabel& l) { return l.box.overlaps(box); });
     if (clear) p.labels.push_back({i, at, box});
+  }
+  // Circles left without a number on the ray try other rays, the opposite one first, each
+  // where the number overlaps no other number, stays clear of the centre and of the dots and
+  // arrows of its own circle and its neighbours. (Many circles keep to the one ray: their
+  // numbers would only crowd the drawing.)
+  if (n <= kRaysUpTo) {
+    for (std::size_t i = 0; i < n; ++i) {
+      bool labelled = std::any_of(p.labels.begin(), p.labels.end(), [&](const RingLabel& l) { return l.circle == i; });
+      double px = p.circlePx[i];
+      if (labelled || px < body + font) continue;
+      double width = measure.width(std::to_string(i + 1), font, true);
+      for (int m = 1; m < kLabelRays; ++m) {
+        // The opposite ray first, then outward from it in both senses.
+        int step = (m + 1) / 2 * (m % 2 == 0 ? 1 : -1);
+        double angle = p.labelAngle + std::numbers::pi + 2.0 * std::numbers::pi * (m == 1 ? 0 : step) / kLabelRays;
+        Point at{p.face.centre.x + std::cos(angle) * px, p.face.centre.y - std::sin(angle) * px + 0.35 * font};
+        Box box{at.x - width / 2.0 - pad, at.y - 0.75 * font - pad, width + 2.0 * pad, font + 2.0 * pad};
+        if (box.overlaps(centre)) continue;
+        bool clear = std::none_of(p.labels.begin(), p.labels.end(), [&](const RingLabel& l) { return l.box.overlaps(box); });
+        if (clear && clear_of_marks(snap, d, p, i, box)) {
+          p.labels.push_back({i, at, box});
+          break;
+        }
+      }
+    }
   }
   std::sort(p.labels.begin(), p.labels.end(),
             [](const RingLabel& a, const RingLabel& b) { return a.circle < b.circle; });

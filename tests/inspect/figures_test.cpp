@@ -3,12 +3,16 @@
 // length scale in physical units, and an edge-on view in which no charge hides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "inspect/painter.hpp"
+#include "inspect/picture_draw.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_plan.hpp"
 #include "inspect/png_header.hpp"
@@ -90,6 +94,9 @@ TEST(Figures, SizedInPointsWithTextOfSevenPointsOrMore) {
       std::vector<double> box = numbers_after(file, "/MediaBox [ 0 0 ");
       ASSERT_FALSE(box.empty());
       EXPECT_NEAR(box.front(), c.width, 0.01);
+      // A column figure with its legend is at most a page of 9 inches high.
+      const double height = std::strtod(file.c_str() + file.find(' ', file.find("/MediaBox [ 0 0 ") + 16), nullptr);
+      EXPECT_LE(height, 648.0);
     } else if (name.ends_with(".png")) {
       EXPECT_EQ(big_endian(file, 16), static_cast<std::uint32_t>(std::lround(c.width)));
       if (c.height > 0.0) {
@@ -173,7 +180,7 @@ TEST(Figures, SvgLabelsAreText) {
   EXPECT_GT(full.elements["text"], 20);
   for (const char* text :
        {"Seen along the rotation axis", "Seen edge-on", "consistent and balanced",
-        "describes the start (t = 0)", "4 particles, 1 circle", "rotation axis, tilt 11.46\u00b0", " a0", " eV"}) {
+        "describes the start (t = 0)", "4 particles, 1 circle", "rotation axis, tilt 11.46\u00b0", " a\u2080", " eV"}) {
     EXPECT_TRUE(has(full.text, text)) << text;
   }
 
@@ -184,14 +191,17 @@ TEST(Figures, SvgLabelsAreText) {
   EXPECT_TRUE(has(slow.text, "NOT BALANCED"));
   EXPECT_FALSE(has(slow.text, "describes the start"));
 
+  // Without the legend a figure has no furniture: no title, no panel titles or captions, no
+  // frames (the white page is the one rectangle); the drawing's own labels stay.
   ASSERT_EQ(
       dir.run({.program = RINGINSPECT_EXE, .args = {"snap.dat", "--svg", "bare.svg", "--panels", "edge", "--no-legend"}}).status, 0);
   xml_check::Summary bare = xml_check::parse(dir.read("bare.svg"));
-  EXPECT_TRUE(has(bare.text, "Seen edge-on"));
+  EXPECT_TRUE(has(bare.text, "rotation axis, tilt"));
   for (const char* text :
-       {"Seen along the rotation axis", "consistent and balanced", "4 particles"}) {
+       {"Seen edge-on", "looking along", "Seen along the rotation axis", "consistent and balanced", "4 particles"}) {
     EXPECT_FALSE(has(bare.text, text)) << text;
   }
+  EXPECT_EQ(bare.elements["rect"], 1);
 }
 
 // Ring numbers never overlap each other or the central body's charge, whatever the circles:
@@ -279,6 +289,132 @@ TEST(Figures, EdgeOnViewHidesNoChargeOfARingOfTwo) {
   // Charges off that line need no turn.
   snapshot::Snapshot three = fixture::ring_snapshot({.charges = 3, .tilt = 0.1, .phase = 0.5});
   EXPECT_EQ(inspect::plan_picture(three, snapshot::diagnose(three)).edgeTurn, 0.0);
+}
+
+// A painter that keeps what is drawn: the texts with their boxes and the lines, by colour.
+class RecordingPainter : public inspect::paint::Painter {
+ public:
+  struct Text {
+    std::string text;
+    inspect::Box box;
+  };
+  struct Line {
+    inspect::Point a, b;
+    inspect::paint::Colour colour;
+  };
+  explicit RecordingPainter(inspect::paint::TextMeasure& m) : Painter(m) {}
+  std::vector<Text> texts;
+  std::vector<Line> lines;
+  void fill_circle(inspect::Point, double, inspect::paint::Colour) override {}
+  void stroke_circle(inspect::Point, double, inspect::paint::Colour, double) override {}
+  void line(inspect::Point a, inspect::Point b, inspect::paint::Colour c, double, double) override {
+    lines.push_back({a, b, c});
+  }
+  void polyline(const std::vector<inspect::Point>&, const inspect::paint::LineStyle&, double) override {}
+  void fill_triangle(inspect::Point, inspect::Point, inspect::Point, inspect::paint::Colour) override {}
+  void box(double, double, double, double, double, inspect::paint::Colour, inspect::paint::Colour, double) override {}
+  void clip(const inspect::Box&) override {}
+  void unclip() override {}
+
+ protected:
+  void draw_text(inspect::Point at, const std::string& utf8, double size, inspect::paint::Colour, bool, bool,
+                 double width) override {
+    // From the baseline up by the height of a capital, down by a descender.
+    texts.push_back({utf8, {at.x, at.y - 0.75 * size, width, 0.95 * size}});
+  }
+};
+
+// Whether the segment from a to b passes through the box.
+bool crosses(inspect::Point a, inspect::Point b, const inspect::Box& box) {
+  for (int i = 0; i <= 200; ++i) {
+    const double t = i / 200.0;
+    const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+    if (x >= box.left && x <= box.left + box.width && y >= box.top && y <= box.top + box.height) return true;
+  }
+  return false;
+}
+
+// The edge-on drawing is as high as what it shows: a strip for a flat system, a square for one
+// turned far from the file's plane, every particle inside it; its labels touch neither the
+// rotation axis nor axis 3, at every size and whichever way the axis leans.
+TEST(Figures, EdgeOnDrawingFitsWhatItShowsAndItsLabelsStayClear) {
+  struct Case {
+    double tilt;
+    const char* size;  // as --size takes it, "" for none
+    bool strip;
+  };
+  for (const Case& c : {Case{0.1, "", true}, Case{-0.1, "3.4in", true}, Case{0.1, "7x3in", true},
+                        Case{0.02, "3.4in", true}, Case{1.2, "", false}, Case{-0.6, "3.4in", false}}) {
+    SCOPED_TRACE(std::to_string(c.tilt) + " " + c.size);
+    snapshot::Snapshot s = twenty_circles(8, 8.7, 6);
+    for (snapshot::Particle& q : s.particles) {  // turned about axis 1 by the tilt
+      auto turn = [&](snapshot::Vec3 v) {
+        return snapshot::Vec3{v.x, v.y * std::cos(c.tilt) - v.z * std::sin(c.tilt),
+                              v.y * std::sin(c.tilt) + v.z * std::cos(c.tilt)};
+      };
+      q.pos = turn(q.pos);
+      q.vel = turn(q.vel);
+    }
+    snapshot::Diagnostics d = snapshot::diagnose(s);
+    inspect::PictureOptions options;
+    if (*c.size != '\0') {
+      const auto size = std::get<inspect::PictureSize>(inspect::parse_picture_size(c.size));
+      options.width = size.width;
+      options.height = size.height;
+      options.pixels = size.pixels;
+      options.legend = size.height == 0.0;
+    }
+    inspect::paint::TextMeasure measure;
+    auto prepared = inspect::prepare_picture(s, d, options, measure);
+    ASSERT_TRUE(std::holds_alternative<inspect::Picture>(prepared)) << std::get<std::string>(prepared);
+    const inspect::Picture& picture = std::get<inspect::Picture>(prepared);
+    const inspect::PanelBox& face = picture.layout.face;
+    const inspect::PanelBox& edge = picture.layout.edge;
+    if (c.strip) {
+      EXPECT_LT(edge.drawingHeight, 0.5 * face.drawingHeight);
+    } else {
+      EXPECT_GT(edge.drawingHeight, 0.5 * face.drawingHeight);
+    }
+    for (const snapshot::Particle& q : s.particles) {
+      const inspect::Point at = picture.plan.edge.at(q.pos - d.frame.body);
+      EXPECT_LE(std::fabs(at.y - edge.centre.y), edge.drawingHeight / 2.0);
+    }
+
+    RecordingPainter painter(measure);
+    inspect::draw_picture(painter, s, d, picture);
+    const RecordingPainter::Text* axis3 = nullptr;
+    const RecordingPainter::Text* rotation = nullptr;
+    for (const auto& t : painter.texts) {
+      if (t.text == "axis 3") axis3 = &t;
+      if (t.text.starts_with("rotation axis")) rotation = &t;
+    }
+    ASSERT_TRUE(axis3 != nullptr && rotation != nullptr);
+    for (const auto& l : painter.lines) {
+      const bool rotationAxis = std::fabs(l.colour.r - inspect::paint::kAxis.r) < 1e-9 &&
+                                std::fabs(l.colour.b - inspect::paint::kAxis.b) < 1e-9;
+      const bool fileAxis = std::fabs(l.a.x - l.b.x) < 1e-9 && std::fabs(l.a.x - edge.centre.x) < 1e-9;
+      if (!rotationAxis && !fileAxis) continue;
+      EXPECT_FALSE(crosses(l.a, l.b, axis3->box)) << (rotationAxis ? "rotation axis" : "axis 3");
+      EXPECT_FALSE(crosses(l.a, l.b, rotation->box)) << (rotationAxis ? "rotation axis" : "axis 3");
+    }
+    EXPECT_FALSE(axis3->box.overlaps(rotation->box));
+  }
+}
+
+// Circles whose numbers have no room on the numbers' ray get them on another: six circles of
+// three charges from radius 1 to 1.6 stand closer than a number is high, and each has its
+// number, none overlapping another.
+TEST(Figures, RingNumbersFindRoomOnOtherRays) {
+  snapshot::Snapshot s = twenty_circles(6, 1.6, 3);
+  snapshot::Diagnostics d = snapshot::diagnose(s);
+  inspect::PicturePlan plan = inspect::plan_picture(s, d);
+  ASSERT_LT(plan.circlePx[1] - plan.circlePx[0], 1.3 * plan.geometry.font);
+  std::vector<std::size_t> numbered;
+  for (const inspect::RingLabel& l : plan.labels) numbered.push_back(l.circle + 1);
+  EXPECT_EQ(numbered, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+  for (std::size_t i = 0; i < plan.labels.size(); ++i) {
+    for (std::size_t j = i + 1; j < plan.labels.size(); ++j) EXPECT_FALSE(plan.labels[i].box.overlaps(plan.labels[j].box));
+  }
 }
 
 // Wrong picture options are usage errors; a height with no room for the panels is an error of

@@ -93,10 +93,11 @@ TEST(Pictures, RadiiOverAWideRangeGetALogarithmicScale) {
   EXPECT_GT(plan.circlePx[0], 20.0);
   EXPECT_GT(plan.circlePx[1] - plan.circlePx[0], 5.0);
   EXPECT_NEAR(plan.circlePx[2], plan.face.scale.outerPx, 1.0);
-  // Circles 1 and 3 get their numbers; circle 2 is too close to circle 1 for its own.
-  ASSERT_EQ(plan.labels.size(), 2u);
-  EXPECT_EQ(plan.labels[0].circle, 0u);
-  EXPECT_EQ(plan.labels[1].circle, 2u);
+  // Circles 1 and 3 get their numbers on the numbers' ray; circle 2, too close to circle 1
+  // there, on another ray.
+  ASSERT_EQ(plan.labels.size(), 3u);
+  EXPECT_EQ(plan.labels[1].circle, 1u);
+  EXPECT_FALSE(plan.labels[0].box.overlaps(plan.labels[1].box));
 
   snapshot::Snapshot narrow = fixture::ring_snapshot({});
   EXPECT_FALSE(inspect::plan_picture(narrow, snapshot::diagnose(narrow)).face.scale.logarithmic);
