@@ -45,8 +45,11 @@ for r in np.linspace(1.5, 6.0, 20):
     except ringinit.UnboundCircleError:
         continue
     f = snap.forecast(orbits=20)
-    orbits.append(20.0 if f.holds else f.document["departs"]["orbitsOfCircle1"])
+    broken = [c["motion"]["brokenUpOrbitsOfCircle1"] for c in f.document["circles"]
+              if c["motion"]["kind"] == "brokenUp"]
+    orbits.append(min(broken) if broken else 20.0)
 print(len(orbits))
+assert len(orbits) == 20
 """
 
 
