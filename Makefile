@@ -49,17 +49,24 @@ build: packages-programs
 	@$(call configure,$(BUILD),-DBUILD_TESTING=OFF)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Runs the bundled example in a scratch folder, checks the snapshot it wrote with ringinspect
-# (drawing it next to the snapshot as <snapshot>.svg), says where the files went and how to put
-# the programs on PATH. The snapshot's name is record 20 as `ringmodel check` reads it; a blank
-# one is given to ringinit.
+# Runs the bundled example in $(SCRATCH), checks the snapshot it wrote with ringinspect (drawing
+# it next to the snapshot as <snapshot>.svg), says where the files went and how to put the
+# programs on PATH. The folder is the one the docs work in: make run refreshes there only what it
+# puts there (the example's files, and what ringinit and ringinspect write from them) and leaves
+# every other file as it is; an example file that was changed there is kept as NAME.~N~ before
+# the example's takes its place. The snapshot's name is record 20 as `ringmodel check --get`
+# reads it; a blank one is given to ringinit.
 run: build
-	@rm -rf $(SCRATCH) && mkdir -p $(SCRATCH)
-	@cp $(EXAMPLE)/* $(SCRATCH)/
+	@mkdir -p $(SCRATCH)
+	@for f in $(EXAMPLE)/*; do \
+	  n=$$(basename "$$f"); \
+	  if [ -e "$(SCRATCH)/$$n" ] && ! cmp -s "$$f" "$(SCRATCH)/$$n"; then \
+	    cp --backup=numbered "$$f" "$(SCRATCH)/$$n" && \
+	    echo "$(SCRATCH)/$$n was not the example's: kept as $$(ls -t $(SCRATCH)/$$n.~*~ | head -n 1)"; \
+	  else cp "$$f" "$(SCRATCH)/$$n"; fi; \
+	done
 	@cd $(SCRATCH) && \
-	  snap=$$($(abspath $(BUILD))/ringmodel check KoVaLmp2.dat | \
-	    awk '$$1 == 20 && $$2 == "snapFile" { v = $$0; sub(/^.*"  *"/, "", v); sub(/".*$$/, "", v); \
-	      sub(/^ +/, "", v); sub(/ +$$/, "", v); print v }'); \
+	  snap=$$($(abspath $(BUILD))/ringmodel check --get snapFile KoVaLmp2.dat); \
 	  if [ -n "$$snap" ]; then $(abspath $(BUILD))/ringinit </dev/null; status=$$?; \
 	  else snap=snapshot.dat; echo "The snapshot's name (record 20) is blank: ringinit is given $$snap"; \
 	    $(abspath $(BUILD))/ringinit "$$snap" </dev/null; status=$$?; fi; \
@@ -68,7 +75,9 @@ run: build
 	    echo; $(abspath $(BUILD))/ringinspect "$$snap" --svg "$$snap.svg"; status=$$?; \
 	    echo "ringinspect exited with status $$status"; \
 	  fi; \
-	  for f in *; do echo "  $(abspath $(SCRATCH))/$$f"; done; \
+	  for f in $$(cd $(abspath $(EXAMPLE)) && ls) ErKoLmVa.dat KoVaCfi1.dat "$$snap" "$$snap.svg"; do \
+	    if [ -e "$$f" ]; then echo "  $(abspath $(SCRATCH))/$$f"; fi; \
+	  done; \
 	  echo; echo "To call the programs by name in this shell: export PATH=\"$(abspath $(BUILD)):\$$PATH\""; \
 	  exit $$status
 
@@ -122,5 +131,6 @@ bench: packages-tests
 	$(PYTHON) bench/lammps_bench.py $(BUILD)
 	$(PYTHON) bench/python_bench.py $(BUILD)
 
+# The build folders. scratch/ is where the docs have you work: make clean leaves it alone.
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) scratch
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,9 +1,11 @@
-// `ringmodel check [FILE] [--json]`: the table of records, the warnings and the outcome, for a
-// person on standard output, or as one JSON object for a script.
+// `ringmodel check [FILE] [--json | --get VARIABLE]`: the table of records, the warnings and the
+// outcome, for a person on standard output, or as one JSON object for a script, or one value.
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "formats/parameters.hpp"
 #include "recio/file_names.hpp"
 #include "ringmodel/check.hpp"
 #include "ringmodel/commands.hpp"
@@ -19,7 +21,37 @@ namespace {
 struct CheckOptions {
   std::string file = "KoVaLmp2.dat";
   bool json = false;
+  std::string get;  // --get VARIABLE: that record's value alone
 };
+
+// The variables a record is read into, in record order: what --get takes.
+std::vector<std::string> variables() {
+  std::vector<std::string> names;
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
+    if (!rec.discarded()) names.emplace_back(rec.variable);
+  }
+  return names;
+}
+
+// --get: the value of one record as ringinit reads it, alone on its line, for a script; a
+// name as ringinit opens it (without its blanks, its bytes as they stand). A file or a record
+// that cannot be read is an error, said on standard error.
+int print_value(const CheckOptions& options, const std::vector<std::string>& args) {
+  const CheckReport report = check_parameter_file(options.file, args, false);
+  if (report.unreadable) throw cli::Error(cli::Failure::input, options.file + ": " + *report.unreadable);
+  for (const formats::ParameterRecord& rec : formats::parameter_records()) {
+    if (rec.variable != options.get) continue;
+    const formats::RecordReading* read = report.reading.find(rec.number);
+    if (read == nullptr || read->status != 0) {
+      throw cli::Error(cli::Failure::input, options.file + ": " + formats::record_name(rec.number) + " cannot be read" +
+                                                (read == nullptr ? std::string() : ": " + failure_text(*read)));
+    }
+    std::cout << (rec.kind == formats::ValueKind::Name ? file_name(report.par.*rec.name) : value_text(rec, report.par))
+              << "\n";
+    return kClean;
+  }
+  throw cli::Error(cli::Failure::usage, "--get " + options.get + ": no record holds that variable");
+}
 
 void print_text(const CheckReport& r) {
   std::cout << "ringmodel check: " << r.file.string() << "\n";
@@ -42,6 +74,7 @@ int check(const CheckOptions& options, const std::vector<std::string>& args) {
   if (recio::trim_blanks(options.file).empty()) {
     throw cli::Error(cli::Failure::usage, "FILE \"" + options.file + "\" is blank: name the parameter file");
   }
+  if (!options.get.empty()) return print_value(options, args);
   const CheckReport report = check_parameter_file(options.file, args);
   if (options.json) {
     std::cout << check_json(report) << "\n";
@@ -67,6 +100,13 @@ cli::Command check_command() {
        .text = &o->file,
        .show_default = true},
       {.names = "--json", .help = "print one JSON object: records, warnings, outcome and status", .flag = &o->json},
+      {.names = "--get",
+       .help = "print only the value of the record of VARIABLE as ringinit reads it, a name without its blanks, "
+               "for a script (snap=$(ringmodel check --get snapFile)); status 0, or 2 when it cannot be read",
+       .placeholder = "VARIABLE",
+       .text = &o->get,
+       .choices = variables(),
+       .excludes = "--json"},
   };
   cmd.footer =
       "Prints one line per record (number, variable, columns, the field as found, the value read,\n"

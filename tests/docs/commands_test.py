@@ -9,11 +9,16 @@ The documents' convention, which this test follows:
 - a ```sh or ```python block right below the line `<!-- not run: REASON -->` is not run either
   (it builds everything, needs a program the set-up does not install, is a job script or a file
   to save);
-- every block starts in the project's folder, with build/ on PATH (README.md says how) and the
-  Python package of the build on PYTHONPATH; the shell blocks of one document run in order in one
-  shell, then its Python blocks in order in one fresh interpreter (matplotlib drawing into files,
-  with its Agg backend), so that a block may use what the blocks before it made, and the
-  documents run in turn, README.md first, then docs/ by name.
+- the shell blocks of one document run in order in one shell, as a reader types them one after
+  the other: the first starts in the project's folder, every later one where the one before it
+  left the shell, so that a block that changes folder must say where from the project's folder
+  (`cd "$(git rev-parse --show-toplevel)"/scratch/run`); build/ is on PATH (README.md says how)
+  and the Python package of the build on PYTHONPATH. Then its Python blocks run in order in one
+  fresh interpreter, each from the project's folder (matplotlib drawing into files, with its Agg
+  backend), so that a block may use what the blocks before it made, and the documents run in
+  turn, README.md first, then docs/ by name;
+- the copy is a repository, as a clone is, and `make run` runs in it after a user's own file
+  and an edited parameter file were put in scratch/run: both must survive it.
 
 Usage: commands_test.py SOURCE_DIR RINGINIT RINGINSPECT RINGMODEL PYTHON_PACKAGE_DIR
 (RINGINIT_PYTHON_PRELOAD, when set, is preloaded into the interpreter: the checkers' run-time.)
@@ -87,7 +92,6 @@ def script(root, name, page_blocks):
     """A bash script that runs a document's commands and stops at the first that fails."""
     lines = ["cd " + quoted(root) + " || exit 90"]
     for first_line, body in page_blocks:
-        lines.append("cd " + quoted(root) + " || exit 90")
         for at, text in commands(body, first_line):
             where = f"{name}:{at}"
             lines.append(f"echo {quoted('$ ' + text.splitlines()[0])} >&2")
@@ -146,13 +150,37 @@ def main():
         os.mkdir(env["HOME"])
         # Test machines often run as root, which mpirun refuses unless told.
         env["OMPI_ALLOW_RUN_AS_ROOT"] = env["OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"] = "1"
-        # What `make run` does once the programs are built: the bundled example in scratch/run.
+        # A repository, as a clone has: the documents' blocks find the project's folder by it.
+        subprocess.run(["git", "init", "-q", root], check=True)
+        # What `make run` does once the programs are built: the bundled example in scratch/run,
+        # where a user's own work stays.
+        work = os.path.join(root, "scratch", "run")
+        os.makedirs(os.path.join(work, "mywork"))
+        with open(os.path.join(work, "mywork", "notes.txt"), "w") as f:
+            f.write("my notes\n")
+        with open(os.path.join(work, "KoVaLmp2.dat"), "w") as f:
+            f.write("an edited parameter file\n")
         setup = subprocess.run(["make", "-o", "build", "run"], cwd=root, env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, text=True)
         if setup.returncode != 0:
             print(setup.stdout)
             print(f"make run: exit status {setup.returncode}")
             return 1
+
+        def content(*path):
+            with open(os.path.join(work, *path)) as f:
+                return f.read()
+
+        with open(os.path.join(root, "examples", "default", "KoVaLmp2.dat")) as f:
+            example = f.read()
+        kept = {"mywork/notes.txt": (("mywork", "notes.txt"), "my notes\n"),
+                "KoVaLmp2.dat.~1~": (("KoVaLmp2.dat.~1~",), "an edited parameter file\n"),
+                "KoVaLmp2.dat": (("KoVaLmp2.dat",), example)}
+        for name, (path, expected) in kept.items():
+            if not os.path.exists(os.path.join(work, *path)) or content(*path) != expected:
+                print(setup.stdout)
+                print(f"make run: scratch/run/{name} is not as it should be after make run")
+                return 1
         pages = ["README.md"] + sorted(os.path.join("docs", n) for n in os.listdir(os.path.join(root, "docs"))
                                        if n.endswith(".md"))
         failed = 0

@@ -522,6 +522,41 @@ TEST(Check, TheHintOfAnUnboundCircleIsCommandsThatBindIt) {
   }
 }
 
+// --get prints one record's value as ringinit reads it and nothing else, for a script: a name
+// without its blanks, a real in its shortest form; a record that cannot be read is an error.
+TEST(Check, GetPrintsTheValueOfOneRecordAlone) {
+  struct Case {
+    const char* what;
+    ParamFile params;
+    const char* variable;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"the snapshot's name", ParamFile(), "snapFile", 0, "snap.dat\n", ""},
+      {"a blank name", ParamFile().set(ts::kSnapFile, ""), "snapFile", 0, "\n", ""},
+      {"a count", ParamFile().set(ts::kNC, 7), "nC", 0, "7\n", ""},
+      {"a real", ParamFile().set(ts::kTilt, "2.5D-1"), "tilt", 0, "0.25\n", ""},
+      {"a record before one that fails", ParamFile().set(ts::kQE, "x"), "kD", 0, "1.11265e-19\n", ""},
+      {"a record that fails", ParamFile().set(ts::kQE, "x"), "qE", 2, "",
+       "ringmodel check: KoVaLmp2.dat: record 8 (qE) cannot be read: F6103 invalid real value\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder dir;
+    c.params.write(dir.path());
+    const test_support::Outcome out = companion::ringmodel(dir, {"check", "--get", c.variable});
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(out.out, c.out);
+    EXPECT_EQ(out.err, c.err);
+  }
+  RunFolder empty;
+  const test_support::Outcome none = companion::ringmodel(empty, {"check", "--get", "snapFile"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "ringmodel check: KoVaLmp2.dat: file not found (F6416)\n");
+  EXPECT_EQ(companion::ringmodel(empty, {"check", "--get", "nothing"}).status, 2);
+}
+
 TEST(Check, AMissingFileIsAnErrorAndIsNotCreated) {
   RunFolder dir;
   const test_support::Outcome out = companion::ringmodel(dir, {"check", "other.dat"});
