@@ -31,16 +31,24 @@ void energy_line(std::ostream& out, const char* label, double e, const snapshot:
   out << '\n';
 }
 
-// What the removal energy is, in two lines for the table.
-constexpr const char* kRemovalRule[2] = {
+// What the removal energy is, in lines for the table. It is not what ringmodel calls "bound"
+// (the net pull on the circle's charges points inward, the balance exists at t = 0): a circle
+// bound in that sense may have a negative removal energy, and ringmodel says the same of it.
+constexpr const char* kRemovalRule[] = {
     "the energy to take one charge of the circle to infinity with every other",
-    "particle held in place, -(T + q phi) of that charge; positive when bound"};
+    "particle held in place, -(T + q phi) of that charge. Below 0, that one charge",
+    "could leave with the others held; a circle can be bound (ringmodel's word: the",
+    "net pull on its charges points inward, nZ - As > 0) and still have it below 0"};
 
 }  // namespace
 
 double known(const snapshot::PhysicalUnits& u, double value) { return u.known ? value : kNaN; }
 
-std::string removal_rule() { return std::string(kRemovalRule[0]) + " " + kRemovalRule[1]; }
+std::string removal_rule() {
+  std::string rule;
+  for (const char* line : kRemovalRule) rule += (rule.empty() ? "" : " ") + std::string(line);
+  return rule;
+}
 
 void write_energy_lines(std::ostream& out, const snapshot::Diagnostics& d, const snapshot::PhysicalUnits& u) {
   energy_line(out, "kinetic energy T", d.kinetic, u);
@@ -90,7 +98,9 @@ void write_physical_circles(std::ostream& out, const snapshot::Diagnostics& d, c
     out << "  ... and " << d.circles.size() - rows.size()
         << " more circles, as in the table above; --csv lists every circle\n";
   }
-  out << "\n  removal: " << kRemovalRule[0] << "\n           " << kRemovalRule[1] << '\n';
+  out << "\n  removal: " << kRemovalRule[0] << '\n';
+  for (std::size_t i = 1; i < std::size(kRemovalRule); ++i)
+    out << "           " << kRemovalRule[i] << '\n';
 }
 
 std::string csv_physical_header() {

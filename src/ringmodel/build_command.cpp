@@ -111,7 +111,9 @@ void write_report(const BuildRequest& request, const BuiltModel& b, const std::s
               << " eV, U = " << printed("%.7g", b.potential) << " eV): binding energy " << printed("%.7g", -b.total)
               << " eV\n";
     std::cout << "removal: the energy to take one charge of the circle to infinity with every other particle held in\n"
-                 "  place, -(T + q phi) of that charge, as ringinspect reports it\n"
+                 "  place, -(T + q phi) of that charge, as ringinspect reports it. Below 0, that one charge could\n"
+                 "  leave with the others held; a circle can be bound (the net pull on its charges points inward,\n"
+                 "  nZ - As > 0) and still have it below 0\n"
                  "ionisation: the energy of the ion without one charge of the circle, the rest balanced anew, less\n"
                  "  that of the model: the ionisation energy this model predicts\n";
   } else {

@@ -11,11 +11,15 @@ namespace ringmodel {
 // "alternate" or "zero".
 std::string phases_name(StartPhases phases);
 
-// "Bound" is the balance of the pulls at the start; integrated, the circles of almost every
-// model depart within a few orbits of the innermost, which the forecast measures.
+// "Bound" is the balance of the pulls at the start: what it measures, and what it does not (the
+// removal energy ringinspect gives, one charge leaving with the others held, may be negative for
+// a bound circle; integrated, the circles of almost every model depart within a few orbits of the
+// innermost, which the forecast measures). ringinspect's removal line says the same of it.
 inline constexpr const char* kBoundNote =
-    "\"bound\" describes the start (t = 0); ringinspect --forecast, or ringmodel run --forecast, says how long "
-    "the circles hold";
+    "\"bound\" describes the start (t = 0): the net pull on each circle's charges points inward (nZ - As > 0), "
+    "so that the circle turns in balance; it is not ringinspect's removal energy (one charge leaving with the "
+    "others held), which can be below 0 for a bound circle; ringinspect --forecast, or ringmodel run --forecast, "
+    "says how long the circles hold";
 
 // "alternate", "zero", or "given" for a model whose circles have start phases of their own.
 std::string phases_name(const model::RingModel& m);

@@ -148,8 +148,10 @@ TEST(ForecastWords, OrbitsThatAreNotAPositiveNumberAreRefusedBeforeTheRun) {
 TEST(ForecastWords, RadiiSayThatBoundDescribesTheStart) {
   RunFolder dir;
   const std::string note =
-      "note: \"bound\" describes the start (t = 0); ringinspect --forecast, or ringmodel run --forecast, says how "
-      "long the circles hold\n";
+      "note: \"bound\" describes the start (t = 0): the net pull on each circle's charges points inward (nZ - As > "
+      "0), so that the circle turns in balance; it is not ringinspect's removal energy (one charge leaving with the "
+      "others held), which can be below 0 for a bound circle; ringinspect --forecast, or ringmodel run --forecast, "
+      "says how long the circles hold\n";
   const Outcome table = companion::ringmodel(dir, test_support::words("radii --circles 3 --charges 4 -o ring.rad"));
   ASSERT_EQ(table.status, 0) << table.err;
   EXPECT_TRUE(has(table.out, "\nevery circle bound: ")) << table.out;
@@ -159,6 +161,31 @@ TEST(ForecastWords, RadiiSayThatBoundDescribesTheStart) {
   const Outcome json = companion::ringmodel(dir, test_support::words("radii --circles 3 --charges 4 -o ring.rad --force --json"));
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(nlohmann::json::parse(json.out)["boundNote"], note.substr(6, note.size() - 7));
+}
+
+// Eight circles of six with designed radii are bound, and yet one charge of circle 1 or 2 could
+// leave with the others held (a negative removal energy): where each word appears, it says what
+// it measures, so that the two do not read as a contradiction.
+TEST(ForecastWords, BoundAndTheRemovalEnergyEachSayWhatTheyMeasure) {
+  RunFolder dir;
+  const Outcome radii = companion::ringmodel(dir, test_support::words("radii --circles 8 --charges 6 -o ring8x6.rad"));
+  ASSERT_EQ(radii.status, 0) << radii.err;
+  EXPECT_TRUE(has(radii.out, "\nevery circle bound: ")) << radii.out;
+  EXPECT_TRUE(has(radii.out, "the net pull on each circle's charges points inward (nZ - As > 0)")) << radii.out;
+  EXPECT_TRUE(has(radii.out, "it is not ringinspect's removal energy")) << radii.out;
+  ASSERT_EQ(companion::ringmodel(dir, test_support::words("new --circles 8 --charges 6 --radii ring8x6.rad")).status,
+            0);
+  ASSERT_EQ(companion::ringinit(dir).status, 0);
+  const nlohmann::json doc = nlohmann::json::parse(companion::ringinspect(dir, {"ring8x6.snap", "--json"}).out);
+  EXPECT_LT(doc["circles"][0]["removalEnergyEV"].get<double>(), 0.0);
+  EXPECT_LT(doc["circles"][1]["removalEnergyEV"].get<double>(), 0.0);
+  const std::string rule =
+      "a circle can be bound (ringmodel's word: the net pull on its charges points inward, nZ - "
+      "As > 0) and still have it below 0";
+  EXPECT_TRUE(has(doc["energies"]["removalRule"].get<std::string>(), rule)) << doc["energies"]["removalRule"];
+  std::string table = companion::ringinspect(dir, {"ring8x6.snap"}).out;
+  for (std::size_t at; (at = table.find("\n           ")) != std::string::npos;) table.replace(at, 12, " ");
+  EXPECT_TRUE(has(table, rule)) << table;
 }
 
 }  // namespace
