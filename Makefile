@@ -82,8 +82,11 @@ run: build
 	  exit $$status
 
 # The programs into $(PREFIX)/bin, the documentation and the examples into
-# $(PREFIX)/share/doc/ringinit.
+# $(PREFIX)/share/doc/ringinit, the manual pages into $(PREFIX)/share/man/man1 and the bash
+# completion into $(PREFIX)/share/bash-completion/completions (made from the option tables by
+# the target `man`, which `make run` does not wait for).
 install: build
+	cmake --build $(BUILD) -j $(JOBS) --target man
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: test-build sanitized-build

@@ -3,11 +3,14 @@
 #include "cli/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/manual.hpp"
 #include "cli/program.hpp"
 
 namespace cli {
@@ -59,6 +62,37 @@ void add_exclusions(CLI::App& app, const std::vector<Option>& options, const std
   }
 }
 
+// The long names of a table's options.
+std::vector<std::string> names_of(const std::vector<Option>& options) {
+  std::vector<std::string> names;
+  for (const Option& o : options) {
+    for (std::size_t at = 0; at < o.names.size();) {
+      std::size_t comma = o.names.find(',', at);
+      std::string name = o.names.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      if (name.rfind("--", 0) == 0) names.push_back(name);
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+  names.push_back("--help");
+  return names;
+}
+
+// "did you mean --plot?" for the first long option of the words from `first` on (up to "--")
+// that is not one of `names`, when one of them is near it; empty otherwise.
+std::string did_you_mean(const std::vector<std::string>& names, int first, int argc, char** argv) {
+  for (int i = first; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--") break;
+    if (word.rfind("--", 0) != 0 || word.size() < 3) continue;
+    word = word.substr(0, word.find('='));
+    if (std::find(names.begin(), names.end(), word) != names.end()) continue;
+    std::string near = nearest_name(names, word);
+    return near.empty() ? std::string() : word + ": did you mean " + near + "?";
+  }
+  return {};
+}
+
 }  // namespace
 
 int run_command_line(const Program& program, int argc, char** argv, StatusOf status_of) {
@@ -99,8 +133,25 @@ int run_command_line(const Program& program, int argc, char** argv, StatusOf sta
   try {
     app.parse(parsed, argv);
   } catch (const CLI::ParseError& e) {
-    // Help and version end with 0, every wrong option or value with the usage status.
+    // Help and version end with 0, every wrong option or value with the usage status, with the
+    // name meant where a command or an option is misspelled.
     const int shown = app.exit(e);
+    if (shown != 0 && argc > 1) {
+      std::vector<std::string> commands;
+      const Command* command = nullptr;
+      for (const Command& c : program.commands) {
+        commands.push_back(c.name);
+        if (c.name == argv[1]) command = &c;
+      }
+      std::string hint;
+      if (command != nullptr) {
+        hint = did_you_mean(names_of(command->options), 2, parsed, argv);
+      } else if (argv[1][0] != '-') {
+        const std::string near = nearest_name(commands, argv[1]);
+        if (!near.empty()) hint = std::string(argv[1]) + ": did you mean " + near + "?";
+      }
+      if (!hint.empty()) std::cerr << program.name << ": " << hint << '\n';
+    }
     return shown == 0 ? 0 : status_of(Failure::usage);
   }
   return status;
@@ -117,6 +168,8 @@ Parsed parse_options(const std::vector<Option>& options, int argc, char** argv) 
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     parsed.error = e.what();
+    const std::string hint = did_you_mean(names_of(options), 1, argc, argv);
+    if (!hint.empty()) parsed.error += " (" + hint + ")";
     return parsed;
   }
   for (std::size_t i = 0; i < options.size(); ++i) {

@@ -29,6 +29,7 @@ struct Option {
   int values_each = 1;
   bool* flag = nullptr;          // a flag: set when given
   std::vector<std::string> choices = {};  // the only values allowed, when not empty
+  std::vector<std::string> words = {};    // the values a completion offers, checked by the command
   bool required = false;
   bool value_optional = false;  // the value may be left out (`--forecast` or `--forecast 5`)
   bool show_default = false;    // the help shows the value `text` holds before parsing

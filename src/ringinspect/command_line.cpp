@@ -166,6 +166,7 @@ std::vector<cli::Option> option_table(OptionTexts& t) {
       {.names = "--panels",
        .help = "face (along the rotation axis), edge (edge-on) or both (default)",
        .text = &t.picture.panels,
+       .words = {"face", "edge", "both"},
        .synopsis = "--panels WHICH"},
       {.names = "--no-legend", .help = "leave out the title, the captions and the legend", .flag = &t.picture.noLegend},
       {.names = "--export",
@@ -174,6 +175,7 @@ std::vector<cli::Option> option_table(OptionTexts& t) {
        .placeholder = "[TEXT,TEXT]",
        .texts = &t.exports,
        .values_each = 2,
+       .words = {"lammps", "xyz"},
        .synopsis = "--export lammps DIR"},
       {.names = "--step",
        .help = "the LAMMPS time step in tU (default: 1/" + std::to_string(inspect::kStepsPerPeriod) +
@@ -200,6 +202,11 @@ std::vector<cli::Option> option_table(OptionTexts& t) {
 }
 
 }  // namespace
+
+std::vector<cli::Option> option_rows() {
+  static OptionTexts rows;  // the table's variables, never read
+  return option_table(rows);
+}
 
 std::string help_text() {
   OptionTexts unused;

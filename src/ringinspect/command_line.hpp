@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.hpp"
 #include "ringinspect/export_run.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_options.hpp"
@@ -46,6 +47,8 @@ Command parse_command_line(int argc, char** argv);
 // The help, made from the option table (cli/option_help.hpp) and the words around it; its first
 // line is the usage line that follows every usage error.
 std::string help_text();
+// The option table, for a manual and a completion script.
+std::vector<cli::Option> option_rows();
 std::string usage_line();
 
 }  // namespace ringinspect
