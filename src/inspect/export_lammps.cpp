@@ -130,7 +130,9 @@ constexpr const char* kScript = R"(# LAMMPS input for @SNAPSHOT@, written by rin
 # Longer, with another step, more often:
 #                      lmp -in in.ring -var orbits 10 -var dt 1e-4 -var frames 1000
 # The energies go to the screen and log.lammps, the particles to @DUMP@
-# (id type x y z vx vy vz), `frames` times in a run.
+# (id type x y z vx vy vz element), `frames` times in a run, in lj units (lengths in lU,
+# speeds in lU/tU), each with the element its type stands for (@ELEMENTS@ for types 1 on:
+# the XYZ export's species), which ASE and OVITO read as the particle's kind.
 
 variable        dt index @DT@
 variable        orbits index 1
@@ -162,14 +164,21 @@ timestep        ${dt}
 thermo_style    custom step time pe ke etotal
 thermo_modify   norm no format float %.16g
 thermo          ${every}
-dump            particles all custom ${every} @DUMP@ id type x y z vx vy vz
-dump_modify     particles sort id format float %.17g
+dump            particles all custom ${every} @DUMP@ id type x y z vx vy vz element
+dump_modify     particles sort id format float %.17g element @ELEMENTS@
 
 run             ${steps}
 )";
 
-std::string input_script(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, double step, double period,
-                         std::size_t circle) {
+std::string input_script(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const Types& types,
+                         double step, double period, std::size_t circle) {
+  // Each type's element: that of its first particle, as the XYZ export names it.
+  std::string elements;
+  for (std::size_t t = 0; t < types.masses.size(); ++t) {
+    const std::size_t first =
+        static_cast<std::size_t>(std::find(types.of.begin(), types.of.end(), t + 1) - types.of.begin());
+    elements += (t > 0 ? " " : "") + std::string(xyz_species(snap.particles[first], first == 0));
+  }
   double size = system_size(snap, d);
   // The list is rebuilt when a particle has moved half the skin: a tenth of the innermost
   // circle's radius keeps that to every few dozen steps, and below the size of the parts into
@@ -189,6 +198,7 @@ std::string input_script(const snapshot::Snapshot& snap, const snapshot::Diagnos
                                                         {"@U@", snapshot::exact_real(d.potential)},
                                                         {"@E@", snapshot::exact_real(d.kinetic + d.potential)},
                                                         {"@DUMP@", kLammpsDump},
+                                                        {"@ELEMENTS@", elements},
                                                         {"@DT@", snapshot::exact_real(step)},
                                                         {"@CIRCLE@", std::to_string(circle)},
                                                         {"@PERIOD@", snapshot::exact_real(period)},
@@ -250,7 +260,7 @@ std::optional<std::string> export_lammps(const std::string& folder, const snapsh
   // The data file and the script that reads it change together or not at all: a script of
   // one model beside the data of another would integrate it with the wrong period and step.
   const std::string data = data_file(snap, types, system_size(snap, d));
-  const std::string script = input_script(snap, d, step, period, circle);
+  const std::string script = input_script(snap, d, types, step, period, circle);
   const std::vector<cli::GroupFile> files = {{lammps_data_path(folder), data}, {lammps_input_path(folder), script}};
   if (std::optional<cli::GroupError> failed = cli::write_together(files)) {
     return files[failed->file].path + ": " + failed->error.reason + " (neither file was changed)";

@@ -86,7 +86,15 @@ TEST(Export, LammpsKeepsTheDefaultExamplesEnergyForAnOrbit) {
   for (const auto& row : rows)
     drift = std::max(drift, std::fabs(row[4] - energy) / std::fabs(energy));
   EXPECT_LT(drift, 2e-5);
-  EXPECT_TRUE(dir.exists("run/ring.dump"));
+  // ASE reads each particle's element from the dump: the central body's (6 protons) and the
+  // charges' dummy species, as the XYZ export names them.
+  dir.write("run/read.py",
+            "import ase.io\n"
+            "frames = ase.io.read('ring.dump', format='lammps-dump-text', index=':')\n"
+            "print(len(frames), ' '.join(frames[0].get_chemical_symbols()))\n");
+  Outcome ase = test_support::run_program(dir.path() / "run", {.program = SYSTEM_PYTHON, .args = {"read.py"}});
+  ASSERT_EQ(ase.status, 0) << ase.err;
+  EXPECT_TRUE(has(ase.out, " C X X X X X X\n")) << ase.out;
 }
 
 // A number as a command-line argument, with all its digits.
