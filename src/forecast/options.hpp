@@ -33,7 +33,8 @@ struct Options {
 // Why a forecast did not run.
 enum class NotRun {
   none,          // it ran
-  notFinite,     // the snapshot holds values that are not numbers
+  notFinite,     // the snapshot holds values that are not numbers, or too large to work with
+  outOfRange,    // its distances or masses lie beyond what the integration can take (snapshot/force_range.hpp)
   noCircle,      // it has no circle of charges to follow
   noneTurns,     // no circle has a finite period
   circle1Still,  // circle 1 does not turn, so its orbits cannot measure the run: give Options::until

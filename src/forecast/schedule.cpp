@@ -28,6 +28,7 @@ std::uint64_t checks(std::uint64_t steps) { return 2 + (steps - 1) / check_every
 
 NotRun plan(const snapshot::Diagnostics& d, const Options& o, Schedule& s) {
   if (!d.finiteValues) return NotRun::notFinite;
+  if (!d.forceRange.integrable()) return NotRun::outOfRange;
   if (d.circles.empty()) return NotRun::noCircle;
   s.shortest = std::numeric_limits<double>::infinity();
   for (const snapshot::CircleReport& c : d.circles) {

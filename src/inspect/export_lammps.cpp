@@ -21,6 +21,10 @@ namespace inspect {
 
 namespace {
 
+// The most steps one run of LAMMPS takes (its `run N` is a 32-bit integer): the script's run of
+// one orbit, its default, must not ask for more.
+constexpr double kMostSteps = 2147483647.0;
+
 // LAMMPS gives masses per atom type: one type per distinct mass, and no more types than this.
 constexpr std::size_t kMostTypes = 1000;
 
@@ -241,8 +245,17 @@ std::string lammps_input_path(const std::string& folder) { return folder + "/" +
 
 std::optional<std::string> export_lammps(const std::string& folder, const snapshot::Snapshot& snap,
                                          const snapshot::Diagnostics& d, double step) {
-  if (!d.finiteValues) return std::string("the snapshot holds values that are not numbers");
+  if (!d.finiteValues) {
+    return std::string("the snapshot holds values that are not finite numbers or too large to work with");
+  }
   if (snap.particles.empty()) return std::string("the snapshot holds no particle");
+  for (std::size_t k = 0; k < snap.particles.size(); ++k) {
+    if (!(snap.particles[k].mass > 0.0)) {
+      return "particle " + std::to_string(k + 1) + " has the mass " + shown(snap.particles[k].mass) +
+             ": LAMMPS integrates positive masses only";
+    }
+  }
+  if (!d.forceRange.integrable()) return snapshot::force_range_text(d.forceRange);
   Types types = types_of(snap);
   if (types.masses.size() > kMostTypes) {
     return "more than " + std::to_string(kMostTypes) +
@@ -255,6 +268,13 @@ std::optional<std::string> export_lammps(const std::string& folder, const snapsh
     step = period / kStepsPerPeriod;
   } else if (circle == 0) {
     period = step;  // `orbits` then counts steps
+  } else if (step > period) {
+    // A run of one orbit would take no step at all, and LAMMPS refuses a dump every 0 steps.
+    return "--step " + shown(step) + " is longer than the shortest circle period " + shown(period) + " (circle " +
+           std::to_string(circle) + "): a run of one orbit would take no step";
+  } else if (std::round(period / step) > kMostSteps) {
+    return "--step " + shown(step) + " makes a run of one orbit of circle " + std::to_string(circle) + " (" +
+           shown(period) + " tU) longer than the 2147483647 steps LAMMPS runs at once";
   }
   if (auto problem = folder_ready(folder)) return problem;
   // The data file and the script that reads it change together or not at all: a script of

@@ -55,7 +55,9 @@ std::string quotable(const std::string& text) {
 
 std::optional<std::string> export_xyz(const std::string& file, const snapshot::Snapshot& snap,
                                       const snapshot::Diagnostics& d) {
-  if (!d.finiteValues) return std::string("the snapshot holds values that are not numbers");
+  if (!d.finiteValues) {
+    return std::string("the snapshot holds values that are not finite numbers or too large to work with");
+  }
   const snapshot::PhysicalUnits& u = d.units;
   const auto [length, speed, mass] = xyz_scales(u);
   std::string out = std::to_string(snap.particles.size()) + "\n";

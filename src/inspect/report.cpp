@@ -158,8 +158,8 @@ void central_lines(std::ostream& out, const snapshot::Diagnostics& d) {
   } else if (c.widened()) {
     verdict = ", limit " + sci(c.limit, 2);
   }
-  line(out, "central body", "pull " + sci(snapshot::norm(c.pull), 6) + ", its recoil needs " +
-                                sci(snapshot::norm(c.recoil), 6) + ": residual " + sci(c.residual, 2) +
+  line(out, "central body", "pull " + sci(snapshot::length(c.pull), 6) + ", its recoil needs " +
+                                sci(snapshot::length(c.recoil), 6) + ": residual " + sci(c.residual, 2) +
                                 verdict);
   line(out, "  its motion", sci(c.distance, 6) + " lU from the centre of mass, speed " +
                               sci(c.speed, 6) + " lU/tU");

@@ -150,7 +150,7 @@ void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapsho
     const snapshot::CentralReport& c = d.central;
     doc["centralBody"] = {{"pull", vec(c.pull)},
                           {"recoil", vec(c.recoil)},
-                          {"netForce", snapshot::norm(c.pull)},
+                          {"netForce", snapshot::length(c.pull)},
                           {"scale", c.scale},
                           {"residual", c.residual},
                           {"limit", c.limit},

@@ -168,8 +168,8 @@ CentralReport check_central(const Snapshot& snap, const ForceField& field, const
   c.scale = field.centralScale;
   c.distance = norm(frame.body - frame.centre);
   c.speed = norm(frame.bodyVelocity - frame.drift);
-  double gap = norm(c.pull - c.recoil);
-  bool finite = std::isfinite(norm(c.pull)) && std::isfinite(norm(c.recoil));
+  double gap = length(c.pull - c.recoil);
+  bool finite = std::isfinite(length(c.pull)) && std::isfinite(length(c.recoil));
   // Without any pull (charges that carry none) the residual of a recoil is infinite.
   Judgement j = weigh(gap, c.scale, std::fabs(body.charge) * resolvable_field(sums.sensitivity),
                       finite);

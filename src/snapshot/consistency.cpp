@@ -161,11 +161,26 @@ bool finite_values(const Snapshot& snap, Diagnostics& d) {
 }
 
 void totals(const Snapshot& snap, Diagnostics& d) {
+  // Masses that are not positive: an integrator cannot move such a particle (the forecast holds
+  // it where it is, LAMMPS refuses it). A negative mass is a problem, a zero one a warning.
+  std::size_t negative = 0, zero = 0, firstNegative = 0, firstZero = 0;
   for (std::size_t k = 0; k < snap.particles.size(); ++k) {
-    if (snap.particles[k].mass < 0.0) {
-      d.problems.push_back("particle " + std::to_string(k + 1) + " has a negative mass");
-      break;
-    }
+    const double m = snap.particles[k].mass;
+    if (m < 0.0 && negative++ == 0) firstNegative = k + 1;
+    if (m == 0.0 && zero++ == 0) firstZero = k + 1;
+  }
+  auto others = [](std::size_t count, const char* what) {
+    return count > 1 ? " (and " + std::to_string(count - 1) + " more " + what + ")" : std::string();
+  };
+  const std::string held =
+      ": the forecast holds such a particle where it is, and the LAMMPS export refuses it";
+  if (negative > 0) {
+    d.problems.push_back("particle " + std::to_string(firstNegative) + " has a negative mass" +
+                         others(negative, "particles") + held);
+  }
+  if (zero > 0) {
+    d.warnings.push_back("particle " + std::to_string(firstZero) + " has no mass" +
+                         others(zero, "particles") + held);
   }
   long double mass = 0.0L;
   long double charge = 0.0L;

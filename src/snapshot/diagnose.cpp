@@ -17,6 +17,13 @@ Diagnostics diagnose(const Snapshot& snap, const ForceOptions& options) {
   d.finiteValues = finite_values(snap, d);
   if (!d.finiteValues || snap.particles.empty()) return d;
   totals(snap, d);
+  d.forceRange = force_range(snap);
+  if (!d.forceRange.integrable()) {
+    d.warnings.push_back(
+        force_range_text(d.forceRange) +
+        "; the check's own sums hold, but the forecast and the LAMMPS export refuse the "
+        "snapshot (scaled, positions times s and speeds over sqrt(s), it moves alike)");
+  }
   d.frame = find_frame(snap);
   d.tiltDegrees = std::acos(std::clamp(d.frame.axis.z, -1.0, 1.0)) * 180.0 / std::numbers::pi;
   frame_checks(snap, d);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "snapshot/force_range.hpp"
 #include "snapshot/forces.hpp"
 #include "snapshot/frame.hpp"
 #include "snapshot/physical_units.hpp"
@@ -96,6 +97,9 @@ struct Diagnostics {
   // the checks; nothing else is then worked out.
   bool finiteValues = true;
   std::size_t particles = 0;
+  // The distances and masses an integrator is given (force_range.hpp): a snapshot beyond them is
+  // checked as any other, with a warning, and neither forecast nor exported to LAMMPS.
+  ForceRange forceRange;
   double totalMass = 0.0;
   double largestMass = 0.0;
   double netCharge = 0.0;

@@ -251,6 +251,37 @@ TEST(Export, StepAndFolder) {
   EXPECT_EQ(names, (std::vector<std::string>{"in.ring", "ring.data"}));
 }
 
+// The longest step the export takes is the shortest circle period: LAMMPS runs the script's
+// orbit in one step; a step a little longer is refused, as LAMMPS would refuse its dump every 0
+// steps.
+TEST(Export, TheLongestStepIsTheShortestPeriod) {
+  RunFolder dir;
+  default_example(dir);
+  Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--json"}});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const double period = nlohmann::json::parse(o.out)["circles"][0]["period"].get<double>();
+  auto step_text = [](double step) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", step);
+    return std::string(text);
+  };
+  Outcome longest = dir.run(
+      {.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "lammps", "run", "--step", step_text(period)}});
+  ASSERT_EQ(longest.status, 0) << longest.err;
+  Outcome lmp = test_support::run_program(dir.path() / "run",
+                                          {.program = LAMMPS_EXE, .args = {"-in", "in.ring", "-log", "none"}});
+  ASSERT_EQ(lmp.status, 0) << lmp.out << lmp.err;
+  std::vector<std::vector<double>> rows = thermo_rows(lmp.out);
+  ASSERT_FALSE(rows.empty()) << lmp.out;
+  EXPECT_EQ(rows.back()[0], 1.0);  // one step
+  Outcome longer = dir.run({.program = RINGINSPECT_EXE,
+                            .args = {"ring2x3.snap", "--export", "lammps", "run2", "--step",
+                                     step_text(std::nextafter(period, 2.0 * period))}});
+  EXPECT_EQ(longer.status, 2);
+  EXPECT_TRUE(has(longer.err, "is longer than the shortest circle period")) << longer.err;
+  EXPECT_FALSE(dir.exists("run2/in.ring"));
+}
+
 // The data file and the script change together: when the script cannot be written (here at a
 // file-size limit that the data of a small snapshot fits under), the older pair stays as it
 // was, the data of the other model with its own script, and nothing is left beside them.
@@ -339,6 +370,8 @@ TEST(Export, RefusalsAndWrongUse) {
   fs::create_directory(dir.path() / "same");
   fs::create_hard_link(dir.path() / "ring2x3.snap", dir.path() / "same" / "ring.data");
   fs::create_symlink("nowhere/else", dir.path() / "dangling");
+  // Particle 2's mass (item 1 of its record, after the header's 25 items and particle 1's 16) made 0.
+  dir.write("nomass.snap", fixture::with_token(before, 25 + 16 + 1, "0.0"));
   struct Case {
     const char* args;
     const char* message;
@@ -354,6 +387,16 @@ TEST(Export, RefusalsAndWrongUse) {
            Case{"ring2x3.snap --export xyz r.xyz --step 0.1",
                 "--step sets the time step of --export lammps"},
            Case{"ring2x3.snap --export lammps out --step -1", "--step needs a positive time step"},
+           // What LAMMPS cannot run: "ERROR: Invalid mass value", "Invalid dump frequency" (a run
+           // of one orbit of no step), "Expected integer parameter" and "Invalid run command N".
+           Case{"nomass.snap --export lammps out", "cannot export lammps out: particle 2 has the mass 0: LAMMPS "
+                                                   "integrates positive masses only\n"},
+           Case{"ring2x3.snap --export lammps out --step 4",
+                "cannot export lammps out: --step 4 is longer than the shortest circle period"},
+           Case{"ring2x3.snap --export lammps out --step 1e300",
+                "cannot export lammps out: --step 1e+300 is longer than the shortest circle period"},
+           Case{"ring2x3.snap --export lammps out --step 1e-300",
+                "cannot export lammps out: --step 1e-300 makes a run of one orbit of circle 1"},
            Case{"ring2x3.snap --export lammps out --step 0.1s", "--step: value '0.1s' is not a finite number"},
            // Each --export takes a format and a name: a word after them starts another.
            Case{"ring2x3.snap --export xyz r.xyz out", "--export out needs a name to write to"},
@@ -367,7 +410,7 @@ TEST(Export, RefusalsAndWrongUse) {
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir.path()))
     files += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 4u);  // the parameter file, the report, the phase file and the snapshot
+  EXPECT_EQ(files, 5u);  // the parameter file, the report, the phase file, the snapshot and nomass.snap
 }
 
 }  // namespace

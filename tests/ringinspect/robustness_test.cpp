@@ -164,6 +164,62 @@ TEST(Robustness, AnOverflowingSpeedFailsInEveryOutput) {
   EXPECT_EQ(doc["problems"][0],
             "particle 3 item 5 holds 1e+300, too large for the checks, which square it (they take "
             "values up to 1e+150)");
+  // The forecast and the exports say why they do not run in the same words: not that the
+  // values are not numbers.
+  Outcome more = dir.run({.program = RINGINSPECT_EXE,
+                          .args = test_support::words("snap.dat --forecast 1 --export lammps out --export xyz s.xyz")});
+  EXPECT_EQ(more.status, 2);
+  const char* words = "the snapshot holds values that are not finite numbers or too large to work with";
+  EXPECT_TRUE(has(more.out, std::string("forecast: not run: ") + words)) << more.out;
+  EXPECT_TRUE(has(more.err, std::string("cannot export lammps out: ") + words)) << more.err;
+  EXPECT_TRUE(has(more.err, std::string("cannot export xyz s.xyz: ") + words)) << more.err;
+}
+
+// A balanced ring at any scale is checked as balanced, but the integrations form the forces
+// through the cube of the distance, which overflows beyond about 5.6e102 (at a radius of 2e120
+// the forces vanished and the forecast saw a circle drift off with its energy "kept to 0"), and
+// a mass near the smallest double makes any acceleration infinite. Beyond the bounds the check
+// warns, and the forecast and the LAMMPS export refuse, naming the value; within them the same
+// ring, scaled, is forecast and exported, and departs within 8 orbits as the ring of radius 2
+// does (by 1e-3 after about 5.6 orbits: its linear modes grow 5.1 e-folds an orbit).
+TEST(Robustness, ScalesTheIntegrationsCannotTakeAreRefused) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;           // of the check
+    const char* beyond;   // what the warning and the export name; empty: within the bounds
+  };
+  const Case cases[] = {
+      {"far", fixture::snapshot_text(fixture::ring_snapshot({.radius = 2e120, .tilt = 0.3})), 0,
+       "stands 2e+120 lU from the central body, beyond 1e+90: the cube of the distance, "
+       "through which integrators form the forces, overflows there"},
+      {"near", fixture::snapshot_text(fixture::ring_snapshot({.radius = 2e-100, .tilt = 0.3})), 0,
+       "stands 2e-100 lU from the central body, nearer than 1e-90"},
+      // A mass of 1e-310 (a subnormal double) for particle 2: the masses no longer add up to 1.
+      {"light", with_token(ring_text(0.3), 25 + 16 + 1, "1.0E-310"), 1,
+       "particle 2 has the mass 1e-310, below 1e-100: its acceleration, force over mass, overflows"},
+      {"within", fixture::snapshot_text(fixture::ring_snapshot({.radius = 2e80, .tilt = 0.3})), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder dir;
+    dir.write("snap.dat", c.text);
+    Outcome o = dir.run({.program = RINGINSPECT_EXE,
+                         .args = test_support::words("snap.dat --forecast 8 --export lammps out")});
+    const bool within = std::string(c.beyond).empty();
+    EXPECT_EQ(o.status, within ? c.status : 2) << o.out << o.err;
+    EXPECT_TRUE(has(o.out, c.status == 0 ? "\nresult: consistent and balanced\n" : "\nresult: NOT CONSISTENT"))
+        << o.out;
+    if (within) {
+      EXPECT_TRUE(has(o.out, "\nforecast: circle 1 departs by 1e-3 after")) << o.out;
+      EXPECT_TRUE(has(o.out, "\nlammps: out/in.ring out/ring.data\n")) << o.out;
+      continue;
+    }
+    EXPECT_TRUE(has(o.out, std::string("  warning: particle ")) && has(o.out, c.beyond)) << o.out;
+    EXPECT_TRUE(has(o.out, "\nforecast: not run: the snapshot's distances or masses lie beyond")) << o.out;
+    EXPECT_TRUE(has(o.err, "ringinspect: cannot export lammps out: particle ") && has(o.err, c.beyond)) << o.err;
+    EXPECT_FALSE(dir.exists("out/ring.data"));
+  }
 }
 
 TEST(Robustness, NaNInTheHeaderFailsOnTheCommandLine) {

@@ -361,6 +361,19 @@ TEST(Frame, CentralBodyAloneHasNoCircles) {
   EXPECT_EQ(d.virial, 0.0);  // no Coulomb energy to compare with
 }
 
+// A charge without mass does not move under any force: the check warns (the snapshot may still
+// be consistent), saying what the forecast does with it.
+TEST(Consistency, ParticlesWithoutMassAreAWarning) {
+  Snapshot s = fixture::ring_snapshot({.charges = 3, .tilt = 0.2});
+  s.particles[0].mass += s.particles[2].mass + s.particles[3].mass;
+  s.particles[2].mass = s.particles[3].mass = 0.0;
+  fixture::finish(s);
+  Diagnostics d = snapshot::diagnose(s);
+  EXPECT_TRUE(d.consistent()) << d.problems.front();
+  EXPECT_TRUE(mentions(d.warnings, "particle 3 has no mass (and 1 more particles): the forecast holds such a "
+                                   "particle where it is, and the LAMMPS export refuses it"));
+}
+
 struct Spoiled {
   const char* name;
   void (*spoil)(Snapshot&);
@@ -406,6 +419,14 @@ INSTANTIATE_TEST_SUITE_P(
         Spoiled{"NotANumber",
                 [](Snapshot& s) { s.particles[2].vel.x = std::numeric_limits<double>::infinity(); },
                 "particle 3 item 5 holds infinity, not a finite number"},
+        Spoiled{"NegativeMass",
+                [](Snapshot& s) {
+                  s.particles[0].mass += 2.0 * s.particles[2].mass;
+                  s.particles[2].mass = -s.particles[2].mass;
+                  fixture::finish(s);
+                },
+                "particle 3 has a negative mass: the forecast holds such a particle where it is, "
+                "and the LAMMPS export refuses it"},
         Spoiled{"SamePlace", [](Snapshot& s) { s.particles[3].pos = s.particles[2].pos; },
                 "particles 3 and 4 sit at the same place"},
         Spoiled{"OnTheAxis",

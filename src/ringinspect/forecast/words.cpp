@@ -149,7 +149,10 @@ std::string not_run_text(const forecast::Forecast& f) {
   using forecast::NotRun;
   switch (f.notRun) {
     case NotRun::notFinite:
-      return "the snapshot holds values that are not numbers";
+      return "the snapshot holds values that are not finite numbers or too large to work with";
+    case NotRun::outOfRange:
+      return "the snapshot's distances or masses lie beyond what the integration can take in doubles "
+             "(see the check's warning)";
     case NotRun::noCircle:
       return "the snapshot has no circle of charges to follow";
     case NotRun::noneTurns:
