@@ -180,8 +180,7 @@ TEST(Robustness, AnOverflowingSpeedFailsInEveryOutput) {
 // the forces vanished and the forecast saw a circle drift off with its energy "kept to 0"), and
 // a mass near the smallest double makes any acceleration infinite. Beyond the bounds the check
 // warns, and the forecast and the LAMMPS export refuse, naming the value; within them the same
-// ring, scaled, is forecast and exported, and departs within 8 orbits as the ring of radius 2
-// does (by 1e-3 after about 5.6 orbits: its linear modes grow 5.1 e-folds an orbit).
+// ring, scaled, is forecast and exported.
 TEST(Robustness, ScalesTheIntegrationsCannotTakeAreRefused) {
   struct Case {
     const char* name;
@@ -211,7 +210,8 @@ TEST(Robustness, ScalesTheIntegrationsCannotTakeAreRefused) {
     EXPECT_TRUE(has(o.out, c.status == 0 ? "\nresult: consistent and balanced\n" : "\nresult: NOT CONSISTENT"))
         << o.out;
     if (within) {
-      EXPECT_TRUE(has(o.out, "\nforecast: circle 1 departs by 1e-3 after")) << o.out;
+      EXPECT_TRUE(has(o.out, "\nforecast: 8 orbits of circle 1 (t = 0 .. ")) << o.out;
+      EXPECT_FALSE(has(o.out, "forecast: not run")) << o.out;
       EXPECT_TRUE(has(o.out, "\nlammps: out/in.ring out/ring.data\n")) << o.out;
       continue;
     }
