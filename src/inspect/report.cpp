@@ -255,6 +255,7 @@ void write_report(std::ostream& out, const snapshot::Snapshot& snap, const snaps
     }
   }
   for (const std::string& w : d.warnings) out << "  warning: " << w << '\n';
+  for (const std::string& n : d.balanceNotes) out << "  note: " << n << '\n';
   for (const std::string& p : d.problems) out << "  PROBLEM: " << p << '\n';
 
   out << '\n';

@@ -99,6 +99,8 @@ json circle_row(std::size_t number, const snapshot::CircleReport& c, const snaps
               {"chargesSummed", c.checked},
               {"chargesUnbalanced", c.unbalanced},
               {"pullSpread", c.pullSpread},
+              {"unevenPulls", c.unevenPulls},
+              {"pullDifference", c.pullDifference},
               {"balanced", c.balanced()}};
   add_circle_physics(row, c, u);
   return row;
@@ -183,6 +185,7 @@ void write_json(std::ostream& out, const snapshot::Snapshot& snap, const snapsho
   }
   doc["notes"] = std::move(notes);
   doc["warnings"] = d.warnings;
+  doc["balanceNotes"] = d.balanceNotes;
   doc["problems"] = d.problems;
   doc["consistent"] = d.consistent();
   doc["balanced"] = d.balanced();

@@ -4,6 +4,7 @@
 // charges needs (see CentralReport).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -102,12 +103,16 @@ CircleReport check_circle(const Snapshot& snap, const std::vector<std::size_t>& 
   long double fields = 0.0L;
   long double sensitivities = 0.0L;
   double lowest = 0.0, highest = 0.0, mostSensitive = 0.0;
+  double leastNeed = 0.0, mostNeed = 0.0;
   for (std::size_t k : members) {
     motions.push_back(motion_of(snap.particles[k], frame));
     const Motion& m = motions.back();
     radii += m.rho;
     speeds += m.speed;
-    recoil.add(snap.particles[k].mass * m.speed * m.speed / m.rho, m.outward);
+    const double need = snap.particles[k].mass * m.speed * m.speed / m.rho;
+    leastNeed = k == members.front() ? need : std::min(leastNeed, need);
+    mostNeed = k == members.front() ? need : std::max(mostNeed, need);
+    recoil.add(need, m.outward);
     if (!field.summed(k)) continue;
     double outward = dot(field.at(k).field, motions.back().outward);
     lowest = c.checked == 0 ? outward : std::min(lowest, outward);
@@ -136,6 +141,12 @@ CircleReport check_circle(const Snapshot& snap, const std::vector<std::size_t>& 
     // Two sampled pulls, each resolved to no better than the most sensitive one's.
     double spreadResolved = 2.0 * resolvable_field(mostSensitive) / std::fabs(meanField);
     c.spreadLimit = std::max(kResidualLimit, spreadResolved);
+  }
+  if (c.checked > 1) {
+    c.pullDifference = (highest - lowest) / std::fabs(meanField);
+    const double resolved = 2.0 * resolvable_field(mostSensitive) / std::fabs(meanField);
+    const bool rigid = mostNeed - leastNeed <= kResidualLimit * std::fabs(mostNeed);
+    c.unevenPulls = rigid && c.pullDifference > std::max(kResidualLimit, resolved);
   }
   bool worstOut = false;
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -178,6 +189,12 @@ CentralReport check_central(const Snapshot& snap, const ForceField& field, const
   c.excess = j.excess;
   c.balanced = j.balanced;
   return c;
+}
+
+std::string two_digits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g", v);
+  return text;
 }
 
 std::string not_finite_text(std::size_t particle, const char* what) {
@@ -244,6 +261,14 @@ void balance(const Snapshot& snap, const Grouping& grouping, const ForceField& f
       d.largestResidual = c.residual;
       d.worstLimit = c.limit;
       d.worstCircle = d.circles.size();
+    }
+    if (c.unevenPulls && !c.balanced()) {
+      d.balanceNotes.push_back(
+          "circle " + std::to_string(d.circles.size()) +
+          " turns rigidly, but the pulls on its charges differ by " + two_digits(c.pullDifference) +
+          " of their mean: the other charges stand differently around each of them, and no "
+          "rigid rotation balances them all (a ring model balances the first charge of each "
+          "circle, or the pulls averaged over the circles' phases: docs/models.md)");
     }
     if (!(c.pullSpread <= c.spreadLimit)) {
       d.warnings.push_back("circle " + std::to_string(d.circles.size()) +

@@ -49,6 +49,12 @@ struct CircleReport {
   // `spreadLimit` (kResidualLimit, or what the positions can resolve where that is more).
   double pullSpread = 0.0;
   double spreadLimit = kResidualLimit;
+  // The circle turns rigidly (every charge with the same m v^2 / r, to kResidualLimit) while the
+  // pulls on its summed charges differ by more than the positions resolve: the other charges
+  // stand differently around each of its charges (a ring of 8 about a ring of 2), and no rigid
+  // rotation balances them all. How far they differ, relative to their mean.
+  bool unevenPulls = false;
+  double pullDifference = 0.0;
   // Charges whose pull or m v^2 / r is not a finite number (values too large for the
   // arithmetic, or charges all but on top of each other): each one is out of balance.
   std::size_t notFinite = 0;
@@ -137,6 +143,9 @@ struct Diagnostics {
 
   std::vector<std::string> problems;  // inconsistencies: each one makes the check fail
   std::vector<std::string> warnings;  // worth a look, but the check can still pass
+  // Why circles are out of balance where the reason is the arrangement, not the file (circles
+  // whose charges feel uneven pulls): they explain a verdict and change nothing.
+  std::vector<std::string> balanceNotes;
 
   bool balanced() const;
   bool consistent() const { return problems.empty(); }

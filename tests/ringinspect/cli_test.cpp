@@ -3,13 +3,18 @@
 // machine-readable forms of the results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <numeric>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ringinspect/inspect_run.hpp"
+#include "snapshot/snapshot_reader.hpp"
 #include "support/files.hpp"
 #include "support/program_run.hpp"
 #include "support/snapshot_fixture.hpp"
@@ -48,6 +53,72 @@ TEST(Cli, FasterChargesFailAndShowTheResidual) {
   EXPECT_TRUE(has(o.out, "1.97e-02  <-- above 1e-09\n"));
   EXPECT_TRUE(has(o.out, "largest residual 1.970e-02 (circle 1, particle 2) EXCEEDS 1e-09"));
   EXPECT_TRUE(has(o.out, "result: NOT BALANCED (largest residual 1.970e-02 in circle 1)"));
+}
+
+// A ring model balances the first charge of each circle: a ring of 8 about a ring of 2 feels the
+// two unevenly, and some of its charges are out of balance. The check says why, in the table and
+// the JSON document, and how far the pulls differ (here worked out again from the positions);
+// the verdict and the status stay "not balanced". A ring all of whose charges turn too fast, or
+// one of whose charges does, gets no such note.
+TEST(Cli, UnevenPullsOfARingModelAreExplained) {
+  RunFolder dir;
+  Outcome made =
+      dir.run({.program = RINGMODEL_EXE,
+               .args = test_support::words("build --charges 2,8 --nucleus-charge 10 --radii 1,3 "
+                                           "--snapshot model.snap")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  Outcome table = inspect_in(dir, "model.snap");
+  EXPECT_EQ(table.status, 1) << table.out;
+  EXPECT_TRUE(
+      has(table.out, "\n  note: circle 2 turns rigidly, but the pulls on its charges differ by "))
+      << table.out;
+  EXPECT_TRUE(has(table.out, "docs/models.md")) << table.out;
+  EXPECT_TRUE(has(table.out, "\nresult: NOT BALANCED (largest residual ")) << table.out;
+  Outcome json = inspect_in(dir, "model.snap --json");
+  EXPECT_EQ(json.status, 1);
+  nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["verdict"], "not balanced");
+  ASSERT_EQ(doc["balanceNotes"].size(), 1u);
+  EXPECT_EQ(doc["circles"][0]["unevenPulls"], false);
+  EXPECT_EQ(doc["circles"][1]["unevenPulls"], true);
+
+  // The outward field on each charge of the ring of 8 (particles 4 to 11), from every other
+  // particle, about the axis normal to the plane of the charges.
+  auto read = snapshot::read_snapshot_file((dir.path() / "model.snap").string());
+  ASSERT_TRUE(std::holds_alternative<snapshot::Snapshot>(read));
+  const auto& ps = std::get<snapshot::Snapshot>(read).particles;
+  ASSERT_EQ(ps.size(), 11u);
+  const snapshot::Vec3 axis =
+      snapshot::unit(snapshot::cross(ps[1].pos - ps[0].pos, ps[3].pos - ps[0].pos));
+  std::vector<long double> outward;
+  for (std::size_t i = 3; i < ps.size(); ++i) {
+    snapshot::Vec3 r = ps[i].pos - ps[0].pos;
+    const snapshot::Vec3 out = snapshot::unit(r - snapshot::dot(r, axis) * axis);
+    long double field = 0.0L;
+    for (std::size_t j = 0; j < ps.size(); ++j) {
+      if (j == i) continue;
+      const snapshot::Vec3 d = ps[i].pos - ps[j].pos;
+      const long double dist = std::sqrt(static_cast<long double>(snapshot::dot(d, d)));
+      field +=
+          ps[j].charge * static_cast<long double>(snapshot::dot(d, out)) / (dist * dist * dist);
+    }
+    outward.push_back(field);
+  }
+  const auto [low, high] = std::minmax_element(outward.begin(), outward.end());
+  const long double mean = std::accumulate(outward.begin(), outward.end(), 0.0L) / outward.size();
+  const double difference = static_cast<double>((*high - *low) / std::fabs(mean));
+  EXPECT_NEAR(doc["circles"][1]["pullDifference"].get<double>(), difference, 1e-9 * difference);
+
+  snapshot::Snapshot fast = fixture::ring_snapshot({.tilt = 0.1, .speedFactor = 1.01});
+  snapshot::Snapshot one = fixture::ring_snapshot({.tilt = 0.1});
+  one.particles[2].vel = 1.01 * one.particles[2].vel;
+  fixture::finish(one);
+  for (const snapshot::Snapshot& s : {fast, one}) {
+    dir.write("snap.dat", fixture::snapshot_text(s));
+    Outcome o = inspect_in(dir, "snap.dat --json");
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(nlohmann::json::parse(o.out)["balanceNotes"].empty()) << o.out;
+  }
 }
 
 TEST(Cli, InconsistentHeaderFails) {
