@@ -131,6 +131,7 @@ bench: packages-tests
 	$(PYTHON) bench/radii_bench.py $(BUILD)
 	$(PYTHON) bench/inspect_bench.py $(BUILD)
 	$(PYTHON) bench/forecast_bench.py $(BUILD)
+	$(PYTHON) bench/integration_bench.py $(BUILD)
 	$(PYTHON) bench/lammps_bench.py $(BUILD)
 	$(PYTHON) bench/python_bench.py $(BUILD)
 

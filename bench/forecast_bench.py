@@ -13,8 +13,10 @@ scratch folder, radii designed so that every circle is bound:
                     estimate, then for --orbits-large orbits of circle 1 (default 1) with --long,
                     standard error on a terminal so that the progress line can be seen; the
                     time for 10 orbits is extrapolated.
-Each run is `ringinspect SNAP --forecast N --json`; the pair terms and the integration's own
-time come from the JSON document. For comparison: a general molecular dynamics code sums some
+Each run is `ringinspect SNAP --forecast N --integrator fixed --json`, the fixed step, whose cost
+is known before it starts (both models break up, and the fixed step then stops where its energy
+drifts beyond 1e-6: the time reached is printed; bench/integration_bench.py measures the adaptive
+step); the pair terms and the integration's own time come from the JSON document. For comparison: a general molecular dynamics code sums some
 1e8 Coulomb pair terms per second on one core (bench/lammps_bench.py times LAMMPS beside the
 forecast on the same snapshot and cores).
 """
@@ -82,7 +84,9 @@ def report(name, particles, orbits, wall, cpu, peak, doc):
     print("%-9s %9d %6g %8.2f %8.2f %7.0f %10.3g %10.3g %10.3g  %s %s, %s" % (
         name, particles, orbits, wall, cpu, peak, f["pairTerms"], per_wall, f["pairTerms"] / cpu,
         f["threads"], "threads" if f["threads"] != 1 else "thread", f["lanes"]))
-    print("          %s" % f["verdict"])
+    stopped = f.get("stopped")
+    print("          %s%s" % (f["verdict"], "" if not stopped else
+                              "; stopped at t = %.4g of %.4g tU: %s" % (stopped["time"], f["until"], stopped["reason"])))
 
 
 def main():
@@ -106,7 +110,7 @@ def main():
             "model", "particles", "orbits", "wall s", "cpu s", "peak MB", "pair terms", "per wall s",
             "per cpu s", "ran on"))
 
-        wall, cpu, peak, status, out, _ = timed([exe, small, "--forecast", "10", "--json"])
+        wall, cpu, peak, status, out, _ = timed([exe, small, "--forecast", "10", "--integrator", "fixed", "--json"])
         doc = json.loads(out)
         report("10x100", 1001, 10, wall, cpu, peak, doc)
         if not doc["forecast"]["ran"] or status not in (0, 1):
@@ -118,7 +122,7 @@ def main():
         # An ensemble of 8 copies beside the snapshot, 9 runs, on two cores and on every core.
         for cores, prefix in (("2", ["taskset", "-c", "0,1"]), ("all", [])):
             wall, cpu, peak, status, out, _ = timed(prefix + [exe, small, "--forecast", "10", "--ensemble", "8",
-                                                             "--long", "--json"])
+                                                             "--integrator", "fixed", "--long", "--json"])
             doc = json.loads(out)
             e = doc["forecast"].get("ensemble")
             if e is None or e["runs"] != 9:
@@ -132,7 +136,7 @@ def main():
             if cores == "2" and wall >= 60.0:
                 print("  above the target of 60 s on 2 cores (on a machine shared with other work, see cpu s)")
 
-        wall, cpu, peak, status, out, _ = timed([exe, large, "--forecast", "10", "--json"])
+        wall, cpu, peak, status, out, _ = timed([exe, large, "--forecast", "10", "--integrator", "fixed", "--json"])
         doc = json.loads(out)
         estimate = doc["forecast"]["estimate"]["seconds"]
         print("%-9s %9d %6g %8.2f %8.2f %7.0f  refused: %s (exit status %d)" % (
@@ -143,7 +147,7 @@ def main():
 
         orbits = args.orbits_large
         wall, cpu, peak, status, out, progress = timed(
-            [exe, large, "--forecast", "%g" % orbits, "--long", "--json"], terminal=True)
+            [exe, large, "--forecast", "%g" % orbits, "--integrator", "fixed", "--long", "--json"], terminal=True)
         doc = json.loads(out)
         report("100x100", 10001, orbits, wall, cpu, peak, doc)
         print("          10 orbits would take about %.0f s; progress line on the terminal after %s" % (

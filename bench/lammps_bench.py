@@ -8,9 +8,9 @@ The snapshot is 10 circles of 100 charges (1,001 particles) with radii from `rin
 made by ringinit and exported by `ringinspect --export lammps`. On each set of cores (one, then
 two, each program held to them with taskset):
 
-  forecast  `ringinspect ring.snap --until T --every T --json`, T chosen for about N force
-            evaluations (default 1000): each of its steps takes three, each check of its energy
-            one more (with the potential as well); it reports how many it made;
+  forecast  `ringinspect ring.snap --until T --every T --integrator fixed --json`, T chosen for
+            about N force evaluations (default 1000): each of its steps takes three (the last of
+            them with the potential as well), and one more at the start; it reports how many it made;
   LAMMPS    `lmp -in in.ring` (one rank on one core, two MPI ranks on two) for exactly as many
             steps as the forecast made force evaluations: velocity Verlet takes one a step.
 
@@ -100,11 +100,12 @@ def main():
         dt = float(re.search(r"variable\s+dt index (\S+)", script).group(1))
         period = float(re.search(r"variable\s+period equal (\S+)", script).group(1))
 
-        # The forecast's steps: about 3.5 evaluations each, with its energy checks. The run is a
-        # little shorter than that many of its longest steps, so that it takes exactly as many.
-        steps = max(1, round(args.evaluations / 3.5))
+        # The forecast's fixed steps: three evaluations each. The run is a little shorter than that
+        # many of its longest steps, so that it takes exactly as many.
+        steps = max(1, round(args.evaluations / 3.0))
         until = (steps - 0.5) * shortest / 1000.0
-        forecast_cmd = [exe, "ring.snap", "--until", repr(until), "--every", repr(until), "--json"]
+        forecast_cmd = [exe, "ring.snap", "--until", repr(until), "--every", repr(until), "--integrator", "fixed",
+                        "--json"]
         env = dict(os.environ, OMP_NUM_THREADS="1")
         mpirun = shutil.which("mpirun")
         root = ["--allow-run-as-root"] if os.geteuid() == 0 else []

@@ -20,7 +20,10 @@ namespace {
 
 std::string shown_name;
 std::atomic<int> passed_on{0};
+std::atomic<bool> deferring{false};
+std::atomic<int> deferred{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
 
 constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -30,6 +33,10 @@ void on_interruption(int signal, siginfo_t* info, void*) {
     // one that another process sent to this one alone is passed on.
     if (info == nullptr || info->si_code <= 0) ::kill(child, signal);
     passed_on.store(signal);
+    return;
+  }
+  if (deferring.load()) {
+    deferred.store(signal);
     return;
   }
   remove_unfinished_files();
@@ -61,6 +68,11 @@ const std::string& program_name() { return shown_name; }
 void rename_program(std::string_view program) { shown_name = program; }
 
 int interruption() { return passed_on.load(); }
+
+DeferInterruptions::DeferInterruptions() { deferring.store(true); }
+DeferInterruptions::~DeferInterruptions() { deferring.store(false); }
+
+int deferred_interruption() { return deferred.load(); }
 
 void end_as_interrupted(int signal) {
   std::cout.flush();

@@ -27,4 +27,18 @@ int interruption();
 // the shell), after removing every file still being written.
 [[noreturn]] void end_as_interrupted(int signal);
 
+// While one of these lives, an interruption (however many come) does not end the process: the
+// last is kept for the work to ask after with deferred_interruption(), so that it can stop at a
+// whole step, finish what it writes (whole lines) and then end with end_as_interrupted.
+class DeferInterruptions {
+ public:
+  DeferInterruptions();
+  ~DeferInterruptions();
+  DeferInterruptions(const DeferInterruptions&) = delete;
+  DeferInterruptions& operator=(const DeferInterruptions&) = delete;
+};
+
+// The interruption that came while deferred, 0 when none did.
+int deferred_interruption();
+
 }  // namespace cli

@@ -115,7 +115,7 @@ Ensemble run_ensemble(const snapshot::Snapshot& snap, const snapshot::Diagnostic
     const Forecast& f = run_of(en, r);
     if (!f.ran) continue;
     ++en.runs;
-    if (f.trustedUntil >= f.reached) ++en.held;
+    if (f.stop != Stop::energy) ++en.held;
     ++en.kinds[static_cast<std::size_t>(f.kind)];
     ++en.firstBrokenUp[f.kind == Kind::brokenUp ? f.kindCircle : 0];
     ionised.push_back(static_cast<double>(f.fate.ionised.size()));

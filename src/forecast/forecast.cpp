@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "forecast/integrator.hpp"
 #include "forecast/motion.hpp"
 #include "forecast/schedule.hpp"
+#include "forecast/stepper.hpp"
 #include "forecast/team.hpp"
 #include "forecast/watch.hpp"
 #include "snapshot/diagnose.hpp"
@@ -29,78 +29,120 @@ double relative_change(double now, double start, double scale) {
   return scale > 0.0 ? std::fabs(now - start) / scale : std::fabs(now - start);
 }
 
-// The energy and angular momentum against their start values, and how long the energy stayed
-// within kTrusted.
+// The energy and the angular momentum after a step, against their start values.
 class Accuracy {
  public:
-  Accuracy(Integrator& run, Forecast& f) : run_(run), f_(f), l0_(run.angular_momentum()) {
+  Accuracy(const Stepper& run, Forecast& f) : run_(run), f_(f), l0_(angular_momentum(run.state())) {
     f_.energy = run_.energy();
   }
-  void check(double t) {
-    const double drift = relative_change(run_.energy(), f_.energy, std::fabs(f_.energy));
+  // The energy's drift now; the largest drifts so far take it when the step is kept.
+  double energy_drift() const { return relative_change(run_.energy(), f_.energy, std::fabs(f_.energy)); }
+  void keep(double drift) {
     const double spin = snapshot::norm(l0_);
     f_.energyDrift = std::max(f_.energyDrift, drift);
-    f_.angularMomentumDrift =
-        std::max(f_.angularMomentumDrift, snapshot::norm(run_.angular_momentum() - l0_) / (spin > 0.0 ? spin : 1.0));
-    trusted_ = trusted_ && drift <= kTrusted;
-    if (trusted_) {
-      f_.trustedUntil = t;
-      f_.trustedDrift = f_.energyDrift;
-    }
+    f_.angularMomentumDrift = std::max(
+        f_.angularMomentumDrift, snapshot::norm(angular_momentum(run_.state()) - l0_) / (spin > 0.0 ? spin : 1.0));
   }
 
  private:
-  Integrator& run_;
+  const Stepper& run_;
   Forecast& f_;
   const snapshot::Vec3 l0_;
-  bool trusted_ = true;
 };
 
-// The run itself: step after step, the circles looked at after each, the samples handed to
-// the sample callback at the end of each interval, the accuracy checked now and then.
+// The sampling times: interval i (from 1) ends at i * every, the last at `until`.
+double sample_time(const Schedule& s, std::uint64_t i) {
+  return i >= s.intervals && (i > s.intervals || s.rest <= 0.0) ? s.until : static_cast<double>(i) * s.every;
+}
+
+// A step is looked into at most this many times.
+constexpr double kMostLooks = 64.0;
+// The progress callback counts millionths of the run's time.
+constexpr double kProgressUnits = 1e6;
+
+// The run itself: step after step, each checked against the energy's bound and the circles
+// looked at after it, the samples handed to the sample callback at the end of each interval.
+// It stops at the first step that passes the bound, keeping the state before it.
 void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const Schedule& s,
                const Options& options, Team& team, const Callbacks& callbacks, Forecast& f) {
-  Integrator run(State(snap.particles), team, options.lanes);
+  const double longest = s.shortest * kLongestShare;
+  Stepper run(f.method, State(snap.particles), team, options.lanes, f.method == Method::fixed ? s.step : longest / 4.0,
+              longest, s.shortest * kShortestShare);
   f.lanes = run.forces().lanes();
   Watch watch(run.state(), d, s.until, options.bins);
   Accuracy accuracy(run, f);
   watch.look(run.state(), 0.0, true);
+  State before = run.state();
   const auto sample = [&](double t) {
-    if (callbacks.sample) callbacks.sample(Sample{t, watch.now(), run.state()});
+    if (callbacks.sample) callbacks.sample(Sample{t, watch.now(), before});
   };
   sample(0.0);
-  const std::uint64_t total = s.steps();
-  const std::uint64_t checkEvery = check_every(total);
-  const auto phaseEvery = static_cast<std::uint64_t>(std::max(1.0, std::floor(options.stepsPerPeriod / kPhaseLooksPerPeriod)));
+  const auto total = static_cast<std::uint64_t>(kProgressUnits);
   if (callbacks.progress) callbacks.progress(0, total);
+  const double phaseEvery = s.shortest / kPhaseLooksPerPeriod;
+  const double lookEvery = s.shortest / kMinStepsPerPeriod;
+  State within = run.state();
   const auto start = Clock::now();
-  std::uint64_t done = 0;
-  bool finite = true;
-  const std::uint64_t intervals = s.intervals + (s.restSteps > 0 ? 1 : 0);
-  bool going = true;
-  for (std::uint64_t i = 0; i < intervals && finite && going; ++i) {
-    const bool last = i == s.intervals;  // the shorter rest of the run
-    const std::uint64_t steps = last ? s.restSteps : s.perInterval;
-    const double from = static_cast<double>(i) * s.every;
-    const double h = (last ? s.rest : s.every) / static_cast<double>(steps);
-    for (std::uint64_t k = 1; k <= steps && finite && going; ++k) {
-      run.step(h);
-      ++done;
-      const double t = k == steps ? (last ? s.until : from + s.every) : from + static_cast<double>(k) * h;
-      watch.look(run.state(), t, k == steps || done % phaseEvery == 0);
-      finite = finite_state(watch.now());
-      f.reached = t;
-      if (done % checkEvery == 0) accuracy.check(t);
-      if (callbacks.progress) callbacks.progress(done, total);
-      if (callbacks.stop && callbacks.stop()) going = false;
+  std::uint64_t steps = 0;
+  double t = 0.0, lastPhases = 0.0;
+  double largest = 0.0, smallest = std::numeric_limits<double>::infinity();
+  const std::uint64_t intervals = s.intervals + (s.rest > 0.0 ? 1 : 0);
+  auto stop = [&](Stop why, double at) {
+    f.stop = why;
+    f.stopAt = at;
+  };
+  for (std::uint64_t i = 1; i <= intervals && f.stop == Stop::none; ++i) {
+    const double target = sample_time(s, i);
+    while (t < target) {
+      const double most = target - t;
+      const double h = run.step(most);
+      ++steps;
+      const double now = h == most ? target : t + h;
+      const double drift = accuracy.energy_drift();
+      if (!(drift <= f.energyBound)) {
+        // Past the bound (or not a number): the state before this step is the last one kept.
+        stop(std::isfinite(drift) ? Stop::energy : Stop::notFinite, now);
+        f.stopDrift = drift;
+        break;
+      }
+      // A long adaptive step is looked into as often as the fixed step looks (its first times
+      // of departing as finely resolved), from the step's own polynomial.
+      const auto looks = static_cast<int>(std::min(kMostLooks, std::floor(h / lookEvery)));
+      for (int k = 1; k < looks && run.positions_within(static_cast<double>(k) / looks, within); ++k) {
+        watch.look(within, t + h * k / looks, false);
+      }
+      const bool phases = now - lastPhases >= phaseEvery * (1.0 - 1e-9) || now == target;
+      watch.look(run.state(), now, phases);
+      if (phases) lastPhases = now;
+      if (!finite_state(watch.now())) {
+        stop(Stop::notFinite, now);
+        break;
+      }
+      accuracy.keep(drift);
+      largest = std::max(largest, h);
+      if (h < most) smallest = std::min(smallest, h);
+      t = now;
+      before = run.state();
+      if (callbacks.progress) callbacks.progress(static_cast<std::uint64_t>(t / s.until * kProgressUnits), total);
+      if (f.method == Method::adaptive && h < s.shortest * kShortestShare && h < most) {
+        stop(Stop::meeting, now);
+        break;
+      }
+      if (callbacks.stop && callbacks.stop()) {
+        stop(Stop::asked, now);
+        break;
+      }
     }
-    sample(f.reached);
+    sample(t);
   }
-  f.stopped = !going;
-  if (done % checkEvery != 0) accuracy.check(f.reached);
+  f.reached = t;
   f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   f.ran = true;
-  f.steps = done;
+  f.steps = steps;
+  if (f.method == Method::adaptive) {
+    f.step = largest;
+    f.smallestStep = std::isfinite(smallest) ? smallest : largest;
+  }
   f.evaluations = run.evaluations();
   f.pairTerms = f.evaluations * run.forces().pairs();
   for (std::size_t c = 0; c < f.circles.size(); ++c) {
@@ -109,7 +151,10 @@ void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, c
     circle.motion = motion_of(watch.series()[c], f.reached, circle.record.first[kLevels.size() - 1]);
   }
   f.waves = watch.wave_growth();
-  f.fate = watch.fate(run.state());
+  f.trustedUntil = f.reached;
+  f.trustedDrift = f.energyDrift;
+  f.fate = watch.fate(before);
+  f.end = std::move(before);
 }
 
 // The whole system's kind and the circle that gives it.
@@ -170,7 +215,13 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   f.costCap = options.costCap;
   Schedule s;
   f.notRun = plan(d, options, s);
-  if (f.notRun != NotRun::none) return f;
+  if (f.notRun != NotRun::none) {
+    f.refused = refused(f.notRun);
+    return f;
+  }
+  f.method = options.method;
+  f.energyBound = options.energyBound > 0.0 ? options.energyBound
+                                            : (options.method == Method::fixed ? kFixedBound : kAdaptiveBound);
   f.until = s.until;
   f.every = s.every;
   f.step = s.step;
@@ -180,6 +231,11 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   Team team(options.threads);
   f.threads = team.size();
   f.cost = cost_of(snap, s, team, options);
+  if (static_cast<double>(f.cost.steps) > kMostSteps) {
+    f.refused = true;
+    f.notRun = NotRun::tooManySteps;
+    return f;
+  }
   if (f.cost.seconds > options.costCap && !options.beyondCap) {
     f.refused = true;
     f.notRun = NotRun::beyondCap;

@@ -10,9 +10,13 @@
 //   const forecast::Forecast f = forecast::run_forecast(snap, options);
 //   if (f.ran && f.kind == forecast::Kind::bounded) { /* every circle's swing stayed within a size */ }
 //
-// The integrator (integrator.hpp) takes a fixed step of at most 1/1000 of the shortest circle
-// period, shortened where needed so that the samples fall on their times exactly. The drift of
-// the energy and the angular momentum is the integration's accuracy, never a sign of stability.
+// The integration is adaptive (radau.hpp: order 15, its step from its own error estimate, which
+// follows charges through close passes) or, when asked, a fixed step (integrator.hpp: order 4,
+// symplectic) of at most 1/1000 of the shortest circle period; either lands on every sampling
+// time. The energy and the angular momentum are measured after every step (the energy comes with
+// the step's last force evaluation): their drift is the integration's accuracy, never a sign of
+// stability. Where the energy's drift passes the method's bound, the forecast stops there and
+// says why (Forecast::stop): what it reports is all within the bound.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +33,10 @@
 
 namespace forecast {
 
-// Beyond this drift of the energy the integration is no longer trusted (charges passing closer
-// than the fixed step can follow, after a circle has broken up).
-inline constexpr double kTrusted = 1e-6;
+
+// The drift of the energy within which the fixed step's results are trusted, its bound
+// (options.hpp); the adaptive step holds kAdaptiveBound.
+inline constexpr double kTrusted = kFixedBound;
 
 struct CircleForecast {
   std::size_t charges = 0;
@@ -42,16 +47,30 @@ struct CircleForecast {
   Ceiling ceiling;      // its linear estimate (ceilings.hpp)
 };
 
+// Why a forecast that ran ended before `until`.
+enum class Stop {
+  none,
+  energy,     // the energy's drift in a step passed the bound
+  notFinite,  // the positions stopped being numbers
+  meeting,    // the adaptive step fell below kShortestShare of the shortest period: charges met
+  asked,      // Callbacks::stop said so
+};
+
 struct Forecast {
   bool ran = false;
-  bool refused = false;  // beyond the cost cap
+  bool refused = false;  // not run as asked: beyond the cost cap, or a length or sampling it cannot take
   NotRun notRun = NotRun::none;
-  bool stopped = false;  // Callbacks::stop ended the run at `reached`
+  Stop stop = Stop::none;  // why it ended at `reached` before `until`
+  double stopAt = 0.0;     // the time of the step that stopped it [tU]
+  double stopDrift = 0.0;  // Stop::energy: the energy's drift in that step
+  Method method = Method::adaptive;
+  double energyBound = 0.0;   // the drift beyond which it stops
+  double smallestStep = 0.0;  // adaptive: the smallest step taken [tU]
   std::size_t particles = 0;
   double costCap = 0.0;  // [s], as asked
   Cost cost;             // estimated
   double until = 0.0;    // [tU], reached when it ran to the end
-  double reached = 0.0;  // [tU]; below `until` when the state stopped being finite numbers
+  double reached = 0.0;  // [tU], the time of the last state within the bound
   double step = 0.0;     // the largest step [tU]
   double every = 0.0;    // the sampling interval [tU]
   double circle1Period = 0.0;
@@ -59,10 +78,10 @@ struct Forecast {
   double seconds = 0.0;  // wall time of the integration
   unsigned threads = 0;
   Lanes lanes = Lanes::plain;
-  double energyDrift = 0.0;           // largest |E - E0| / |E0| over the checks
+  double energyDrift = 0.0;           // largest |E - E0| / |E0| after any step until `reached`
   double angularMomentumDrift = 0.0;  // largest |L - L0| / |L0|
-  // The energy is trusted while its drift stays within kTrusted: until this time (the last
-  // check before it went beyond, or `reached`), with this largest drift.
+  // Until when the energy's drift stayed within the bound, and the largest drift until then: as
+  // the forecast stops at the bound, `reached` and energyDrift (kept for the callers that ask).
   double trustedUntil = 0.0;
   double trustedDrift = 0.0;
   double energy = 0.0;                // E0, kinetic plus Coulomb
@@ -76,6 +95,7 @@ struct Forecast {
   std::size_t kindCircle = 0;
   std::size_t limiting = 0;  // the circle of the shortest linear ceiling (ceilings.hpp); 0: none
   Fate fate;                 // what the system became by the end (fate.hpp)
+  State end;         // the state at `reached`
 
   double orbits_of_circle1(double t) const { return t / circle1Period; }
   // The linear modes of a lone circle (about the central body); none for more circles.
@@ -90,12 +110,13 @@ struct Sample {
 };
 
 struct Callbacks {
-  // Told the steps done of the run's `total`: once with 0 before the first step, then after
-  // every step, on the caller's thread.
+  // Told how far the run has come, `done` of `total` (millionths of its time): once with 0
+  // before the first step, then after every step, on the caller's thread.
   std::function<void(std::uint64_t done, std::uint64_t total)> progress = {};
-  // Asked after every step; true ends the run there (Forecast::stopped).
+  // Asked after every step; true ends the run there (Stop::asked).
   std::function<bool()> stop = {};
-  // At the start and at the end of every sampling interval.
+  // At the start and at the end of every sampling interval (with the state the forecast keeps:
+  // where it stopped at the bound, the last state within it).
   std::function<void(const Sample&)> sample = {};
 };
 

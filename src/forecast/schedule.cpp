@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "forecast/pair_forces.hpp"
+#include "forecast/radau.hpp"
 
 namespace forecast {
 
@@ -13,16 +14,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Energy and angular momentum are checked about this many times over a run (each check of the
-// energy costs a third of a step).
-constexpr std::uint64_t kChecks = 200;
 // The cost is estimated from evaluations over at most this many particles.
 constexpr std::size_t kCalibrationParticles = 1536;
+// The adaptive step's estimate: the steps proposed after this many steps from a short start.
+constexpr int kTrialSteps = 8;
 
 std::uint64_t pairs_of(std::size_t n) { return n < 2 ? 0 : static_cast<std::uint64_t>(n) * (n - 1) / 2; }
-
-// The energy checks of a run: at the start, every check_every() steps and at the end.
-std::uint64_t checks(std::uint64_t steps) { return 2 + (steps - 1) / check_every(steps); }
 
 }  // namespace
 
@@ -45,7 +42,8 @@ NotRun plan(const snapshot::Diagnostics& d, const Options& o, Schedule& s) {
   if (!(s.until > 0.0 && std::isfinite(s.until) && most > 0.0 && s.every > 0.0)) return NotRun::noLength;
   double perInterval = std::ceil(s.every / most);
   double intervals = std::floor(s.until / s.every * (1.0 + 1e-12));
-  if (perInterval * intervals > kMostSteps || s.until / most > kMostSteps) {
+  if (!(intervals <= kMostSteps)) return NotRun::tooManySamples;
+  if (o.method == Method::fixed && !(perInterval * intervals <= kMostSteps && s.until / most <= kMostSteps)) {
     return NotRun::tooManySteps;
   }
   s.perInterval = static_cast<std::uint64_t>(perInterval);
@@ -57,17 +55,32 @@ NotRun plan(const snapshot::Diagnostics& d, const Options& o, Schedule& s) {
   return NotRun::none;
 }
 
-std::uint64_t check_every(std::uint64_t steps) { return std::max<std::uint64_t>(1, (steps + kChecks - 1) / kChecks); }
-
 // Times a few evaluations over the first particles of the snapshot, on the team the run uses.
 Cost cost_of(const snapshot::Snapshot& snap, const Schedule& s, Team& team, const Options& o) {
   Cost c;
-  c.steps = s.steps();
-  c.evaluations = 3 * c.steps + checks(c.steps);
   const std::size_t n = snap.particles.size();
-  c.pairTerms = c.evaluations * pairs_of(n);
   const std::size_t m = std::min(n, kCalibrationParticles);
   State sample(std::vector<snapshot::Particle>(snap.particles.begin(), snap.particles.begin() + m));
+  if (o.method == Method::fixed) {
+    c.steps = s.steps();
+    c.evaluations = 3 * c.steps + 1;
+  } else {
+    const double longest = s.shortest * kLongestShare;
+    Radau trial(sample, team, o.lanes, longest / 4.0, kRadauTolerance, 0.0, longest);
+    for (int i = 0; i < kTrialSteps / 2; ++i) trial.step(longest);
+    const std::uint64_t from = trial.evaluations();
+    for (int i = 0; i < kTrialSteps / 2; ++i) trial.step(longest);
+    const double perStep = static_cast<double>(trial.evaluations() - from) / (kTrialSteps / 2);
+    // At least one step a sampling interval.
+    const double steps = std::max(s.until / std::min(trial.proposed(), longest), static_cast<double>(s.intervals));
+    if (!(steps <= kMostSteps)) {
+      c.steps = static_cast<std::uint64_t>(kMostSteps) + 1;
+      return c;
+    }
+    c.steps = static_cast<std::uint64_t>(std::ceil(steps));
+    c.evaluations = static_cast<std::uint64_t>(std::ceil(steps * perStep)) + 1;
+  }
+  c.pairTerms = c.evaluations * pairs_of(n);
   PairForces forces(m, team, o.lanes);
   std::vector<double> fx, fy, fz;
   double best = std::numeric_limits<double>::infinity();

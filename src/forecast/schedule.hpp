@@ -1,7 +1,8 @@
 #pragma once
-// The steps of a forecast, planned before it starts, and what they will cost. The step is at
-// most the shortest circle period over Options::stepsPerPeriod, shortened so that a whole
-// number of steps fills each sampling interval and the last, shorter, rest of the run.
+// The steps of a forecast, planned before it starts, and what they will cost. The fixed step is
+// at most the shortest circle period over Options::stepsPerPeriod, shortened so that a whole
+// number of steps fills each sampling interval and the last, shorter, rest of the run; the
+// adaptive step ends on every sampling time too.
 #include <cstdint>
 
 #include "forecast/options.hpp"
@@ -26,10 +27,9 @@ struct Schedule {
 // Sets `s` for the run `o` asks for; why it cannot, or NotRun::none.
 NotRun plan(const snapshot::Diagnostics& d, const Options& o, Schedule& s);
 
-// The energy is checked every this many steps (about 200 times a run).
-std::uint64_t check_every(std::uint64_t steps);
-
-// The cost of the run, its time from a few evaluations timed on the team the run will use.
+// The cost of the run, its time from a few evaluations timed on the team the run will use. The
+// adaptive step's count is estimated from its first steps over the innermost particles: the
+// start's; close passes later make it longer.
 Cost cost_of(const snapshot::Snapshot& snap, const Schedule& s, Team& team, const Options& o);
 
 }  // namespace forecast

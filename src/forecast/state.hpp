@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "snapshot/snapshot.hpp"
+#include "snapshot/vec3.hpp"
 
 namespace forecast {
 
@@ -19,5 +20,11 @@ struct State {
   explicit State(const std::vector<snapshot::Particle>& particles);  // may throw std::bad_alloc
   std::size_t size() const { return x.size(); }
 };
+
+// What the integrators keep an eye on, summed over the particles in extended precision.
+double kinetic_energy(const State& s);
+snapshot::Vec3 angular_momentum(const State& s);  // about the origin
+// 1 / m per particle; 0 for a particle without mass, which no force then moves.
+std::vector<double> inverse_masses(const State& s);
 
 }  // namespace forecast

@@ -1,5 +1,5 @@
 // The snapshot as extended XYZ: one frame, a column of species, then positions, velocities,
-// masses and charges as per-atom properties, the units in the comment line.
+// masses, charges and momenta as per-atom properties, the units in the comment line.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -53,34 +53,52 @@ std::string quotable(const std::string& text) {
 
 }  // namespace
 
+std::string xyz_frame(const std::vector<snapshot::Particle>& particles, const snapshot::PhysicalUnits& u,
+                      const std::string& source, const std::string& keys) {
+  const auto [length, speed, mass] = xyz_scales(u);
+  // ASE's unit of time, angstrom sqrt(Da / eV) by its own constants (CODATA 2014), in
+  // femtoseconds: its momenta are in daltons times angstrom per that unit, so that its velocities
+  // times its femtosecond are angstrom per femtosecond.
+  constexpr double kAseDalton = 1.660539040e-27, kAseElectronVolt = 1.6021766208e-19;
+  const double aseTime = u.known ? snapshot::codata::kAngstrom * std::sqrt(kAseDalton / kAseElectronVolt) /
+                                       snapshot::codata::kFemtosecond
+                                 : 1.0;
+  std::string out = std::to_string(particles.size()) + "\n";
+  out += "Properties=species:S:1:pos:R:3:velo:R:3:masses:R:1:charge:R:1:momenta:R:3 pbc=\"F F F\" units=\"";
+  out += u.known ? "positions in angstrom, velocities in angstrom/fs, masses in Da, charges in e, momenta in "
+                   "Da angstrom per ASE's time unit (10.1805 fs)"
+                 : "the snapshot's: positions in lU, velocities in lU/tU, masses in mTot, charges in e, "
+                   "momenta in mTot lU/tU";
+  out += "\" source=\"" + quotable(source) + "\"" + keys + "\n";
+  for (std::size_t k = 0; k < particles.size(); ++k) {
+    const snapshot::Particle& p = particles[k];
+    out += xyz_species(p, k == 0);
+    const double m = p.mass * mass;
+    const snapshot::Vec3 v = speed * p.vel;
+    for (double x : {p.pos.x * length, p.pos.y * length, p.pos.z * length, v.x, v.y, v.z, m, p.charge,
+                     m * v.x * aseTime, m * v.y * aseTime, m * v.z * aseTime}) {
+      out += " " + snapshot::exact_real(x);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 std::optional<std::string> export_xyz(const std::string& file, const snapshot::Snapshot& snap,
                                       const snapshot::Diagnostics& d) {
   if (!d.finiteValues) {
     return std::string("the snapshot holds values that are not finite numbers or too large to work with");
   }
   const snapshot::PhysicalUnits& u = d.units;
-  const auto [length, speed, mass] = xyz_scales(u);
-  std::string out = std::to_string(snap.particles.size()) + "\n";
-  out += "Properties=species:S:1:pos:R:3:velo:R:3:masses:R:1:charge:R:1 pbc=\"F F F\" units=\"";
-  out += u.known
-             ? "positions in angstrom, velocities in angstrom/fs, masses in Da, charges in e"
-             : "the snapshot's: positions in lU, velocities in lU/tU, masses in mTot, charges in e";
-  out += "\" source=\"ringinspect " RINGINIT_VERSION ": " + quotable(snap.name) + "\"";
+  std::string keys;
   if (u.known) {
-    out += " lU_m=" + snapshot::exact_real(u.metre) + " tU_s=" + snapshot::exact_real(u.second) + " mTot_kg=" + snapshot::exact_real(u.kilogram) +
+    keys = " lU_m=" + snapshot::exact_real(u.metre) + " tU_s=" + snapshot::exact_real(u.second) +
+           " mTot_kg=" + snapshot::exact_real(u.kilogram) +
            " kinetic_energy_eV=" + snapshot::exact_real(u.electronvolts(d.kinetic)) +
            " coulomb_energy_eV=" + snapshot::exact_real(u.electronvolts(d.potential));
   }
-  out += "\n";
-  for (std::size_t k = 0; k < snap.particles.size(); ++k) {
-    const snapshot::Particle& p = snap.particles[k];
-    out += xyz_species(p, k == 0);
-    for (double v : {p.pos.x * length, p.pos.y * length, p.pos.z * length, p.vel.x * speed,
-                     p.vel.y * speed, p.vel.z * speed, p.mass * mass, p.charge}) {
-      out += " " + snapshot::exact_real(v);
-    }
-    out += "\n";
-  }
+  const std::string out =
+      xyz_frame(snap.particles, u, "ringinspect " RINGINIT_VERSION ": " + snap.name, keys);
   if (auto problem = cli::write_whole_file(file, out, cli::Existing::replace)) {
     return file + ": " + problem->reason;
   }

@@ -61,8 +61,16 @@ XyzScales xyz_scales(const snapshot::PhysicalUnits& u);
 
 // Writes the snapshot as extended XYZ: species, positions, velocities, masses and charges, in
 // angstrom, angstrom per femtosecond, daltons and elementary charges when the trailer gives the
-// physical scales, otherwise in the snapshot's own units (the comment line says which).
+// physical scales, otherwise in the snapshot's own units (the comment line says which), and
+// the momenta m v in daltons times angstrom per ASE's unit of time (angstrom sqrt(Da / eV) by
+// ASE's constants, 10.1805 fs), from which ASE takes the velocities (atoms.get_velocities()).
 std::optional<std::string> export_xyz(const std::string& file, const snapshot::Snapshot& snap,
                                       const snapshot::Diagnostics& d);
+
+// One frame of extended XYZ as export_xyz writes it, for `particles` (the central body first)
+// in the units `u` gives; `keys` are more key=value pairs for the comment line (" time_tU=2").
+// Every writer of extended XYZ frames writes them with this one.
+std::string xyz_frame(const std::vector<snapshot::Particle>& particles, const snapshot::PhysicalUnits& u,
+                      const std::string& source, const std::string& keys);
 
 }  // namespace inspect

@@ -31,6 +31,7 @@
 #include "ringinspect/forecast/csv.hpp"
 #include "ringinspect/forecast/picture.hpp"
 #include "ringinspect/forecast/request.hpp"
+#include "ringinspect/forecast/run_files.hpp"
 #include "ringinspect/forecast/text.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "ringinspect/json.hpp"
@@ -78,6 +79,9 @@ std::vector<NamedOutput> outputs_of(const Arguments& args) {
       outputs.push_back({"--export lammps (" + snapshot::terminal_text(file) + ")", file});
     }
   }
+  // The forecast's files.
+  if (args.forecast && !args.forecast->trajectory.empty()) outputs.push_back({"--trajectory", args.forecast->trajectory});
+  if (args.forecast && !args.forecast->endState.empty()) outputs.push_back({"--end-state", args.forecast->endState});
   return outputs;
 }
 
@@ -85,7 +89,11 @@ std::vector<NamedOutput> outputs_of(const Arguments& args) {
 // links included), or land in the file standard output goes to, are refused before anything
 // runs.
 std::optional<std::string> clashing_outputs(const Arguments& args) {
-  for (const PictureRequest& p : pictures_of(args)) {
+  std::vector<NamedOutput> named;
+  for (const PictureRequest& p : pictures_of(args)) named.push_back({p.option, p.file});
+  if (args.forecast && !args.forecast->trajectory.empty()) named.push_back({"--trajectory", args.forecast->trajectory});
+  if (args.forecast && !args.forecast->endState.empty()) named.push_back({"--end-state", args.forecast->endState});
+  for (const NamedOutput& p : named) {
     if (same_file(p.file, args.snapFile)) {
       return p.option + " " + snapshot::terminal_text(p.file) +
              " names the snapshot being read; it would be overwritten";
@@ -180,6 +188,33 @@ std::optional<inspect::PictureOutcome> draw_forecast(const Arguments& args, cons
   return o;
 }
 
+void append(std::vector<inspect::ExportOutcome>& to, std::vector<inspect::ExportOutcome> more) {
+  for (inspect::ExportOutcome& e : more) to.push_back(std::move(e));
+}
+
+// "trajectory: FILE", "end state: FILE" for each of the forecast's files written.
+void announce(const std::vector<inspect::ExportOutcome>& files) {
+  for (const inspect::ExportOutcome& e : files) {
+    if (e.written) std::cout << e.format << ": " << snapshot::terminal_text(e.files[0]) << '\n';
+  }
+}
+
+// The forecast's trajectory and end state, when asked for: each an outcome among the exports.
+void forecast_files(const Arguments& args, const snapshot::Snapshot& snap, const forecast::Forecast& f,
+                    std::optional<Trajectory>& trajectory, std::vector<inspect::ExportOutcome>& outcomes) {
+  auto outcome = [&](const char* what, const std::string& file, std::optional<std::string> problem) {
+    if (problem) {
+      std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(file) << ": " << *problem
+                << " (nothing was left in its place)\n";
+    }
+    outcomes.push_back({what, {file}, !problem, problem ? *problem : ""});
+  };
+  if (trajectory) outcome("trajectory", args.forecast->trajectory, trajectory->commit());
+  if (!args.forecast->endState.empty()) {
+    outcome("end state", args.forecast->endState, write_end_state(args.forecast->endState, snap, f));
+  }
+}
+
 int inspect_snapshot(const Arguments& args) {
   if (std::optional<std::string> clash = clashing_outputs(args)) {
     std::cerr << "ringinspect: " << *clash << '\n';
@@ -200,25 +235,42 @@ int inspect_snapshot(const Arguments& args) {
 
   std::optional<forecast::Forecast> forecast;
   std::optional<forecast::Ensemble> ensemble;  // with --ensemble
+  std::vector<inspect::ExportOutcome> exports;
+  // The forecast, with its trajectory when asked for, stopped at a whole step by an interruption:
+  // what it found is written out whole before the program ends as the signal ends it.
   auto run_forecast = [&](const std::function<void(const forecast::Sample&)>& sink) {
     std::optional<cli::Progress> forecasting;
+    std::optional<Trajectory> trajectory;
+    if (!args.forecast->trajectory.empty()) trajectory.emplace(args.forecast->trajectory, *snap, d);
     forecast::Callbacks callbacks;
     const bool runs = args.forecast->copies > 0;
     callbacks.progress = [&](std::uint64_t done, std::uint64_t total) {
       if (done == 0) forecasting.emplace(runs ? "forecasting the ensemble's runs" : "forecasting", total);
       forecasting->at(done);
     };
-    callbacks.sample = sink;
+    callbacks.sample = [&](const forecast::Sample& sample) {
+      if (sink) sink(sample);
+      if (trajectory) trajectory->add(sample);
+    };
+    callbacks.stop = [] { return cli::deferred_interruption() != 0; };
     const forecast::Options asked = forecast_options(*args.forecast);
-    if (runs) {
-      ensemble = forecast::run_ensemble(*snap, d, asked, ensemble_options(*args.forecast), callbacks);
-      forecast = ensemble->forecast;
-    } else {
-      forecast = forecast::run_forecast(*snap, d, asked, callbacks);
+    {
+      cli::DeferInterruptions defer;
+      if (runs) {
+        ensemble = forecast::run_ensemble(*snap, d, asked, ensemble_options(*args.forecast), callbacks);
+        forecast = ensemble->forecast;
+      } else {
+        forecast = forecast::run_forecast(*snap, d, asked, callbacks);
+      }
     }
+    forecasting.reset();
+    if (cli::deferred_interruption() != 0 || !forecast->ran) return;
+    forecast_files(args, *snap, *forecast, trajectory, exports);
+  };
+  auto end_if_interrupted = [] {
+    if (const int signal = cli::deferred_interruption()) cli::end_as_interrupted(signal);
   };
   std::vector<inspect::PictureOutcome> pictures;
-  std::vector<inspect::ExportOutcome> exports;
   switch (args.output) {
     case Output::table:
       write_report(std::cout, *snap, d);
@@ -226,25 +278,30 @@ int inspect_snapshot(const Arguments& args) {
       if (args.forecast) {
         run_forecast({});
         write_forecast_text(std::cout, *forecast, ensemble ? &*ensemble : nullptr);
+        announce(exports);
         std::cout.flush();
+        end_if_interrupted();
       }
       pictures = draw(args, *snap, d, true);
-      exports = export_all(args.exports, args.step, *snap, d, true);
+      append(exports, export_all(args.exports, args.step, *snap, d, true));
       break;
     case Output::csv:
       if (args.forecast) {
         ForecastCsv series(std::cout, d);
         run_forecast(series.sink());
+        end_if_interrupted();
       } else {
         write_csv(std::cout, d);
       }
       pictures = draw(args, *snap, d, false);
-      exports = export_all(args.exports, args.step, *snap, d, false);
+      append(exports, export_all(args.exports, args.step, *snap, d, false));
       break;
     case Output::json:
       if (args.forecast) run_forecast({});
-      pictures = draw(args, *snap, d, false);
-      exports = export_all(args.exports, args.step, *snap, d, false);
+      if (cli::deferred_interruption() == 0) {
+        pictures = draw(args, *snap, d, false);
+        append(exports, export_all(args.exports, args.step, *snap, d, false));
+      }
       break;
   }
   if (std::optional<inspect::PictureOutcome> p = draw_forecast(args, forecast, args.output == Output::table)) {
@@ -258,12 +315,14 @@ int inspect_snapshot(const Arguments& args) {
   }
   if (!pictures.empty()) release_picture_caches();
   if (forecast && forecast->refused) {
-    std::cerr << "ringinspect: no forecast: " << not_run_text(*forecast) << "; --long runs it all the same\n";
+    std::cerr << "ringinspect: no forecast: " << not_run_text(*forecast)
+              << (forecast->notRun == forecast::NotRun::beyondCap ? "; --long runs it all the same\n" : "\n");
     status = kUnreadable;
   }
   if (args.output == Output::json) {
     write_json(std::cout, *snap, d, pictures, status, exports, forecast ? &*forecast : nullptr,
                ensemble ? &*ensemble : nullptr);
+    end_if_interrupted();
   }
   return status;
 }

@@ -19,20 +19,11 @@ constexpr std::size_t kValuesNamed = 20;
 // sum would have if every term pointed the same way: rounding of 16-digit values is far below.
 constexpr double kTotalsAgree = 1e-12;
 
-constexpr double kThird = 0.3333333333333333;
-
 // Beyond this size a particle's value cannot be worked with: the checks square positions,
 // velocities and their differences, sum three such squares and multiply them by masses, and
 // (2e150)^2 * 3 is still within the range of a double while (1.4e154)^2 is not. No snapshot
 // comes near it; a value this large is a damaged one.
 constexpr double kLargestValue = 1e150;
-
-// The cube-root count the writer puts in the header: the nearest integer to (nP + 1)^(1/3),
-// computed with the same real power.
-std::int32_t cube_count(std::int32_t nP) {
-  double x = std::pow(static_cast<double>(nP) + 1.0, kThird);
-  return static_cast<std::int32_t>(x + 0.5);
-}
 
 std::string not_finite(const std::string& where, long line, double v) {
   std::string text = where;

@@ -1,6 +1,7 @@
 #pragma once
 // What a snapshot file holds, as read: the header totals and settings, one entry per particle
 // and the trailer with the scales of the units.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@ namespace snapshot {
 inline constexpr int kHeaderItems = 25;
 inline constexpr int kParticleItems = 16;
 inline constexpr int kTrailerItems = 16;
+
+// The cube-root count the writer puts in the header: the nearest integer to (nP + 1)^(1/3),
+// computed with the same real power.
+inline std::int32_t cube_count(std::int32_t nP) {
+  const double x = std::pow(static_cast<double>(nP) + 1.0, 0.3333333333333333);
+  return static_cast<std::int32_t>(x + 0.5);
+}
 
 struct Header {
   double mMax = 0.0;  // largest particle mass

@@ -4,6 +4,7 @@
 // of their start, and the samples, steps, verdicts and refusals around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstdio>
@@ -71,7 +72,6 @@ TEST(Forecast, ATwoBodyOrbitIsBoundedWithTheSwingAndPeriodOfItsEllipse) {
     EXPECT_NEAR(f.fate.circles[0].closest, radius * (1.0 - c.swing), 1e-3 * radius * c.swing);
     EXPECT_LT(f.energyDrift, 1e-10);
     EXPECT_LT(f.angularMomentumDrift, 1e-12);
-    EXPECT_LE(f.step, f.circle1Period / forecast::kMinStepsPerPeriod * (1.0 + 1e-12));
   }
 }
 
@@ -193,26 +193,36 @@ TEST(Forecast, OneCircleIsBoundedThenGrowingThenBrokenUpAsItsInstabilityRises) {
   }
 }
 
+// Either method ends a step on every sampling time; the fixed step stays within its share of the
+// shortest period, taking three force evaluations a step and one at the start, where the energy
+// comes with the step's last evaluation.
 TEST(Forecast, SamplesFallOnTheirTimesAndStepsStayShort) {
-  Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));
+  // A two-body orbit, which neither method loses.
+  Checked c = checked(fixture::ring_snapshot({.charges = 1, .radius = 2.0, .speedFactor = 0.9}));
   const double period = c.d.circles[0].period;
   struct Case {
     forecast::Options options;
     double until;
     double every;
   };
-  const Case cases[] = {
-      {{.orbits = 2.0, .samples = 7}, 2.0 * period, 2.0 * period / 7.0},
-      {{.until = 1.0, .every = 0.3}, 1.0, 0.3},     // a shorter last interval
-      {{.until = 0.5, .every = 0.125}, 0.5, 0.125},  // whole intervals
-  };
+  std::vector<Case> cases;
+  for (forecast::Method m : {forecast::Method::fixed, forecast::Method::adaptive}) {
+    cases.push_back({{.orbits = 2.0, .samples = 7, .method = m}, 2.0 * period, 2.0 * period / 7.0});
+    cases.push_back({{.until = 1.0, .every = 0.3, .method = m}, 1.0, 0.3});     // a shorter last interval
+    cases.push_back({{.until = 0.5, .every = 0.125, .method = m}, 0.5, 0.125});  // whole intervals
+    // Samples far shorter than the adaptive step, and a little longer than the fixed one.
+    cases.push_back({{.until = 0.01, .every = 0.001, .method = m}, 0.01, 0.001});
+    cases.push_back({{.until = 0.03, .every = 1.01 * period / 1000.0, .method = m}, 0.03, 1.01 * period / 1000.0});
+  }
   for (const Case& k : cases) {
+    SCOPED_TRACE((k.options.method == forecast::Method::fixed ? "fixed, until " : "adaptive, until ") +
+                 std::to_string(k.until));
     std::vector<double> times;
     forecast::Callbacks callbacks;
     callbacks.sample = [&](const forecast::Sample& sample) {
       times.push_back(sample.t);
       EXPECT_EQ(sample.circles.size(), 1u);
-      EXPECT_EQ(sample.state.size(), 4u);  // the body and the three charges
+      EXPECT_EQ(sample.state.size(), 2u);  // the body and the charge
     };
     forecast::Forecast f = forecast::run_forecast(c.snap, c.d, k.options, callbacks);
     ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
@@ -221,17 +231,19 @@ TEST(Forecast, SamplesFallOnTheirTimesAndStepsStayShort) {
     EXPECT_DOUBLE_EQ(times.back(), k.until);
     for (std::size_t i = 1; i + 1 < times.size(); ++i) EXPECT_NEAR(times[i], static_cast<double>(i) * k.every, 1e-12) << i;
     EXPECT_EQ(times.size(), static_cast<std::size_t>(std::ceil(k.until / k.every - 1e-9)) + 1);
-    EXPECT_LE(f.step, period / 1000.0 * (1.0 + 1e-12));
     EXPECT_EQ(f.reached, k.until);
-    // Three per step, and a few more for the energy.
-    EXPECT_GE(f.evaluations, 3 * f.steps + 2);
-    EXPECT_LE(f.evaluations, 3 * f.steps + 202);
+    EXPECT_EQ(f.stop, forecast::Stop::none);
+    EXPECT_LT(f.energyDrift, f.energyBound);
+    if (k.options.method == forecast::Method::fixed) {
+      EXPECT_LE(f.step, period / 1000.0 * (1.0 + 1e-12));
+      EXPECT_EQ(f.evaluations, 3 * f.steps + 1);
+    }
   }
 }
 
 TEST(Forecast, BeyondItsCostCapItIsRefusedUnlessAskedFor) {
   Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));
-  forecast::Options o{.orbits = 1.0, .costCap = 1e-9};
+  forecast::Options o{.orbits = 1.0, .method = forecast::Method::fixed, .costCap = 1e-9};
   forecast::Forecast refused = forecast::run_forecast(c.snap, c.d, o);
   EXPECT_FALSE(refused.ran);
   EXPECT_TRUE(refused.refused);
@@ -253,30 +265,58 @@ TEST(Forecast, NothingToFollowWithoutCircles) {
   EXPECT_EQ(f.notRun, forecast::NotRun::noCircle);
 }
 
-// The caller is told every step of the run in order, from 0 to the total, and may end it early:
-// the run then stops at the step it was told, with everything so far.
+// The caller is told how far the run has come after every step, in order, from 0 to the whole
+// run, and may end it early: the run then stops at that step, with everything so far.
 TEST(Forecast, TellsItsProgressAndStopsWhenAsked) {
   Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));
-  const forecast::Options o{.orbits = 2.0};
-  for (const std::uint64_t stopAt : {std::uint64_t{0}, std::uint64_t{700}}) {
-    std::vector<std::uint64_t> told;
-    std::uint64_t total = 0;
-    forecast::Callbacks callbacks;
-    callbacks.progress = [&](std::uint64_t done, std::uint64_t all) {
-      told.push_back(done);
-      total = all;
-    };
-    callbacks.stop = [&] { return stopAt != 0 && told.back() == stopAt; };
-    const forecast::Forecast f = forecast::run_forecast(c.snap, c.d, o, callbacks);
-    ASSERT_TRUE(f.ran);
-    EXPECT_GE(total, 2000u) << "at least 1000 steps per orbit of the one circle";
-    const std::uint64_t last = stopAt != 0 ? stopAt : total;
-    ASSERT_EQ(told.size(), last + 1);
-    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i);
-    EXPECT_EQ(f.stopped, stopAt != 0);
-    EXPECT_EQ(f.steps, last);
-    EXPECT_NEAR(f.reached, static_cast<double>(last) * f.step, 1e-9 * f.until);
+  for (forecast::Method m : {forecast::Method::fixed, forecast::Method::adaptive}) {
+    const forecast::Options o{.orbits = 2.0, .method = m};
+    for (const std::size_t stopAt : {std::size_t{0}, std::size_t{70}}) {
+      SCOPED_TRACE(stopAt);
+      std::vector<std::uint64_t> told;
+      std::uint64_t total = 0;
+      forecast::Callbacks callbacks;
+      callbacks.progress = [&](std::uint64_t done, std::uint64_t all) {
+        told.push_back(done);
+        total = all;
+      };
+      callbacks.stop = [&] { return stopAt != 0 && told.size() == stopAt + 1; };
+      const forecast::Forecast f = forecast::run_forecast(c.snap, c.d, o, callbacks);
+      ASSERT_TRUE(f.ran);
+      ASSERT_EQ(told.size(), f.steps + 1);
+      EXPECT_EQ(told.front(), 0u);
+      EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+      EXPECT_NEAR(static_cast<double>(told.back()) / static_cast<double>(total), f.reached / f.until, 1e-6);
+      EXPECT_EQ(f.stop, stopAt != 0 ? forecast::Stop::asked : forecast::Stop::none);
+      if (stopAt != 0) {
+        EXPECT_EQ(f.steps, stopAt);
+        EXPECT_LT(f.reached, f.until);
+      } else {
+        EXPECT_EQ(told.back(), total);
+      }
+    }
   }
+}
+
+// A ring of three breaks up within a few orbits, and its charges then pass close to each other and
+// to the body. The fixed step cannot follow them: it stops at the first step whose energy drifts
+// beyond its bound, keeping what came before; the adaptive step holds its own, far tighter bound
+// over the same run.
+TEST(Forecast, TheFixedStepStopsWhereItLosesTheEnergy) {
+  Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));
+  const forecast::Forecast fixed = forecast::run_forecast(c.snap, c.d, {.orbits = 12.0, .method = forecast::Method::fixed});
+  ASSERT_TRUE(fixed.ran);
+  ASSERT_EQ(fixed.stop, forecast::Stop::energy);
+  EXPECT_EQ(fixed.energyBound, 1e-6);
+  EXPECT_GT(fixed.stopDrift, 1e-6);
+  EXPECT_LE(fixed.energyDrift, 1e-6);
+  EXPECT_LT(fixed.reached, fixed.stopAt);
+  EXPECT_LT(fixed.stopAt, fixed.until);
+  ASSERT_EQ(fixed.end.size(), 4u);
+  const forecast::Forecast adaptive = forecast::run_forecast(c.snap, c.d, {.orbits = 12.0});
+  EXPECT_EQ(adaptive.stop, forecast::Stop::none);
+  EXPECT_EQ(adaptive.reached, adaptive.until);
+  EXPECT_LT(adaptive.energyDrift, 1e-10);
 }
 
 }  // namespace

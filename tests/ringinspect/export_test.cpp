@@ -304,21 +304,24 @@ TEST(Export, TheDataAndTheScriptChangeTogether) {
   EXPECT_EQ(test_support::folder_state(dir.path() / "out"), older);
 }
 
-// ASE reads positions (angstrom), masses (daltons), charges and velocities (angstrom/fs) back
-// as the snapshot holds them, converted by the trailer's scales and CODATA 2018.
+// ASE reads positions (angstrom), masses (daltons), charges and velocities (angstrom/fs, as
+// `velo` for viewers that read that column, and as ASE's own velocities, atoms.get_velocities()
+// in its unit of time, from the momenta) back as the snapshot holds them, converted by the
+// trailer's scales and CODATA 2018.
 TEST(Export, AseReadsTheXyzFileBack) {
   RunFolder dir;
   default_example(dir);
   Outcome o = dir.run({.program = RINGINSPECT_EXE, .args = {"ring2x3.snap", "--export", "xyz", "ring.xyz"}});
   ASSERT_EQ(o.status, 0) << o.err;
   dir.write("read.py",
-            "import json, ase.io\n"
+            "import json, ase.io, ase.units\n"
             "a = ase.io.read('ring.xyz')\n"
             "print(json.dumps({'symbols': a.get_chemical_symbols(),\n"
             "                  'positions': a.get_positions().tolist(),\n"
             "                  'masses': a.get_masses().tolist(),\n"
             "                  'charges': a.get_initial_charges().tolist(),\n"
-            "                  'velo': a.arrays['velo'].tolist(), 'pbc': a.pbc.tolist()}))\n");
+            "                  'velo': a.arrays['velo'].tolist(), 'pbc': a.pbc.tolist(),\n"
+            "                  'velocities': (a.get_velocities() * ase.units.fs).tolist()}))\n");
   Outcome py = dir.run({.program = SYSTEM_PYTHON, .args = {"read.py"}});
   ASSERT_EQ(py.status, 0) << py.err;
   nlohmann::json read = nlohmann::json::parse(py.out);
@@ -341,6 +344,7 @@ TEST(Export, AseReadsTheXyzFileBack) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(read["positions"][k][i].get<double>(), pos[i] * angstrom, 1e-14 * 20.0) << k;
       EXPECT_NEAR(read["velo"][k][i].get<double>(), vel[i] * perFs, 1e-14 * 100.0) << k;
+      EXPECT_NEAR(read["velocities"][k][i].get<double>(), vel[i] * perFs, 1e-13 * 100.0) << k;
     }
   }
 }

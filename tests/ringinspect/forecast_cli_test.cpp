@@ -116,10 +116,14 @@ TEST(ForecastCli, TheJsonDocumentCarriesTheSameVerdict) {
   EXPECT_EQ(f["circles"][0]["fate"]["closestParticle"], 2);  // a charge, numbered as in the check
   EXPECT_EQ(f["becomes"]["bound"].get<int>() + static_cast<int>(f["becomes"]["ionised"].size()), 3);
   EXPECT_NEAR(f["orbitsOfCircle1"].get<double>(), 8.0, 1e-12);
-  const double period = doc["circles"][0]["period"].get<double>();
-  EXPECT_LE(f["step"].get<double>(), period / 1000.0 * (1.0 + 1e-12));
   EXPECT_EQ(f["firstToDepart"][1]["circle"], 1);
-  EXPECT_LT(f["trustedEnergyDrift"].get<double>(), 1e-6);
+  EXPECT_EQ(f["integrator"], "adaptive");
+  EXPECT_LE(f["smallestStep"].get<double>(), f["step"].get<double>());
+  EXPECT_EQ(f["circles"][0]["departs"][1]["time"], f["departs"]["time"]);
+  // The adaptive step's bound, kept over every step.
+  EXPECT_EQ(f["energyBound"], 1e-10);
+  EXPECT_LT(f["energyDrift"].get<double>(), 1e-10);
+  EXPECT_EQ(f["stopped"], nullptr);
   const auto& modes = f["linearModes"];
   EXPECT_NEAR(modes["largestGrowthInUnits"].get<double>(), 1.2670, 5e-4);
   EXPECT_EQ(modes["stableOutOfPlane"], true);
@@ -166,6 +170,57 @@ TEST(ForecastCli, AnEnsembleSaysWhatIsRobustAndWhatSeedsIt) {
   EXPECT_LT(e["circles"][0]["brokenUpAt"]["middle"].get<double>(), e["circles"][0]["brokenUpAt"]["high"].get<double>());
   Outcome again = inspect_in(dir, "snap.dat --forecast 8 --ensemble 3 --seed 5 --perturb 1e-12 --json");
   EXPECT_EQ(nlohmann::json::parse(again.out)["forecast"]["ensemble"]["copyVerdicts"], e["copyVerdicts"]);
+}
+
+// The default example (2 circles of 3) breaks up within its first orbit; its charges then pass
+// close to the nucleus and fly far out. Measured apart from the program with an adaptive
+// Dormand-Prince integration to 1e-12: over 10 orbits the energy keeps to 3e-11; over 100 a
+// charge comes within 0.0103 lU of the nucleus and another goes out to 19,500 lU, ionised. The
+// adaptive step keeps its bound through all of it (or stops at the bound and says so); the fixed
+// step cannot follow the first close passes and stops where its energy passes 1e-6.
+TEST(ForecastCli, TheDefaultExampleIsFollowedThroughItsClosePasses) {
+  RunFolder dir;
+  std::filesystem::copy_file(std::filesystem::path(RINGINIT_SOURCE_DIR) / "examples" / "default" / "KoVaLmp2.dat",
+                             dir.path() / "KoVaLmp2.dat");
+  ASSERT_EQ(dir.run().status, 0);
+  auto forecast_of = [&](const std::string& args) {
+    Outcome o = inspect_in(dir, "ring2x3.snap --json " + args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return nlohmann::json::parse(o.out)["forecast"];
+  };
+  const auto ten = forecast_of("--forecast 10");
+  EXPECT_EQ(ten["stopped"], nullptr);
+  EXPECT_EQ(ten["reached"], ten["until"]);
+  EXPECT_LT(ten["energyDrift"].get<double>(), 1e-10);
+
+  const auto fixed = forecast_of("--forecast 10 --integrator fixed");
+  ASSERT_NE(fixed["stopped"], nullptr);
+  EXPECT_EQ(fixed["stopped"]["reason"], "energy");
+  EXPECT_GT(fixed["stopped"]["drift"].get<double>(), 1e-6);
+  EXPECT_LE(fixed["energyDrift"].get<double>(), 1e-6);
+  EXPECT_LT(fixed["reached"].get<double>(), fixed["until"].get<double>());
+  // Circle 1 swings at once (the circles turning at different rates), no seed in it: both
+  // integrators see it pass 1e-3 at one time, to the fixed step's resolution, however long the
+  // adaptive step was then (it is looked into as often as the fixed step looks).
+  EXPECT_NEAR(ten["departs"]["time"].get<double>(), fixed["departs"]["time"].get<double>(),
+              2.0 * fixed["step"].get<double>());
+  Outcome text = inspect_in(dir, "ring2x3.snap --forecast 10 --integrator fixed");
+  EXPECT_TRUE(has(text.out, "\nstopped:  in the step to t = ")) << text.out;
+  EXPECT_TRUE(has(text.out, "--integrator adaptive")) << text.out;
+
+  const auto hundred = forecast_of("--forecast 100");
+  if (hundred["stopped"] != nullptr) {
+    EXPECT_EQ(hundred["stopped"]["reason"], "energy");
+  } else {
+    EXPECT_LT(hundred["energyDrift"].get<double>(), 1e-10);
+    double closest = 1e300, farthest = 0.0;
+    for (const auto& c : hundred["circles"]) {
+      closest = std::min(closest, c["radiusLowest"].get<double>());
+      farthest = std::max(farthest, c["radiusHighest"].get<double>());
+    }
+    EXPECT_LT(closest, 0.2);      // within 1 % of circle 1's radius, 19.1 lU
+    EXPECT_GT(farthest, 1000.0);  // 26 times circle 2's, 38.3 lU
+  }
 }
 
 TEST(ForecastCli, TheCsvSamplesFallOnTheTimesAskedFor) {
@@ -228,6 +283,35 @@ TEST(ForecastCli, BeyondTheCostCapItIsRefusedWithItsEstimate) {
   EXPECT_EQ(doc["exitStatus"], 2);
 }
 
+// A forecast that cannot be run as asked (no length at all, more samples or steps than any
+// forecast takes) is refused as one beyond the cost cap is, with status 2 and why, but without
+// the advice of --long, which would not help.
+TEST(ForecastCli, ALengthOrSamplingItCannotTakeIsRefused) {
+  RunFolder dir;
+  ring_of_three(dir);
+  struct Case {
+    const char* args;
+    const char* why;
+  };
+  for (const Case& c : {Case{"--forecast 1e12", "it would take more than 1e+13 steps"},
+                        Case{"--until 1e300", "it would take more than 1e+13 steps"},
+                        Case{"--forecast --every 1e-300", "it would take more than 1e+13 samples"},
+                        Case{"--forecast --steps 1e16", "it would take more than 1e+13 steps"},
+                        Case{"--forecast 4.9e-324", "the run has no length"},
+                        Case{"--forecast 1e12 --long", "it would take more than 1e+13 steps"}}) {
+    SCOPED_TRACE(c.args);
+    Outcome o = inspect_in(dir, std::string("snap.dat ") + c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, std::string("ringinspect: no forecast: ") + c.why + "\n");
+    EXPECT_EQ(last_line(o.out), std::string("forecast: not run: ") + c.why);
+    Outcome json = inspect_in(dir, std::string("snap.dat --json ") + c.args);
+    EXPECT_EQ(json.status, 2);
+    auto doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["forecast"]["refused"], true);
+    EXPECT_EQ(doc["exitStatus"], 2);
+  }
+}
+
 TEST(ForecastCli, UsageErrorsNameTheOption) {
   RunFolder dir;
   ring_of_three(dir);
@@ -260,6 +344,12 @@ TEST(ForecastCli, UsageErrorsNameTheOption) {
       {"snap.dat --forecast-plot f.gif", "--forecast-plot f.gif: the format comes from the extension"},
       {"snap.dat --forecast-plot link.svg", "--forecast-plot link.svg names the snapshot being read"},
       {"snap.dat --forecast --plot a.svg --forecast-plot a.svg", "--plot and --forecast-plot name the same file"},
+      {"snap.dat --trajectory t.xyz", "--trajectory belongs to a forecast"},
+      {"snap.dat --integrator fixed", "--integrator belongs to a forecast"},
+      {"snap.dat --forecast --integrator rk4", "--integrator: rk4 not in {adaptive,fixed}"},
+      {"snap.dat --forecast --integrator adaptive --steps 2000", "--steps sets the fixed step"},
+      {"snap.dat --forecast --end-state snap.dat", "--end-state snap.dat names the snapshot being read"},
+      {"snap.dat --forecast --trajectory a.xyz --end-state a.xyz", "--trajectory and --end-state name the same file"},
   };
   for (const Case& c : cases) {
     Outcome o = inspect_in(dir, c.args);

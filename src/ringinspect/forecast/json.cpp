@@ -146,7 +146,9 @@ json forecast_object(const forecast::Forecast& f) {
   doc["reached"] = f.reached;
   doc["orbitsOfCircle1"] = f.orbits_of_circle1(f.reached);
   doc["circle1Period"] = f.circle1Period;
+  doc["integrator"] = method_name(f.method);
   doc["step"] = f.step;
+  doc["smallestStep"] = f.method == forecast::Method::adaptive ? json(f.smallestStep) : json(nullptr);
   doc["steps"] = f.steps;
   doc["every"] = f.every;
   doc["evaluations"] = f.evaluations;
@@ -159,7 +161,13 @@ json forecast_object(const forecast::Forecast& f) {
   doc["energyDrift"] = number(f.energyDrift);
   doc["trustedUntil"] = f.trustedUntil;
   doc["trustedEnergyDrift"] = number(f.trustedDrift);
+  doc["energyBound"] = f.energyBound;
   doc["angularMomentumDrift"] = number(f.angularMomentumDrift);
+  doc["stopped"] = f.stop == forecast::Stop::none
+                       ? json(nullptr)
+                       : json({{"reason", stop_name(f.stop)},
+                               {"time", f.stopAt},
+                               {"drift", f.stop == forecast::Stop::energy ? json(number(f.stopDrift)) : json(nullptr)}});
   json first = json::array();
   for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
     first.push_back({{"level", forecast::kLevels[l]}, {"circle", circle_or_null(f.firstToDepart[l])}});

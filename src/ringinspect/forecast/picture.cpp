@@ -101,13 +101,13 @@ std::vector<std::string> note_texts(const forecast::Forecast& f) {
       "central body, in the start plane), relative to that radius; in the plane the relative radius "
       "excursion, out of it the height too. Each line: the largest in each of " +
           std::to_string(f.circles.empty() ? 0 : f.circles[0].record.envelope.size()) + " equal stretches of time.",
-      text("Integration: energy kept to %.1e", f.trustedDrift) +
-          text(", angular momentum to %.1e", f.angularMomentumDrift) + " of their start values" +
-          (f.trustedUntil < f.reached
-               ? " until " + short_number(f.orbits_of_circle1(f.trustedUntil)) +
-                     " orbits, a sketch after (energy drifting to " + text("%.1e)", f.energyDrift)
+      text("Integration: energy kept to %.1e", f.energyDrift) +
+          text(", angular momentum to %.1e over every step", f.angularMomentumDrift) +
+          (f.stop == forecast::Stop::energy
+               ? ", stopped at " + short_number(f.orbits_of_circle1(f.reached)) +
+                     text(" orbits at the bound %.0e", f.energyBound)
                : std::string()) +
-          "; " + std::to_string(f.steps) + " steps of at most " + text("%.3e tU", f.step) + "."};
+          "; " + std::to_string(f.steps) + " " + method_name(f.method) + text(" steps of at most %.2e tU.", f.step)};
 }
 
 std::string circle_name(std::size_t c, std::size_t n) {

@@ -42,20 +42,28 @@ std::vector<cli::Option> ForecastOptions::table() {
            .synopsis = "--until T",
            .group = "forecast"},
           {.names = "--every",
-           .help = "with --csv: a sample every T tU (default: " + samples + " samples)",
+           .help = "a sample (--csv) and a frame (--trajectory) every T tU (default: " + samples + " samples)",
            .placeholder = "FLOAT",
            .text = &every_,
            .excludes = "--samples",
            .synopsis = "--every T",
            .group = "forecast"},
           {.names = "--samples",
-           .help = "with --csv: N equal sampling intervals over the run",
+           .help = "N equal sampling intervals over the run",
            .placeholder = "UINT",
            .text = &samples_,
            .synopsis = "--samples N",
            .group = "forecast"},
+          {.names = "--integrator",
+           .help = "adaptive (the default: order 15, energy within " + short_number(forecast::kAdaptiveBound) +
+                   ") or fixed (order 4, within " + short_number(forecast::kFixedBound) + ")",
+           .text = &integrator_,
+           .choices = {"adaptive", "fixed"},
+           .synopsis = "--integrator METHOD",
+           .group = "forecast"},
           {.names = "--steps",
-           .help = "N steps per shortest circle period (at least " + short_number(forecast::kMinStepsPerPeriod) + ")",
+           .help = "the fixed step: N steps per shortest circle period (at least " +
+                   short_number(forecast::kMinStepsPerPeriod) + ")",
            .placeholder = "FLOAT",
            .text = &steps_,
            .synopsis = "--steps N",
@@ -86,13 +94,24 @@ std::vector<cli::Option> ForecastOptions::table() {
            .help = "draw each circle's departure against time (SVG, PNG, PDF)",
            .text = &plot_,
            .synopsis = "--forecast-plot FILE",
+           .group = "forecast"},
+          {.names = "--trajectory",
+           .help = "write the particles at every sample as extended XYZ frames",
+           .text = &trajectory_,
+           .synopsis = "--trajectory FILE",
+           .group = "forecast"},
+          {.names = "--end-state",
+           .help = "write the last state as a snapshot, for another run to go on from",
+           .text = &endState_,
+           .synopsis = "--end-state FILE",
            .group = "forecast"}};
 }
 
 ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::string& snapFile) const {
   Outcome o;
   if (!parsed.gave("--forecast") && !parsed.gave("--until") && !parsed.gave("--forecast-plot")) {
-    for (const char* needs : {"--every", "--samples", "--steps", "--long", "--ensemble", "--perturb", "--seed"}) {
+    for (const char* needs : {"--every", "--samples", "--steps", "--integrator", "--long", "--ensemble", "--perturb",
+                              "--seed", "--trajectory", "--end-state"}) {
       if (parsed.gave(needs)) {
         o.error = std::string(needs) + " belongs to a forecast: add --forecast [ORBITS] or --until T";
         return o;
@@ -144,6 +163,27 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::s
       return o;
     }
     r.samples = static_cast<std::size_t>(samples);
+  }
+  if (parsed.gave("--integrator")) {
+    r.method = integrator_ == "fixed" ? forecast::Method::fixed : forecast::Method::adaptive;
+    if (*r.method == forecast::Method::adaptive && parsed.gave("--steps")) {
+      o.error = "--steps sets the fixed step: it does not go with --integrator adaptive";
+      return o;
+    }
+  }
+  // The files of the run, each a name to write.
+  struct File {
+    const char* option;
+    const std::string& text;
+    std::string* into;
+  };
+  for (const File& f : {File{"--trajectory", trajectory_, &r.trajectory}, File{"--end-state", endState_, &r.endState}}) {
+    if (!parsed.gave(f.option)) continue;
+    if (f.text.empty()) {
+      o.error = std::string(f.option) + " needs a file name";
+      return o;
+    }
+    *f.into = f.text;
   }
   r.beyondCap = long_;
   if (parsed.gave("--ensemble")) {
@@ -207,6 +247,7 @@ forecast::Options forecast_options(const ForecastRequest& r) {
   o.every = r.every;
   if (r.samples > 0) o.samples = r.samples;
   if (r.stepsPerPeriod > 0.0) o.stepsPerPeriod = r.stepsPerPeriod;
+  o.method = r.method ? *r.method : r.stepsPerPeriod > 0.0 ? forecast::Method::fixed : forecast::Method::adaptive;
   o.beyondCap = r.beyondCap;
   return o;
 }
@@ -214,8 +255,9 @@ forecast::Options forecast_options(const ForecastRequest& r) {
 std::string forecast_help(const std::vector<cli::Option>& table) {
   return "\n"
          "Forecast: the check describes the start, t = 0. --forecast integrates the snapshot\n"
-         "as it stands (every pair force summed, a fourth-order symplectic integrator, steps\n"
-         "of at most 1/" + short_number(forecast::kMinStepsPerPeriod) + " of the shortest circle period) and says how each circle\n"
+         "as it stands (every pair force summed; an adaptive integrator of order 15 that follows\n"
+         "close passes, or a fixed step of order 4; the energy measured after every step, the\n"
+         "forecast stopping where its drift passes the integrator's bound) and says how each circle\n"
          "moves: bounded (its swing, and the swing's period), growing (the rate of an\n"
          "exponential rise, beside its linear estimate) or broken up (its departure from its\n"
          "start circle reached 10 %), with each circle's linear ceiling and what the system\n"
@@ -226,7 +268,8 @@ std::string forecast_help(const std::vector<cli::Option>& table) {
          "\n"
          "With --csv the forecast's time series replaces the per-circle table. A circle that\n"
          "breaks up is physics, not a fault of the snapshot: the exit status stays the check's;\n"
-         "a forecast refused for its estimated time ends with status 2.\n";
+         "a forecast refused (for its estimated time, or a length or sampling it cannot take)\n"
+         "ends with status 2.\n";
 }
 
 }  // namespace ringinspect

@@ -24,6 +24,7 @@ struct ForecastRequest {
   double every = 0.0;   // sampling interval [tU]
   std::size_t samples = 0;
   double stepsPerPeriod = 0.0;
+  std::optional<forecast::Method> method;  // none given: fixed with --steps, else adaptive
   bool beyondCap = false;
   std::size_t copies = 0;  // --ensemble N: N perturbed copies beside the snapshot
   double perturb = 0.0;
@@ -31,6 +32,8 @@ struct ForecastRequest {
   bool seedGiven = false;
   std::string plot;  // the forecast's picture; empty: none
   inspect::PictureFormat plotFormat = inspect::PictureFormat::svg;
+  std::string trajectory;  // frames as extended XYZ at every sample; empty: none
+  std::string endState;    // the last state as a snapshot; empty: none
 };
 
 // The forecast's options as the command line gives them, as text.
@@ -51,7 +54,8 @@ class ForecastOptions {
   Outcome read(const cli::Parsed& parsed, std::string& snapFile) const;
 
  private:
-  std::string forecast_, until_, every_, samples_, steps_, plot_, ensemble_, perturb_, seed_;
+  std::string forecast_, until_, every_, samples_, steps_, plot_, ensemble_, perturb_, seed_, integrator_,
+      trajectory_, endState_;
   bool long_ = false;
 };
 

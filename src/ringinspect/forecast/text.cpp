@@ -42,40 +42,38 @@ const char* level_text(std::size_t level) {
 
 void how(std::ostream& out, const forecast::Forecast& f) {
   out << "\nforecast: " << short_number(f.orbits_of_circle1(f.reached)) << " orbits of circle 1 (t = 0 .. "
-      << short_number(f.reached) << " tU) in " << f.steps << " steps of at most " << sci(f.step, 3) << " tU,\n"
-      << "          every pair force summed: " << sci(static_cast<double>(f.pairTerms), 2) << " pair terms in "
-      << short_number(f.seconds) << " s on " << f.threads << (f.threads == 1 ? " thread, " : " threads, ")
-      << snapshot::lanes_name(f.lanes) << "\n";
-  if (f.reached < f.until) {
-    out << "          stopped at t = " << short_number(f.reached)
-        << " tU: the positions stopped being numbers (charges fell onto each other)\n";
-  }
-  out << "accuracy: energy kept to " << sci(f.trustedDrift, 1) << " and angular momentum to "
-      << sci(f.angularMomentumDrift, 1) << " of their start values";
-  if (f.trustedUntil < f.reached) {
-    out << "\n          until t = " << short_number(f.trustedUntil) << " tU ("
-        << short_number(f.orbits_of_circle1(f.trustedUntil)) << " orbits of circle 1); then the energy drifts to "
-        << sci(f.energyDrift, 1) << ":\n"
-        << "          charges passed closer than the fixed step can follow, and what follows is a sketch.\n"
-        << "          This is the integration's accuracy, not a sign of stability.\n";
+      << short_number(f.reached) << " tU) in " << f.steps;
+  if (f.method == forecast::Method::adaptive) {
+    out << " adaptive steps of " << sci(f.smallestStep, 2) << " .. " << sci(f.step, 2) << " tU (order 15),\n";
   } else {
-    out << ":\n          the integration's accuracy, not a sign of stability\n";
+    out << " fixed steps of at most " << sci(f.step, 3) << " tU (order 4),\n";
   }
+  out << "          every pair force summed: " << sci(static_cast<double>(f.pairTerms), 2) << " pair terms in "
+      << short_number(f.seconds) << " s on " << f.threads << (f.threads == 1 ? " thread, " : " threads, ")
+      << snapshot::lanes_name(f.lanes) << "\n"
+      << "accuracy: energy kept to " << sci(f.energyDrift, 1) << " and angular momentum to "
+      << sci(f.angularMomentumDrift, 1) << " of their start values over every step (bound "
+      << sci(f.energyBound, 0) << "):\n          the integration's accuracy, not a sign of stability\n"
+      << stop_text(f);
 }
+
+// The columns of the first times: "1.234e+05 (1.234e+05)" and two blanks.
+constexpr std::size_t kTimeWidth = 23;
 
 void circles(std::ostream& out, const forecast::Forecast& f) {
   out << "\n  circle     radius [lU]   radius swing [lU]      departure     height   slip [rad]"
          "   departs by, at t [tU] (orbits of the circle)\n"
-      << std::string(88, ' ') << left("1e-6", 21) << left("1e-3", 21) << "10 %\n";
+      << std::string(88, ' ') << left("1e-6", kTimeWidth) << left("1e-3", kTimeWidth) << "10 %\n";
   for (std::size_t i = 0; i < f.circles.size(); ++i) {
     const forecast::CircleForecast& c = f.circles[i];
     const forecast::CircleRecord& r = c.record;
     out << snapshot::padded(std::to_string(i + 1), 8) << snapshot::padded(sci(c.radius, 6), 16) << "   "
-        << left(sci(c.radius * (1.0 + r.low), 2) + " .. " + sci(c.radius * (1.0 + r.high), 2), 22)
+        << left(sci(c.radius * (1.0 + r.low), 2) + " .. " + sci(c.radius * (1.0 + r.high), 2) + "  ", 22)
         << snapshot::padded(sci(r.departure, 2), 9) << snapshot::padded(sci(r.height, 2), 11) << snapshot::padded(sci(r.slip, 2), 13) << "   ";
     for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
       std::string text = first_time(r.first[l], c.period);
-      out << (l + 1 < forecast::kLevels.size() ? left(text, 21) : text);
+      // Two blanks at least between the columns, however long a time.
+      out << (l + 1 < forecast::kLevels.size() ? left(text + "  ", kTimeWidth) : text);
     }
     out << '\n';
   }

@@ -163,6 +163,8 @@ std::string not_run_text(const forecast::Forecast& f) {
       return "the run has no length";
     case NotRun::tooManySteps:
       return "it would take more than " + short_number(forecast::kMostSteps) + " steps";
+    case NotRun::tooManySamples:
+      return "it would take more than " + short_number(forecast::kMostSteps) + " samples";
     case NotRun::beyondCap:
       return "it would take about " + duration_text(f.cost.seconds) + " here (" + std::to_string(f.cost.steps) +
              " steps of " + std::to_string(f.particles) + " particles, " +
@@ -196,6 +198,51 @@ std::string no_modes_text(const forecast::ModesOrWhy& m) {
     case NoModes::unequalCharges:
       return "the charges of the circle differ in mass or charge";
     case NoModes::none:
+      break;
+  }
+  return "";
+}
+
+const char* method_name(forecast::Method m) { return m == forecast::Method::fixed ? "fixed" : "adaptive"; }
+
+const char* stop_name(forecast::Stop s) {
+  using forecast::Stop;
+  switch (s) {
+    case Stop::energy:
+      return "energy";
+    case Stop::notFinite:
+      return "notFinite";
+    case Stop::meeting:
+      return "meeting";
+    case Stop::asked:
+      return "interrupted";
+    case Stop::none:
+      break;
+  }
+  return "none";
+}
+
+std::string stop_text(const forecast::Forecast& f) {
+  using forecast::Stop;
+  char drift[32];
+  std::snprintf(drift, sizeof drift, "%.2e", f.stopDrift);
+  const std::string at = "t = " + short_number(f.stopAt) + " tU (" + short_number(f.orbits_of_circle1(f.stopAt)) +
+                         " orbits of circle 1)";
+  switch (f.stop) {
+    case Stop::energy:
+      return "stopped:  in the step to " + at + " the energy drifted by " + drift + ", beyond the bound;\n" +
+             (f.method == forecast::Method::adaptive
+                  ? std::string("          the adaptive step could not hold it.")
+                  : std::string("          charges passed closer than the fixed step can follow\n"
+                                "          (--integrator adaptive follows them).")) +
+             " Everything above is up to t = " + short_number(f.reached) + " tU, within the bound.\n";
+    case Stop::notFinite:
+      return "stopped:  at " + at + " the positions stopped being numbers (charges fell onto each other)\n";
+    case Stop::meeting:
+      return "stopped:  at " + at + " the step fell below 1e-12 of the shortest circle period: charges met\n";
+    case Stop::asked:
+      return "stopped:  interrupted at " + at + "\n";
+    case Stop::none:
       break;
   }
   return "";

@@ -51,4 +51,12 @@ std::string not_run_text(const forecast::Forecast& f);
 // Why there are no linear modes ("the circle is not bound: ...").
 std::string no_modes_text(const forecast::ModesOrWhy& m);
 
+// The integrator's name, as the options and the JSON document give it: "fixed", "adaptive".
+const char* method_name(forecast::Method m);
+// Why a forecast ended before its end, as the JSON document gives it: "energy", "notFinite",
+// "meeting", "interrupted" ("none" when it did not).
+const char* stop_name(forecast::Stop s);
+// The same in words, for the table: "stopped:  ..." lines, empty when it did not stop.
+std::string stop_text(const forecast::Forecast& f);
+
 }  // namespace ringinspect
