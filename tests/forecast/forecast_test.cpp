@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Rings, SingleCircle,
                          [](const ::testing::TestParamInfo<Ring>& param) { return "Of" + std::to_string(param.param.n); });
 
 // One circle of 6 about a charge of 6 grows 9.15 e-folds per orbit out of the rounding of its
-// start, about 1e-16, beneath the integrator's own breathing, about 1e-9 at 1000 steps per
-// orbit: after 1 orbit its growth is still below that (1e-12), after 3 it has risen above it
+// start, about 1e-16, beneath the fixed step's own breathing, about 1e-9 at 1000 steps per
+// orbit (the adaptive step's noise is some 1e-14, above which the growth shows sooner): after 1 orbit its growth is still below that (1e-12), after 3 it has risen above it
 // to about 1e-4, and by 10 % it breaks up after about 3.8.
 TEST(Forecast, OneCircleIsBoundedThenGrowingThenBrokenUpAsItsInstabilityRises) {
   Checked c = checked(fixture::ring_snapshot({.charges = 6, .radius = 1.0, .chargeMass = 1e-5}));
@@ -181,7 +181,8 @@ TEST(Forecast, OneCircleIsBoundedThenGrowingThenBrokenUpAsItsInstabilityRises) {
   const double ceiling = std::log(1e15) / 9.148;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.orbits);
-    forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = k.orbits});
+    // The fixed step, whose breathing is the floor named above.
+    forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = k.orbits, .method = forecast::Method::fixed});
     ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
     EXPECT_EQ(f.kind, k.kind) << static_cast<int>(f.kind);
     EXPECT_EQ(f.kindCircle, 1u);

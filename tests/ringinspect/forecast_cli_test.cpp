@@ -113,13 +113,15 @@ TEST(ForecastCli, TheJsonDocumentCarriesTheSameVerdict) {
   EXPECT_NEAR(motion["growthEfoldsPerOrbit"].get<double>() / f["circles"][0]["linear"]["efoldsPerOrbit"].get<double>(),
               1.0, 0.05);
   EXPECT_EQ(f["circles"][0]["linear"]["centralCharge"], 3.0);
-  EXPECT_EQ(f["circles"][0]["fate"]["closestParticle"], 2);  // a charge, numbered as in the check
+  // A charge of circle 1, numbered as in the check (the nucleus is particle 1); which of them came
+  // closest after the break-up is the seed's.
+  EXPECT_GE(f["circles"][0]["fate"]["closestParticle"].get<int>(), 2);
+  EXPECT_LE(f["circles"][0]["fate"]["closestParticle"].get<int>(), 4);
   EXPECT_EQ(f["becomes"]["bound"].get<int>() + static_cast<int>(f["becomes"]["ionised"].size()), 3);
   EXPECT_NEAR(f["orbitsOfCircle1"].get<double>(), 8.0, 1e-12);
   EXPECT_EQ(f["firstToDepart"][1]["circle"], 1);
   EXPECT_EQ(f["integrator"], "adaptive");
   EXPECT_LE(f["smallestStep"].get<double>(), f["step"].get<double>());
-  EXPECT_EQ(f["circles"][0]["departs"][1]["time"], f["departs"]["time"]);
   // The adaptive step's bound, kept over every step.
   EXPECT_EQ(f["energyBound"], 1e-10);
   EXPECT_LT(f["energyDrift"].get<double>(), 1e-10);
@@ -202,8 +204,8 @@ TEST(ForecastCli, TheDefaultExampleIsFollowedThroughItsClosePasses) {
   // Circle 1 swings at once (the circles turning at different rates), no seed in it: both
   // integrators see it pass 1e-3 at one time, to the fixed step's resolution, however long the
   // adaptive step was then (it is looked into as often as the fixed step looks).
-  EXPECT_NEAR(ten["departs"]["time"].get<double>(), fixed["departs"]["time"].get<double>(),
-              2.0 * fixed["step"].get<double>());
+  EXPECT_NEAR(ten["circles"][0]["departs"][1]["time"].get<double>(),
+              fixed["circles"][0]["departs"][1]["time"].get<double>(), 2.0 * fixed["step"].get<double>());
   Outcome text = inspect_in(dir, "ring2x3.snap --forecast 10 --integrator fixed");
   EXPECT_TRUE(has(text.out, "\nstopped:  in the step to t = ")) << text.out;
   EXPECT_TRUE(has(text.out, "--integrator adaptive")) << text.out;

@@ -42,17 +42,18 @@ TEST(ForecastWords, RunAddsTheVerdictToItsResultLine) {
   EXPECT_TRUE(circle_1_breaks_up(line.substr(kOk.size() + 2))) << line;
 
   // One circle of 3 about a charge of 3 grows 5.1 e-folds per orbit: from the rounding of the
-  // snapshot, 1e-16, it needs about 6.8 orbits to reach 10 %, so over 2 orbits it is bounded.
+  // snapshot, 1e-16, it needs about 6.8 orbits to reach 10 %; over 2 orbits it rises to some
+  // 3e-12, above the adaptive step's own noise, and the forecast sees it grow at that rate.
   ASSERT_EQ(companion::ringmodel(dir, test_support::words("new --circles 1 --charges 3 --force")).status, 0);
   const Outcome one = companion::ringmodel(dir, test_support::words("run --forecast=2"));
   EXPECT_EQ(one.status, 0) << one.out << one.err;
-  const std::string bounded = result_line(one);
-  EXPECT_EQ(bounded.rfind("ringmodel run: ok: ring1x3.snap written by this run, consistent and balanced; "
-                          "forecast: bounded over 2 orbits of circle 1: largest swing ",
+  const std::string growing = result_line(one);
+  EXPECT_EQ(growing.rfind("ringmodel run: ok: ring1x3.snap written by this run, consistent and balanced; "
+                          "forecast: growing over 2 orbits of circle 1: circle 1 by ",
                           0),
             0u)
-      << bounded;
-  EXPECT_TRUE(bounded.ends_with("; linear ceiling 6.8 orbits of circle 1 (circle 1)")) << bounded;
+      << growing;
+  EXPECT_TRUE(growing.ends_with("; linear ceiling 6.8 orbits of circle 1 (circle 1)")) << growing;
 
   // Without --forecast, no forecast and no verdict.
   const Outcome plain = companion::ringmodel(dir, {"run"});
