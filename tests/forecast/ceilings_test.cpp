@@ -34,7 +34,11 @@ TEST(Ceilings, TheInnerCircleAboutTheWholeNucleusPredictsHowLongTwoCirclesHold) 
     EXPECT_NEAR(ceilings[0].modes.modes->orbits_to_grow(1e-16, 1e-3), c.predicted, 0.006);
     // The outer circle turns so much more slowly that the inner limits the model.
     EXPECT_EQ(forecast::limiting(ceilings), 1u);
-    const forecast::Forecast f = forecast::run_forecast(s, d, {.orbits = 9.0});
+    // Measured with the fixed step: the seed its arithmetic sows (ceilings.hpp, the seed law)
+    // sets these times to a few tenths of an orbit; the adaptive step sows less, and its circles
+    // hold some 0.2 to 0.6 orbits longer.
+    const forecast::Forecast f =
+        forecast::run_forecast(s, d, {.orbits = 9.0, .method = forecast::Method::fixed});
     ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
     EXPECT_NEAR(f.circles[0].record.first[1] / f.circle1Period, c.measured, 0.2);
     EXPECT_EQ(f.limiting, 1u);
