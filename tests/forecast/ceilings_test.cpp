@@ -5,6 +5,7 @@
 // 4.46, 5.46, 5.89 and 7.09.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "forecast/ceilings.hpp"
@@ -34,13 +35,15 @@ TEST(Ceilings, TheInnerCircleAboutTheWholeNucleusPredictsHowLongTwoCirclesHold) 
     EXPECT_NEAR(ceilings[0].modes.modes->orbits_to_grow(1e-16, 1e-3), c.predicted, 0.006);
     // The outer circle turns so much more slowly that the inner limits the model.
     EXPECT_EQ(forecast::limiting(ceilings), 1u);
-    // Measured with the fixed step: the seed its arithmetic sows (ceilings.hpp, the seed law)
-    // sets these times to a few tenths of an orbit; the adaptive step sows less, and its circles
-    // hold some 0.2 to 0.6 orbits longer.
+    // With the fixed step, as measured. The times grow from the seed the integration's own
+    // arithmetic sows, so they hold to the precision a seed allows: a decade of seed, ln 10 over
+    // the e-folds per orbit (the adaptive step sows less, and its circles hold up to a decade
+    // longer).
     const forecast::Forecast f =
         forecast::run_forecast(s, d, {.orbits = 9.0, .method = forecast::Method::fixed});
     ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
-    EXPECT_NEAR(f.circles[0].record.first[1] / f.circle1Period, c.measured, 0.2);
+    const double decade = std::log(10.0) / ceilings[0].modes.modes->efolds_per_orbit();
+    EXPECT_NEAR(f.circles[0].record.first[1] / f.circle1Period, c.measured, decade);
     EXPECT_EQ(f.limiting, 1u);
     EXPECT_EQ(f.kindCircle, 1u);
   }
