@@ -34,7 +34,7 @@ configure = flags="-DCMAKE_BUILD_TYPE=Release $(strip $(2) $(CMAKE_FLAGS))"; \
     echo "$$flags" > $(1)/make-flags; \
   fi
 
-.PHONY: all build run install test test-build sanitized-build bench fuzz fuzz-build clean \
+.PHONY: all build run install test test-build sanitized-build bench docs fuzz fuzz-build clean \
   packages-programs packages-tests
 
 all: build
@@ -129,11 +129,16 @@ bench: packages-tests
 	cmake --build $(BUILD) -j $(JOBS)
 	$(PYTHON) bench/run_bench.py $(BUILD)
 	$(PYTHON) bench/radii_bench.py $(BUILD)
+	$(PYTHON) bench/design_bench.py $(BUILD)
 	$(PYTHON) bench/inspect_bench.py $(BUILD)
 	$(PYTHON) bench/forecast_bench.py $(BUILD)
 	$(PYTHON) bench/integration_bench.py $(BUILD)
 	$(PYTHON) bench/lammps_bench.py $(BUILD)
 	$(PYTHON) bench/python_bench.py $(BUILD)
+
+# The documentation's pictures, drawn by the programs of $(BUILD) into docs/pictures.
+docs: build
+	scripts/docs-pictures $(BUILD) docs
 
 # The build folders. scratch/ is where the docs have you work: make clean leaves it alone.
 clean:

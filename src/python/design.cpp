@@ -1,17 +1,24 @@
 // The designers, each a function over ringmodel's: the radii at which every circle is bound
-// (`ringmodel radii`). A designer of other properties of a model goes here beside it, bound the
-// same way: its request from keywords, its search off the interpreter, its refusal in its
-// command's words.
+// (`ringmodel radii`) and a model that lasts (`ringmodel design`). A designer of other properties
+// of a model goes here beside them, bound the same way: its request from keywords, its search off
+// the interpreter, its refusal in its command's words.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <variant>
 
+#include "cli/failure.hpp"
+#include "formats/parameters.hpp"
 #include "python/errors.hpp"
 #include "python/work.hpp"
+#include "ringmodel/build_request.hpp"
+#include "ringmodel/json_output.hpp"
+#include "ringmodel/model_options.hpp"
+#include "ringmodel/persistence_design.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
 
@@ -60,6 +67,94 @@ py::array_t<double> design_radii(std::int32_t circles, std::int32_t charges, dou
   return R;
 }
 
+// "2,8" from 8 or [2, 8].
+std::string counts_text(const py::handle& charges) {
+  if (py::isinstance<py::int_>(charges)) return std::to_string(charges.cast<long long>());
+  std::string text;
+  for (const py::handle c : charges) {
+    if (!py::isinstance<py::int_>(c)) throw py::type_error("charges: a whole number, or one per circle");
+    text += (text.empty() ? "" : ",") + std::to_string(c.cast<long long>());
+  }
+  return text;
+}
+
+std::string number_text(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+py::dict design(const py::object& circles, const py::object& charges, const py::object& nucleus_charge, double margin,
+                double swing, const py::object& orbits, bool forecast) {
+  namespace record = formats::record;
+  ringmodel::ModelOptions o;
+  o.spelled = [](std::string_view option) {
+    std::string k(option.substr(2));
+    for (char& c : k) c = c == '-' ? '_' : c;
+    return k;
+  };
+  o.text[record::kNQ] = counts_text(charges);
+  if (!circles.is_none()) {
+    o.text[record::kNC] = std::to_string(circles.cast<long long>());
+    o.circles_given = true;
+  }
+  ringmodel::CommandLineModel line;
+  line.options = &o;
+  if (!nucleus_charge.is_none()) line.nucleus_charge = number_text(nucleus_charge.cast<double>());
+  line.margin = number_text(margin);
+  ringmodel::PersistenceRequest request;
+  try {
+    request.model = ringmodel::request_of(line).request.model;
+  } catch (const cli::Error& e) {
+    throw py::value_error(e.what());
+  }
+  if (!(swing > 0.0) || !std::isfinite(swing)) throw py::value_error("swing: a positive finite number is needed");
+  request.margin = margin;
+  request.swing = swing;
+  if (!orbits.is_none()) {
+    request.orbits = orbits.cast<double>();
+    if (!(request.orbits > 0.0) || !std::isfinite(request.orbits)) {
+      throw py::value_error("orbits: a positive finite number is needed");
+    }
+  }
+  request.confirm = forecast;
+  request.beyondCap = true;
+  ringmodel::PersistenceOutcome outcome;
+  std::atomic<bool> stop{false};
+  run_off_interpreter(
+      [&] {
+        ringmodel::PersistenceCallbacks callbacks;
+        callbacks.stop = [&stop] { return stop.load(); };
+        outcome = ringmodel::design_for_persistence(request, callbacks);
+      },
+      [&stop] { stop = true; }, [] {});
+  if (const auto* no = std::get_if<ringmodel::NoDesign>(&outcome)) {
+    raise(exceptions().error, "no design: " + no->message);
+  }
+  const ringmodel::PersistenceDesign& d = std::get<ringmodel::PersistenceDesign>(outcome);
+  py::dict doc = py::module_::import("json").attr("loads")(ringmodel::design_json(request, d, {}));
+  doc.attr("pop")("files");
+  // The Model of the design: of ringinit's parameter file for its circles, else of ringmodel build's.
+  py::list radii, phases, counts;
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    radii.append(d.circles[i].R);
+    phases.append(d.circles[i].phase);
+    counts.append(request.model.circles[i].charges);
+  }
+  py::dict keywords;
+  if (ringmodel::ringinit_circles(request.model)) {
+    keywords["circles"] = request.model.circles.size();
+    keywords["charges"] = request.model.circles.front().charges;
+  } else {
+    keywords["charges"] = counts;
+    keywords["nucleus_charge"] = request.model.nucleus.charge;
+  }
+  keywords["radii"] = radii;
+  keywords["phases"] = !d.pattern ? py::object(phases) : py::str(*d.pattern == 1 ? "zero" : "alternate");
+  doc["model"] = py::module_::import("ringinit._ringinit").attr("Model")(**keywords);
+  return doc;
+}
+
 }  // namespace
 
 void add_designers(py::module_& m) {
@@ -71,6 +166,21 @@ back). `phases`: the start phases of the run, "alternate" or "zero". Raises ring
 when no radii bind, and which counts would. Ctrl-C stops the search with KeyboardInterrupt. For circles
 of their own counts about any nucleus, Model(charges=[...], radii="design") designs them as
 `ringmodel build` does.)");
+  m.def("design", &design, py::arg("circles") = py::none(), py::arg("charges") = 3, py::kw_only(),
+        py::arg("nucleus_charge") = py::none(), py::arg("margin") = 0.01, py::arg("swing") = 2.5e-4,
+        py::arg("orbits") = py::none(), py::arg("forecast") = true,
+        R"(A ring model designed to last, as `ringmodel design` designs it: radii and start phases that make the
+time until the first circle breaks up (departs by 10 %) as long as the charges allow, every circle bound at
+the start with a net pull of at least `margin`. `charges`: a count for every circle (with `circles`), or a
+count per circle from the innermost out; `nucleus_charge`: the nucleus (default the circles' charge).
+
+Returns the report of `ringmodel design --json` as a dict (per circle its radius, start phase, margin,
+estimated swing, the charge inside it, its linear ceiling and what the forecast found; the limiting circle,
+what would lift it, the design and the tightest bound radii as forecast), with "model": the Model of the
+design, its radii and start phases held in memory (for circles ringinit cannot describe, a model of
+ringmodel build's). `swing`: the largest swing of a radius the cheap estimate allows; `orbits`: the forecasts'
+length (default a quarter beyond the shortest ceiling); `forecast=False`: the cheap estimate alone. Raises
+ringinit.Error when no radii bind. Ctrl-C stops it with KeyboardInterrupt.)");
 }
 
 }  // namespace python

@@ -54,12 +54,6 @@ class FileRecords : public recio::RecordSink {
   cli::WholeFile& file_;
 };
 
-std::string printed(const char* pattern, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
-}
-
 std::string padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }

@@ -10,5 +10,6 @@ cli::Command check_command();
 cli::Command radii_command();
 cli::Command run_command();
 cli::Command build_command();
+cli::Command design_command();
 
 }  // namespace ringmodel

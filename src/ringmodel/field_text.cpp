@@ -114,4 +114,10 @@ std::string value_text(const formats::ParameterRecord& rec, const model::Paramet
   return {};
 }
 
+std::string printed(const char* pattern, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, value);
+  return buf;
+}
+
 }  // namespace ringmodel

@@ -27,6 +27,9 @@ std::optional<double> read_real_field(std::string_view text, int digits);
 // The shortest text that converts back to exactly this double ("1.672621923e-27").
 std::string shortest(double value);
 
+// A value as the printf pattern (one conversion of a double) shows it: printed("%.3g", x).
+std::string printed(const char* pattern, double value);
+
 // Text of a line made visible: tabs as \t, other control and non-ASCII bytes as \xNN.
 std::string visible(std::string_view text);
 

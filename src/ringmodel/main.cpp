@@ -11,10 +11,10 @@ int main(int argc, char** argv) {
   cli::start("ringmodel");
   const cli::Program program{
       "ringmodel",
-      "ringmodel: parameter files for ringinit, radii that bind every circle, whole runs, and ring models of "
-      "circles of their own built into snapshots",
+      "ringmodel: parameter files for ringinit, radii that bind every circle, whole runs, ring models of "
+      "circles of their own built into snapshots, and designs that last",
       std::string(ringmodel::kStatusHelp) + "\nEvery command has --help.",
       {ringmodel::new_command(), ringmodel::check_command(), ringmodel::radii_command(), ringmodel::run_command(),
-       ringmodel::build_command()}};
+       ringmodel::build_command(), ringmodel::design_command()}};
   return cli::run_command_line(program, argc, argv, ringmodel::status_of);
 }

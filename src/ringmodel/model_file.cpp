@@ -320,4 +320,37 @@ ModelFile read_model_file(const std::string& path) {
   return out;
 }
 
+std::string model_file_text(const model::RingModel& m, double nucleons, const std::string& snapshot,
+                            const std::vector<std::string>& heading) {
+  const auto quoted = [](double v, const char* unit) { return "\"" + shortest(v) + " " + unit + "\""; };
+  std::string t;
+  for (const std::string& line : heading) t += "# " + line + "\n";
+  t += "snapshot = \"" + snapshot + "\"\n";
+  t += "radii = \"given\"\n";
+  t += std::string("phases = \"") + (m.par.iPhs == 1 ? "zero" : "alternate") + "\"\n";
+  t += "tilt = " + quoted(m.par.tilt, "rad") + "\n";
+  t += "[units]\n";
+  t += "proton-mass = " + quoted(m.par.mP, "kg") + "\n";
+  t += "electron-mass = " + quoted(m.par.mE, "kg") + "\n";
+  t += "neutron-mass = " + quoted(m.par.mN, "kg") + "\n";
+  t += "charge = " + quoted(m.par.qE, "C") + "\n";
+  t += "coupling = " + quoted(m.par.kD, "F/m") + "\n";
+  t += "time-unit = " + quoted(m.par.tU, "s") + "\n";
+  t += "time-ratio = " + shortest(m.par.tR) + "\n";
+  t += "header = " + shortest(m.par.hdrValue) + "\n";
+  t += "trailer = " + std::to_string(m.par.trlValue) + "\n";
+  t += "[nucleus]\n";
+  t += "charge = " + quoted(m.nucleus.charge, "e") + "\n";
+  t += "nucleons = " + shortest(nucleons) + "\n";
+  for (const model::RingCircle& c : m.circles) {
+    t += "[[circle]]\n";
+    t += "charges = " + std::to_string(c.charges) + "\n";
+    t += "charge = " + quoted(c.charge, "e") + "\n";
+    t += "mass = " + quoted(c.mass, "kg") + "\n";
+    t += "radius = " + quoted(c.R, "R0") + "\n";
+    if (c.start) t += "phase = " + quoted(*c.start, "rad") + "\n";
+  }
+  return t;
+}
+
 }  // namespace ringmodel

@@ -15,6 +15,7 @@
 // [[circle]] per circle from the innermost out (charges, radius, phase, charge, mass,
 // quantum). docs/models.md has the whole list with the units each key takes.
 #include <string>
+#include <vector>
 
 #include "ringmodel/ring_build.hpp"
 
@@ -24,6 +25,13 @@ struct ModelFile {
   BuildRequest request;
   std::string snapshot;  // the snapshot's name: the file's `snapshot`, else the default one
 };
+
+// A model file that read_model_file makes `m` of again, value for value: every constant of the
+// units, the tilt, the nucleus (its charge and `nucleons`), each circle's count, charge, mass,
+// radius and start phase, the radii given; `snapshot` as its snapshot's name; `heading` (lines
+// without their "# ") above it.
+std::string model_file_text(const model::RingModel& m, double nucleons, const std::string& snapshot,
+                            const std::vector<std::string>& heading);
 
 // Reads and checks the model file. Throws cli::Error: Failure::input for a file that cannot be
 // read or is not TOML (with its line and column), Failure::usage for a key it does not know, a

@@ -36,8 +36,10 @@ struct ModelOptions {
 };
 
 // Which command the options are for: their help says what each means there (build's --charges
-// takes a count per circle, its --radii a list, a file or a rule, its --snapshot any name).
-enum class OptionsFor { new_file, build };
+// takes a count per circle, its --radii a list, a file or a rule, its --snapshot any name);
+// design chooses the radii and the start phases itself, and has no --radii, --radius-step or
+// --phases.
+enum class OptionsFor { new_file, build, design };
 
 // The options of the table, in its order, into `cmd`, each setting its text in `o`.
 void add_model_options(cli::Command& cmd, const std::shared_ptr<ModelOptions>& o, OptionsFor face);

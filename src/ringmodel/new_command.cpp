@@ -206,15 +206,21 @@ int make_file(const NewOptions& o) {
 
 void add_model_options(cli::Command& cmd, const std::shared_ptr<ModelOptions>& o, OptionsFor face) {
   const bool build = face == OptionsFor::build;
+  // Counts per circle as build takes them.
+  const bool counts = face != OptionsFor::new_file;
   for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     const std::string option(rec.option), placeholder(rec.placeholder);
+    if (face == OptionsFor::design &&
+        (rec.number == record::kRadFile || rec.number == record::kIPhs || rec.number == record::kDR)) {
+      continue;
+    }
     if (plain_option(rec)) {
       std::string help(rec.label);
-      if (build && rec.number == record::kNC) help += " (may be left out when --charges gives a count per circle)";
-      if (build && rec.number == record::kNQ) {
+      if (counts && rec.number == record::kNC) help += " (may be left out when --charges gives a count per circle)";
+      if (counts && rec.number == record::kNQ) {
         help = "charges on each circle, or a count per circle from the innermost out (2,8)";
       }
-      if (rec.number == record::kNA) help += build ? " (default twice the nucleus charge)" : " (default 2 x nC x nQ)";
+      if (rec.number == record::kNA) help += counts ? " (default twice the nucleus charge)" : " (default 2 x nC x nQ)";
       if (rec.number == record::kTU) help += "; without --time-ratio, tR follows so that the period tR * tU stays";
       if (must_be_positive(rec.number)) help += "; above 0";
       std::function<void()> given;
@@ -223,7 +229,7 @@ void add_model_options(cli::Command& cmd, const std::shared_ptr<ModelOptions>& o
       if (rec.number == record::kTR) given = [o] { o->time_ratio_given = true; };
       cmd.options.push_back({.names = option,
                              .help = help,
-                             .placeholder = build && rec.number == record::kNQ ? "Q[,Q...]" : placeholder,
+                             .placeholder = counts && rec.number == record::kNQ ? "Q[,Q...]" : placeholder,
                              .text = &o->text[rec.number],
                              .show_default = !rec.default_text.empty(),
                              .given = given});

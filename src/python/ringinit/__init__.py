@@ -14,7 +14,8 @@ suite's own libraries, the code the programs run:
 - Snapshot.check() is ringinspect's check as Python objects, Snapshot.forecast() integrates it and says
   how long each circle holds, Snapshot.ring_modes() gives a single circle's linear modes.
 - Snapshot.to_ase() and Snapshot.from_ase(atoms) hand the state to ASE and back.
-- design_radii(circles, charges) designs radii at which every circle is bound, as `ringmodel radii`.
+- design_radii(circles, charges) designs radii at which every circle is bound, as `ringmodel radii`;
+  design(circles, charges) radii and start phases for a model that lasts, as `ringmodel design`.
 
 Units: the snapshot's own (masses in the total mass mTot, lengths in lU, times in tU, charges in
 elementary charges, the Coulomb force q_i q_j / r^2), with the scales lU, tU and mTot in SI units.
@@ -33,6 +34,7 @@ from ._ringinit import (
     SnapshotReadError,
     UnboundCircleError,
     __version__,
+    design,
     design_radii,
     read_snapshot,
 )
@@ -48,6 +50,7 @@ __all__ = [
     "Snapshot",
     "SnapshotReadError",
     "UnboundCircleError",
+    "design",
     "design_radii",
     "read_snapshot",
 ]

@@ -10,6 +10,7 @@ from ._ringinit import (
     SnapshotReadError as SnapshotReadError,
     UnboundCircleError as UnboundCircleError,
     __version__ as __version__,
+    design as design,
     design_radii as design_radii,
     read_snapshot as read_snapshot,
 )
