@@ -77,20 +77,22 @@ cli::Manual ringinspect_manual() {
 cli::Manual ringmodel_manual() {
   cli::Manual m;
   m.name = "ringmodel";
-  m.summary = "parameter files for ringinit, radii that bind every circle, whole runs, ring models";
+  m.summary = "parameter files for ringinit, radii that bind every circle, whole runs, ring models, designs that last";
   m.synopsis = {"ringmodel new [options] [-o FILE] [--force]",
                 "ringmodel check [FILE] [--json] [names]",
                 "ringmodel radii --circles N --charges Q [options]",
                 "ringmodel run [DIR] [--strict] [--forecast [ORBITS]] [names]",
                 "ringmodel build [options | --model FILE] [--snapshot NAME] [--force] [--json]",
+                "ringmodel design --circles N --charges Q [options] [-o FILE] [--force] [--json]",
                 "ringmodel --help | --version",
                 "ringmodel COMMAND --help"};
   m.description =
       "ringmodel is the companion of ringinit for building models: it writes parameter files, checks them "
-      "as ringinit reads them, designs radii for which every circle is bound, runs a model end to end, and "
-      "builds ring models of circles of their own counts into snapshots.";
+      "as ringinit reads them, designs radii for which every circle is bound, runs a model end to end, "
+      "builds ring models of circles of their own counts into snapshots, and designs models that last: radii and "
+      "start phases for the longest time until the first circle breaks up.";
   m.commands = {ringmodel::new_command(), ringmodel::check_command(), ringmodel::radii_command(),
-                ringmodel::run_command(), ringmodel::build_command()};
+                ringmodel::run_command(), ringmodel::build_command(), ringmodel::design_command({})};
   m.sections = {{"EXIT STATUS", std::string(ringmodel::kStatusHelp)}, {"SEE ALSO", kSeeAlso}};
   return m;
 }

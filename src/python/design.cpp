@@ -16,9 +16,9 @@
 #include "python/errors.hpp"
 #include "python/work.hpp"
 #include "ringmodel/build_request.hpp"
-#include "ringmodel/json_output.hpp"
+#include "ringmodel/design/design_run.hpp"
 #include "ringmodel/model_options.hpp"
-#include "ringmodel/persistence_design.hpp"
+#include "ringmodel/design/persistence_design.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
 

@@ -1,302 +1,43 @@
-// `ringmodel design`: radii and start phases for a ring model that lasts, and the files that
-// make it.
+// `ringmodel design`: radii and start phases for a model that lasts, and the files that make it.
 //
 //   ringmodel design --circles N --charges Q [new's options] [-o FILE] [--force] [--json]
 //   ringmodel design --charges 2,8 [--nucleus-charge Z] [...]
 //
-// For ringinit's circles (one count of electrons about a nucleus of their charge) the files are
-// the parameter file (-o), its radii file and, where the start phases are not one of ringinit's
-// patterns, the phase file KoVaCfi0.dat beside it: ringinit makes the state from them. For
-// other circles, a model file for ringmodel build (-o). The computation is
-// persistence_design.hpp's; this is its face.
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
+// Its option table, for ringmodel's command line, help, manual page and completion. The work
+// (design/design_run.hpp) takes the forecast, which brings LAPACK with it: it runs in a program of
+// its own, ringmodel-design beside ringmodel, so that every other command of ringmodel loads no
+// more than it needs (ringmodel radii and check under a tight address-space limit). ringmodel
+// hands the whole command line on to it, as this very process (exec): no output passes between
+// two programs, and a signal finds the process it was sent to.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "cli/option_values.hpp"
-#include "cli/progress.hpp"
-#include "cli/whole_file.hpp"
-#include "formats/files.hpp"
-#include "ringmodel/build_request.hpp"
+#include "cli/child.hpp"
+#include "cli/failure.hpp"
 #include "ringmodel/commands.hpp"
-#include "ringmodel/exit_status.hpp"
-#include "ringmodel/field_text.hpp"
-#include "ringmodel/json_output.hpp"
-#include "ringmodel/model_file.hpp"
-#include "ringmodel/model_options.hpp"
-#include "ringmodel/new_model.hpp"
-#include "ringmodel/persistence_design.hpp"
-#include "ringmodel/radii_design.hpp"
-#include "ringmodel/radii_report.hpp"
-#include "ringmodel/radii_text.hpp"
-#include "ringmodel/run_names.hpp"
-#include "ringmodel/value_warnings.hpp"
-#include "ringmodel/warnings.hpp"
+#include "ringmodel/design_options.hpp"
 
 namespace ringmodel {
 
-namespace {
-
-namespace record = formats::record;
-
-struct DesignOptions : ModelOptions {
-  std::string nucleus_charge;
-  std::string margin = "0.01";
-  std::string swing = "0.00025";
-  std::string orbits;
-  std::string output;
-  bool no_forecast = false;
-  bool long_run = false;
-  bool force = false;
-  bool json = false;
-};
-
-// A time of the forecast in orbits of circle 1, or "-" where none was reached.
-std::string orbits_text(double t) { return t < 0.0 ? "-" : printed("%.3g", t); }
-
-std::string progress_note(const PersistenceProgress& p) {
-  switch (p.stage) {
-    case PersistenceProgress::Stage::tight:
-      return "ringmodel design: the tightest bound radii";
-    case PersistenceProgress::Stage::searching:
-      return "ringmodel design: gaps and phases, design " + std::to_string(p.done);
-    case PersistenceProgress::Stage::forecasting:
-      break;
+int run_designer(char** argv) {
+  const std::optional<std::filesystem::path> designer = cli::find_program(kDesignerProgram);
+  if (!designer) {
+    throw cli::Error(cli::Failure::usage, std::string(kDesignerProgram) +
+                                              " (the program that designs and forecasts) is neither beside ringmodel "
+                                              "nor on PATH; nothing written");
   }
-  const double share = p.total == 0 ? 0.0 : 100.0 * static_cast<double>(p.done) / static_cast<double>(p.total);
-  return "ringmodel design: forecasting the designs side by side, " + printed("%.0f", share) + " %";
+  ::execv(designer->c_str(), argv);
+  throw cli::Error(cli::Failure::usage,
+                   "cannot run " + designer->string() + ": " + std::strerror(errno) + "; nothing written");
 }
 
-// The files of a design and what goes in them.
-struct Files {
-  std::vector<std::string> paths;
-  std::vector<std::string> texts;
-  std::string makes;  // how the state is made from them
-};
-
-std::string in_folder(const std::filesystem::path& folder, const std::string& name) {
-  return (folder / name).lexically_normal().string();
-}
-
-// ringinit's files: the parameter file of `new`, its radii file and, unless the phases are a
-// pattern, the phase file, all in the folder of the parameter file.
-Files ringinit_files(const DesignOptions& o, const PersistenceDesign& d, std::int32_t nC, std::int32_t nQ) {
-  ModelOptions m = o;
-  m.text[record::kNC] = std::to_string(nC);
-  m.text[record::kNQ] = std::to_string(nQ);
-  const std::string output = o.output.empty() ? "KoVaLmp2.dat" : o.output;
-  std::filesystem::path folder = std::filesystem::path(output).parent_path();
-  if (folder.empty()) folder = ".";
-  // The radii file's name from the snapshot's: ring3x4.rad for ring3x4.snap.
-  NewModel named = new_model(m);
-  std::string radii = file_name(named.par.snapFile);
-  radii = radii.empty() ? "ring.rad" : std::filesystem::path(radii).replace_extension(".rad").string();
-  if (radii.size() > model::kNameWidth) radii = "ring.rad";
-  m.radii_given = true;
-  m.text[record::kRadFile] = radii;
-  m.phases = !d.pattern ? "file" : *d.pattern == 1 ? "zero" : "alternate";
-  const NewModel model = new_model(m);
-  const std::vector<std::string> lines = new_model_lines(model, m);
-  for (const Warning& w : value_warnings(model.par, folder, nullptr)) {
-    if (w.error) throw cli::Error(cli::Failure::usage, describe(w) + "; nothing written");
-  }
-  Files f;
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  f.paths = {output, in_folder(folder, radii)};
-  std::vector<double> R, phases;
-  for (const DesignedRing& c : d.circles) {
-    R.push_back(c.R);
-    phases.push_back(c.phase);
-  }
-  f.texts = {text, radii_text(R)};
-  if (!d.pattern) {
-    f.paths.push_back(in_folder(folder, std::string(formats::kPhaseInputFile)));
-    f.texts.push_back(radii_text(phases));
-  }
-  const std::string snap = file_name(model.par.snapFile);
-  f.makes = "ringinit makes " + (snap.empty() ? std::string("the snapshot") : snap) + " from them" +
-            (folder == "." ? "" : " in " + folder.string());
-  return f;
-}
-
-// A model file for ringmodel build of circles ringinit cannot describe.
-Files model_files(const DesignOptions& o, const PersistenceDesign& d, const BuiltRequest& built) {
-  model::RingModel m = built.request.model;
-  for (std::size_t i = 0; i < m.circles.size(); ++i) {
-    m.circles[i].R = d.circles[i].R;
-    m.circles[i].start = d.circles[i].phase;
-  }
-  std::string output = o.output;
-  if (output.empty()) output = std::filesystem::path(built.snapshot).replace_extension(".toml").string();
-  const double nucleons =
-      o.nucleons_given ? static_cast<double>(built.request.model.par.nA) : 2.0 * built.request.model.nucleus.charge;
-  Files f;
-  f.paths = {output};
-  f.texts = {model_file_text(
-      m, nucleons, built.snapshot,
-      {"designed by ringmodel design to last: radii and start phases chosen for the time until "
-       "the first circle breaks up",
-       "ringmodel build --model " + std::filesystem::path(output).filename().string() + " writes its snapshot"})};
-  f.makes = "ringmodel build --model " + output + " makes " + built.snapshot + " from it";
-  return f;
-}
-
-std::string report(const PersistenceRequest& request, const PersistenceDesign& d, const Files& files) {
-  const bool ringinit = ringinit_circles(request.model);
-  std::string out = "ringmodel design: " + circles_text(request.model);
-  if (!ringinit) out += " about a nucleus of charge " + printed("%.10g", request.model.nucleus.charge);
-  out += ": wrote ";
-  for (std::size_t i = 0; i < files.paths.size(); ++i) out += (i == 0 ? "" : ", ") + files.paths[i];
-  out += "; " + files.makes + "\n";
-  out += "start phases: " +
-         std::string(!d.pattern        ? "from the phase file"
-                     : *d.pattern == 1 ? "zero (iPhs = 1)"
-                                       : "alternate") +
-         "; swing target " + printed("%g", d.swing) + ", over " + printed("%.3g", d.horizon) + " orbits of circle 1\n";
-  char line[256];
-  std::snprintf(line, sizeof line, "%6s  %-22s  %9s  %-20s  %9s  %9s  %8s  %8s  %8s  %8s\n", "circle", "R(I)/R0",
-                "R/R(I-1)", "phase [rad]", ringinit ? "nZ - As" : "qZ - As", "swing", "inside", "ceiling", "1e-3",
-                "10 %");
-  out += line;
-  for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    const DesignedRing& c = d.circles[i];
-    std::snprintf(line, sizeof line, "%6zu  %-22s  %9s  %-20s  %9.4g  %9.2g  %8.4g  %8s  %8s  %8s\n", i + 1,
-                  radius_text(c.R).c_str(), i == 0 ? "-" : printed("%.4f", c.ratio).c_str(),
-                  radius_text(c.phase).c_str(), c.margin, c.swing, c.inside, orbits_text(c.ceiling).c_str(),
-                  d.confirmed ? orbits_text(c.fate.departs).c_str() : "",
-                  d.confirmed ? orbits_text(c.fate.breaksUp).c_str() : "");
-    out += line;
-  }
-  out +=
-      "(swing: the estimated swing of the radius from the other circles' pull; inside: the charge inside the circle; "
-      "ceiling: the time its ring modes about that charge take from the snapshot's rounding to a break-up; 1e-3, "
-      "10 %: when the forecast finds it departed by that much; all in orbits of circle 1)\n";
-  if (d.limiting != 0) {
-    const DesignedRing& c = d.circles[d.limiting - 1];
-    out += "limiting: circle " + std::to_string(d.limiting) + ", its ring about a charge of " +
-           printed("%.6g", c.inside) + " growing " + printed("%.3g", c.efolds) +
-           " e-folds per orbit: " + printed("%.3g", d.lift.own) + " of its orbits to break up, whatever the gaps";
-    std::string lift;
-    if (d.lift.doubledCharge > 0.0) lift += "twice the charge inside it " + printed("%.3g", d.lift.doubledCharge);
-    if (d.lift.halfCharges > 0.0) {
-      lift += std::string(lift.empty() ? "" : ", ") + "half its charges " + printed("%.3g", d.lift.halfCharges);
-    }
-    out += lift.empty() ? "\n" : "; more charge inside the ring or fewer on it lift that: " + lift + "\n";
-  } else {
-    out += "no circle is a ring of two or more charges: none has a linear ceiling\n";
-  }
-  if (d.confirmed) {
-    const Candidate& k = d.design;
-    out += "forecast: the design ";
-    out += k.breaking == 0 ? "holds within 10 % for " + printed("%.3g", d.horizon) + " orbits of circle 1"
-                           : "breaks up after " + printed("%.3g", k.breaksUp) + " orbits of circle 1 (circle " +
-                                 std::to_string(k.breaking) + ")";
-    if (d.limiting != 0 && k.breaking != 0) {
-      out += ", " + printed("%.0f", 100.0 * k.breaksUp / d.circles[d.limiting - 1].ceiling) + " % of the ceiling";
-    }
-    out += k.departing == 0 ? "; within 1e-3 throughout"
-                            : "; departs by 1e-3 after " + printed("%.3g", k.departs) + " (circle " +
-                                  std::to_string(k.departing) + ")";
-    const Candidate& t = d.tight;
-    out += "\nforecast: the tightest bound radii (ringmodel radii, alternating phases, span " +
-           printed("%.3g", t.span()) + " where the design spans " + printed("%.3g", k.span()) +
-           "): " + (t.breaking == 0 ? "hold within 10 %" : "break up after " + printed("%.3g", t.breaksUp)) + ", " +
-           (t.departing == 0 ? "within 1e-3 throughout" : "depart by 1e-3 after " + printed("%.3g", t.departs)) + "\n";
-    out += "(" + std::to_string(d.candidates.size()) + " designs forecast side by side in " +
-           printed("%.2g", d.seconds) + " s; ringinspect --forecast says more of the state)\n";
-  } else {
-    out += "forecast: not run (--no-forecast); ringinspect --forecast tells how long the circles hold\n";
-  }
-  return out;
-}
-
-[[noreturn]] void exists(const std::string& path) {
-  throw cli::Error(cli::Failure::output, path + " exists; give --force to replace it");
-}
-
-int run_design(DesignOptions& o) {
-  CommandLineModel line;
-  line.options = &o;
-  line.nucleus_charge = o.nucleus_charge;
-  line.margin = o.margin;
-  const BuiltRequest built = request_of(line);
-  for (const std::string& note : built.notes) std::cerr << "ringmodel design: note: " << note << "\n";
-  PersistenceRequest request;
-  request.model = built.request.model;
-  request.margin = built.request.margin;
-  request.swing = cli::positive_value("--swing", o.swing);
-  if (!o.orbits.empty()) request.orbits = cli::positive_value("--orbits", o.orbits);
-  request.confirm = !o.no_forecast;
-  request.beyondCap = o.long_run;
-  if (const std::string refusal = ring_radii_refusal(request.model); !refusal.empty()) {
-    throw cli::Error(cli::Failure::usage, refusal);
-  }
-  const bool ringinit = ringinit_circles(request.model);
-  const auto nC = static_cast<std::int32_t>(request.model.circles.size());
-  const std::int32_t nQ = request.model.circles.front().charges;
-  // The names are known before the design but for the phase file, which the design decides.
-  if (!o.force) {
-    PersistenceDesign names;
-    names.circles.resize(static_cast<std::size_t>(nC));
-    names.pattern = 0;  // the phase file is looked for once the design says whether it needs one
-    const Files f = ringinit ? ringinit_files(o, names, nC, nQ) : model_files(o, names, built);
-    std::error_code unknown;
-    for (const std::string& p : f.paths) {
-      if (std::filesystem::exists(p, unknown)) exists(p);
-    }
-  }
-
-  PersistenceOutcome outcome;
-  {
-    cli::Progress progress;
-    PersistenceCallbacks callbacks;
-    callbacks.progress = [&progress](const PersistenceProgress& p) { progress.note(progress_note(p)); };
-    outcome = design_for_persistence(request, callbacks);
-  }
-  if (const auto* no = std::get_if<NoDesign>(&outcome)) {
-    switch (no->reason) {
-      case NoDesign::Reason::cost:
-        throw cli::Error(cli::Failure::usage,
-                         "the forecasts of the designs would take about " + printed("%.3g", no->seconds) +
-                             " s, beyond " + printed("%g", request.costCap) +
-                             " s: give --long to run them, fewer --orbits, or --no-forecast; nothing written");
-      case NoDesign::Reason::stopped:
-        throw cli::Error(cli::Failure::usage, "stopped; nothing written");
-      default:
-        throw cli::Error(cli::Failure::usage, "no design: " + no->message + "; nothing written");
-    }
-  }
-  const PersistenceDesign& d = std::get<PersistenceDesign>(outcome);
-  const Files files = ringinit ? ringinit_files(o, d, nC, nQ) : model_files(o, d, built);
-  std::error_code unknown;
-  if (!o.force) {
-    for (const std::string& p : files.paths) {
-      if (std::filesystem::exists(p, unknown)) exists(p);
-    }
-  }
-  std::vector<cli::GroupFile> group;
-  for (std::size_t i = 0; i < files.paths.size(); ++i) group.push_back({files.paths[i], files.texts[i]});
-  if (const std::optional<cli::GroupError> error = cli::write_together(group)) {
-    throw cli::Error(cli::Failure::output,
-                     "cannot write " + files.paths[error->file] + ": " + error->error.reason + "; nothing written");
-  }
-  if (o.json) {
-    std::cout << design_json(request, d, files.paths) << "\n";
-  } else {
-    std::cout << report(request, d, files);
-  }
-  return kClean;
-}
-
-}  // namespace
-
-cli::Command design_command() {
+cli::Command design_command(const DesignRun& run) {
   auto o = std::make_shared<DesignOptions>();
   cli::Command cmd;
   cmd.name = "design";
@@ -344,7 +85,7 @@ cli::Command design_command() {
       "with the tightest one. Its files are written together, whole or not at all.\n"
       "Exit status: 0 designed and written; 2 nothing written (a bad option or value, circles no\n"
       "radii bind, forecasts beyond the cost cap, a file that exists or cannot be written).";
-  cmd.run = [o](const std::vector<std::string>&) { return run_design(*o); };
+  cmd.run = [o, run](const std::vector<std::string>&) { return run(*o); };
   return cmd;
 }
 

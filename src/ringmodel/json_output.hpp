@@ -3,10 +3,8 @@
 // compiles the JSON library's (large) header.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "ringmodel/check.hpp"
-#include "ringmodel/persistence_design.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/ring_build.hpp"
 
@@ -39,11 +37,5 @@ std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outc
 // The model built and written to `snapshot`: its circles with their figures in physical units,
 // and its energies (null where they were not formed).
 std::string build_json(const BuildRequest& request, const BuiltModel& built, const std::string& snapshot);
-
-// The design and the files written: per circle its radius, start phase, margin, estimated
-// swing, the charge inside it, its ceiling and what the forecast found; the limiting circle and
-// what would lift it; the design kept and the tight one as the forecast found them.
-std::string design_json(const PersistenceRequest& request, const PersistenceDesign& design,
-                        const std::vector<std::string>& files);
 
 }  // namespace ringmodel

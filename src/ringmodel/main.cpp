@@ -8,6 +8,8 @@
 #include "ringmodel/exit_status.hpp"
 
 int main(int argc, char** argv) {
+  // `design` runs in the designer program, with this command line.
+  const auto designer = [argv](ringmodel::DesignOptions&) { return ringmodel::run_designer(argv); };
   cli::start("ringmodel");
   const cli::Program program{
       "ringmodel",
@@ -15,6 +17,6 @@ int main(int argc, char** argv) {
       "circles of their own built into snapshots, and designs that last",
       std::string(ringmodel::kStatusHelp) + "\nEvery command has --help.",
       {ringmodel::new_command(), ringmodel::check_command(), ringmodel::radii_command(), ringmodel::run_command(),
-       ringmodel::build_command(), ringmodel::design_command()}};
+       ringmodel::build_command(), ringmodel::design_command(designer)}};
   return cli::run_command_line(program, argc, argv, ringmodel::status_of);
 }

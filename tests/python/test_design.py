@@ -1,6 +1,6 @@
 """ringinit.design: the model it returns makes, through ringinit's own stages, the state whose forecast
-the design reports, and the same design `ringmodel design` writes; circles ringinit cannot describe have
-no Model; what cannot be designed raises."""
+the design reports, and the same design `ringmodel design` writes; circles ringinit cannot describe get a
+model of ringmodel build's; what cannot be designed raises."""
 import json
 
 import pytest
@@ -35,10 +35,12 @@ def test_the_model_of_a_design_makes_the_state_it_forecast(tmp_path):
     assert [c["phase"] for c in printed["circles"]] == [c["phase"] for c in d["circles"]]
 
 
-def test_circles_of_their_own_have_no_model_and_what_cannot_be_designed_raises():
+def test_circles_of_their_own_get_a_model_of_build_and_what_cannot_be_designed_raises():
     d = ringinit.design(charges=[2, 8], forecast=False)
-    assert d["model"] is None and d["forecast"] is None
+    assert d["forecast"] is None
     assert [c["inside"] for c in d["circles"]] == [10.0, 8.0]
+    assert list(d["model"].radii) == [c["R"] for c in d["circles"]]
+    assert len(d["model"].state().masses) == 11
     with pytest.raises(ringinit.Error, match="circle 2"):
         ringinit.design(charges=[2, 8], nucleus_charge=4)
     with pytest.raises(ValueError, match="swing"):

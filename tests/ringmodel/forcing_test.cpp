@@ -11,7 +11,7 @@
 
 #include "model/ring_average.hpp"
 #include "model/ring_model.hpp"
-#include "ringmodel/forcing.hpp"
+#include "ringmodel/design/forcing.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/ring_sums.hpp"
 

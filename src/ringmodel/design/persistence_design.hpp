@@ -39,7 +39,7 @@
 #include <variant>
 #include <vector>
 
-#include "forecast/options.hpp"
+#include "forecast/forecast.hpp"
 #include "model/ring_model.hpp"
 
 namespace ringmodel {
@@ -64,31 +64,34 @@ inline constexpr double kHorizonWithoutCeiling = 20.0;
 
 // What the forecast found of one circle of a design, in orbits of circle 1; -1: not within the
 // forecast.
-struct CircleFate {
+struct CircleDepartures {
   double departs = -1.0;   // by 1e-3
   double breaksUp = -1.0;  // by 10 %
   double departure = 0.0;  // the largest departure of the run, relative to the radius
 };
 
 struct DesignedRing {
-  double R = 0.0;         // radius in R0, as the radii file gives it back
-  double ratio = 0.0;     // R(I) / R(I-1); 0 for circle 1
-  double phase = 0.0;     // start phase [rad], as the phase file gives it back
-  double margin = 0.0;    // qZ - As at the start (nZ - As for ringinit's circles)
-  double swing = 0.0;     // the estimated swing over the horizon, relative to the radius
-  double inside = 0.0;    // the charge inside the circle: the nucleus and the circles within [e]
-  double efolds = 0.0;    // the ring's largest growth, in e-folds per orbit of its own; 0: none
-  double ceiling = -1.0;  // orbits of circle 1 to grow from the rounding to a break-up; -1: none
-  CircleFate fate;        // of the forecast of the design
+  double R = 0.0;               // radius in R0, as the radii file gives it back
+  double ratio = 0.0;           // R(I) / R(I-1); 0 for circle 1
+  double phase = 0.0;           // start phase [rad], as the phase file gives it back
+  double margin = 0.0;          // qZ - As at the start (nZ - As for ringinit's circles)
+  double swing = 0.0;           // the estimated swing over the horizon, relative to the radius
+  double inside = 0.0;          // the charge inside the circle: the nucleus and the circles within [e]
+  double efolds = 0.0;          // the ring's largest growth, in e-folds per orbit of its own; 0: none
+  double ceiling = -1.0;        // orbits of circle 1 to grow from the rounding to a break-up; -1: none
+  CircleDepartures departures;  // in the forecast of the design
 };
 
 // One design the forecast integrated.
 struct Candidate {
   std::string what;  // "tight", "swing 0.00025", ...
   std::vector<double> R, phases;
-  std::vector<CircleFate> circles;
+  std::vector<CircleDepartures> circles;
   double departs = -1.0, breaksUp = -1.0;   // the first circle's, orbits of circle 1; -1: none
   std::size_t departing = 0, breaking = 0;  // which circle (from 1); 0: none
+  // The forecast itself (without its departure envelopes): each circle's kind of motion and
+  // linear ceiling, the verdict, what the system became.
+  forecast::Forecast forecast;
   double span() const { return R.back() / R.front(); }
 };
 

@@ -1,4 +1,4 @@
-#include "ringmodel/forcing.hpp"
+#include "ringmodel/design/forcing.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ringmodel/persistence_design.hpp"
+#include "ringmodel/design/persistence_design.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +16,7 @@
 #include "model/constants.hpp"
 #include "model/ring_average.hpp"
 #include "recio/list_writer.hpp"
-#include "ringmodel/forcing.hpp"
+#include "ringmodel/design/forcing.hpp"
 #include "ringmodel/radii_check.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
@@ -35,10 +35,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kBrokenUp = forecast::kLevels[2];  // 10 %
+// The departures whose first times are kept: by 1e-3 and by 10 % (a break-up).
+constexpr std::size_t kDeparts = 1, kBreaksUp = forecast::kLevels.size() - 1;
+
 // A gap too narrow for its circles is widened by this factor at a time, as often as it takes.
-constexpr double kWidening = 1.1;
-constexpr int kMostWidenings = 400;
+constexpr double kGapWidening = 1.1;
+constexpr int kMostGapWidenings = 400;
 // The gaps are narrowed again by halving the logarithm of what was added, this many times.
 constexpr int kNarrowings = 10;
 // The wider design is kept where it lasts longer than this factor times the narrower one.
@@ -86,46 +88,95 @@ std::optional<model::ModelState> balanced(model::RingModel m, const std::vector<
   return s;
 }
 
-// Each circle as a ring about the charge inside it: the nucleus and the circles within, as one
-// charge (and mass) at the centre; its modes, and the orbits of circle 1 its largest growth
-// takes from the snapshot's rounding to a break-up.
+// The records of a snapshot as a file holds them.
+class TextRecords : public recio::RecordSink {
+ public:
+  void record(std::string_view chars) override {
+    text.append(chars);
+    text += "\r\n";
+  }
+  std::string text;
+};
+
+// The snapshot of a model whose circles have their radii and start phases (or the pattern), as
+// ringinit writes it, read back by the companions' reader.
+std::variant<snapshot::Snapshot, std::string> snapshot_of(const model::RingModel& m) {
+  BuildRequest b;
+  b.model = m;
+  b.radii = RadiiRule::given;
+  b.mostPairTerms = 0.0;
+  const BuildOutcome built = build_ring_model(b);
+  if (const auto* no = std::get_if<NotBuilt>(&built)) {
+    return "circle " + std::to_string(no->circle) + " is not bound";
+  }
+  TextRecords records;
+  formats::snapshot_records(records, std::get<BuiltModel>(built).state);
+  std::istringstream in(records.text);
+  snapshot::SnapshotOrError read = snapshot::read_snapshot(in, "design");
+  if (auto* error = std::get_if<snapshot::ReadError>(&read)) return error->what;
+  return std::move(std::get<snapshot::Snapshot>(read));
+}
+
+// Each circle's linear ceiling as the forecast works it out (forecast/ceilings.hpp), in orbits of
+// circle 1: its ring about the charge inside it, the time its largest growth takes from the
+// snapshot's rounding to a break-up.
 struct Ceilings {
-  std::vector<double> inside, efolds, ceiling;  // ceiling -1: none grows
+  std::vector<double> inside, efolds, ceiling;  // ceiling -1: none grows (efolds 0)
   std::size_t limiting = 0;                     // from 1; 0: none
   double shortest() const { return limiting == 0 ? -1.0 : ceiling[limiting - 1]; }
 };
 
-double own_ceiling(double efolds) { return std::log(kBrokenUp / forecast::kRounding) / efolds; }
-
-// The largest growth of a ring of n charges of `charge` and `mass` about `inside` and
-// `centralMass`, in e-folds per orbit of its own; 0 when none grows or it has no modes.
-double ring_efolds(std::int32_t n, double charge, double mass, double inside, double centralMass) {
-  if (n < 2) return 0.0;
-  forecast::Ring ring;
-  ring.charges = static_cast<std::size_t>(n);
-  ring.charge = charge;
-  ring.mass = mass;
-  ring.centralCharge = inside;
-  ring.centralMass = centralMass;
-  ring.radius = 1.0;
-  const forecast::ModesOrWhy modes = forecast::ring_modes(ring);
-  if (!modes.modes || !(modes.modes->growth() > 0.0)) return 0.0;
-  return modes.modes->efolds_per_orbit();
+Ceilings ceilings_in(const snapshot::Snapshot&, const snapshot::Diagnostics& d,
+                     const std::vector<forecast::Ceiling>& ceilings) {
+  Ceilings c;
+  const double period = d.circles.empty() ? 0.0 : d.circles[0].period;
+  for (const forecast::Ceiling& each : ceilings) {
+    c.inside.push_back(each.centralCharge);
+    c.efolds.push_back(each.modes.modes && each.time > 0.0 ? each.modes.modes->efolds_per_orbit() : 0.0);
+    c.ceiling.push_back(each.time > 0.0 && period > 0.0 ? each.time / period : -1.0);
+  }
+  c.limiting = forecast::limiting(ceilings);
+  return c;
 }
 
-Ceilings ceilings_of(const model::ModelState& s) {
-  Ceilings c;
-  double inside = s.qZ, mass = s.mNuc;
-  for (std::int64_t J = 1; J <= s.par.nC; ++J) {
-    const double efolds = ring_efolds(s.nQC(J), s.qCC(J), s.mC(J), inside, mass);
-    c.inside.push_back(inside);
-    c.efolds.push_back(efolds);
-    c.ceiling.push_back(efolds > 0.0 ? own_ceiling(efolds) * s.W(J) / s.W(1) : -1.0);
-    if (efolds > 0.0 && (c.limiting == 0 || c.ceiling.back() < c.shortest())) c.limiting = static_cast<std::size_t>(J);
-    inside += s.qCC(J) * s.nQC(J);
-    mass += s.mC(J) * s.nQC(J);
+Ceilings ceilings_of(const model::RingModel& m) {
+  auto snap = snapshot_of(m);
+  if (std::holds_alternative<std::string>(snap)) return {};
+  const snapshot::Snapshot& s = std::get<snapshot::Snapshot>(snap);
+  const snapshot::Diagnostics d = snapshot::diagnose(s);
+  return ceilings_in(s, d, forecast::ceilings(s, d));
+}
+
+// The model with its circles at radii R and starting at `phases` (none: its pattern).
+model::RingModel placed(model::RingModel m, const std::vector<double>& R, const std::vector<double>* phases) {
+  for (std::size_t i = 0; i < m.circles.size(); ++i) {
+    m.circles[i].R = R[i];
+    if (phases != nullptr) m.circles[i].start = (*phases)[i];
   }
+  return m;
+}
+
+// The same of a forecast, which works them out for the snapshot it integrates.
+Ceilings ceilings_in(const forecast::Forecast& f) {
+  std::vector<forecast::Ceiling> ceilings;
+  for (const forecast::CircleForecast& c : f.circles) ceilings.push_back(c.ceiling);
+  Ceilings c;
+  for (const forecast::Ceiling& each : ceilings) {
+    c.inside.push_back(each.centralCharge);
+    c.efolds.push_back(each.modes.modes && each.time > 0.0 ? each.modes.modes->efolds_per_orbit() : 0.0);
+    c.ceiling.push_back(each.time > 0.0 ? f.orbits_of_circle1(each.time) : -1.0);
+  }
+  c.limiting = forecast::limiting(ceilings);
   return c;
+}
+
+// The ceiling of a ring in its own orbits, by the forecast's ring modes (forecast/ring_modes.hpp);
+// -1 when none grows.
+double own_ceiling(const forecast::Ring& ring) {
+  if (ring.charges < 2) return -1.0;
+  const forecast::ModesOrWhy modes = forecast::ring_modes(ring);
+  if (!modes.modes || !(modes.modes->growth() > 0.0)) return -1.0;
+  return std::log(forecast::kBrokenUp / forecast::kRounding) / modes.modes->efolds_per_orbit();
 }
 
 // Neighbouring circles a quarter of the charge spacing of the inner one apart.
@@ -175,7 +226,8 @@ class Search {
     k.bound = true;
     const Forcing forcing(*averaged);
     k.swings = forcing.swings(l.phases, horizon_ * averaged->twoPi / averaged->om(1));
-    const Ceilings c = ceilings_of(*first);
+    const Ceilings c = ceilings_of(placed(m_, R, &l.phases));
+    if (c.ceiling.size() != R.size()) return k;
     double inner = -1.0;  // the shortest ceiling of the circles inside
     for (std::size_t j = 0; j < c.ceiling.size(); ++j) {
       k.ceilingShort.push_back(inner > 0.0 && c.ceiling[j] > 0.0 && c.ceiling[j] < inner);
@@ -211,7 +263,7 @@ class Search {
   // Every gap next to a circle that swings too far, or below a circle whose ceiling is short,
   // widened until none is left.
   void widen(Layout& l, double S) {
-    for (int round = 0; round < kMostWidenings && !stopped_; ++round) {
+    for (int round = 0; round < kMostGapWidenings && !stopped_; ++round) {
       tell();
       const Look k = look(l);
       if (passes(k, S)) return;
@@ -225,7 +277,7 @@ class Search {
         if (swings && j + 1 < n) wider[j + 1] = true;
       }
       for (std::size_t j = 1; j < n; ++j) {
-        if (wider[j]) l.ratio[j] *= kWidening;
+        if (wider[j]) l.ratio[j] *= kGapWidening;
       }
     }
   }
@@ -266,50 +318,24 @@ class Search {
   std::uint64_t searched_ = 0;
 };
 
-// The records of a snapshot as a file holds them.
-class TextRecords : public recio::RecordSink {
- public:
-  void record(std::string_view chars) override {
-    text.append(chars);
-    text += "\r\n";
-  }
-  std::string text;
-};
-
-// The snapshot of a model whose circles have their radii and start phases (or the pattern), as
-// ringinit writes it, read back by the companions' reader.
-std::variant<snapshot::Snapshot, std::string> snapshot_of(const model::RingModel& m) {
-  BuildRequest b;
-  b.model = m;
-  b.radii = RadiiRule::given;
-  b.mostPairTerms = 0.0;
-  const BuildOutcome built = build_ring_model(b);
-  if (const auto* no = std::get_if<NotBuilt>(&built)) {
-    return "circle " + std::to_string(no->circle) + " is not bound";
-  }
-  TextRecords records;
-  formats::snapshot_records(records, std::get<BuiltModel>(built).state);
-  std::istringstream in(records.text);
-  snapshot::SnapshotOrError read = snapshot::read_snapshot(in, "design");
-  if (auto* error = std::get_if<snapshot::ReadError>(&read)) return error->what;
-  return std::move(std::get<snapshot::Snapshot>(read));
-}
-
 double orbits_of(const forecast::Forecast& f, double t) { return t < 0.0 ? -1.0 : f.orbits_of_circle1(t); }
 
-void record_fates(const forecast::Forecast& f, Candidate& c) {
+void record_fates(forecast::Forecast f, Candidate& c) {
   c.circles.clear();
   for (const forecast::CircleForecast& circle : f.circles) {
-    CircleFate fate;
-    fate.departs = orbits_of(f, circle.record.first[forecast::kVerdictLevel]);
-    fate.breaksUp = orbits_of(f, circle.record.first[2]);
-    fate.departure = circle.record.departure;
-    c.circles.push_back(fate);
+    CircleDepartures times;
+    times.departs = orbits_of(f, circle.record.first[kDeparts]);
+    times.breaksUp = orbits_of(f, circle.record.first[kBreaksUp]);
+    times.departure = circle.record.departure;
+    c.circles.push_back(times);
   }
-  c.departing = f.firstToDepart[forecast::kVerdictLevel];
-  c.breaking = f.firstToDepart[2];
+  c.departing = f.firstToDepart[kDeparts];
+  c.breaking = f.firstToDepart[kBreaksUp];
   c.departs = c.departing == 0 ? -1.0 : c.circles[c.departing - 1].departs;
   c.breaksUp = c.breaking == 0 ? -1.0 : c.circles[c.breaking - 1].breaksUp;
+  // The departure envelopes are the picture's; the rest stays for the words of the forecast.
+  for (forecast::CircleForecast& circle : f.circles) circle.record.envelope.clear();
+  c.forecast = std::move(f);
 }
 
 // A time of the forecast, a time beyond it counted as the horizon.
@@ -382,8 +408,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   for (std::size_t i = 0; i < tightDesign.R.size(); ++i) tightDesign.model.circles[i].R = tightDesign.R[i];
 
   PersistenceDesign design;
-  const std::optional<model::ModelState> tightState = balanced(tightRequest.model, tightDesign.R, nullptr, false);
-  const double shortest = tightState ? ceilings_of(*tightState).shortest() : -1.0;
+  const double shortest = ceilings_of(tightDesign.model).shortest();
   design.horizon = request.orbits > 0.0 ? request.orbits
                    : shortest > 0.0     ? kHorizon * shortest
                                         : kHorizonWithoutCeiling;
@@ -402,8 +427,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
       designs.push_back(written(m, tightDesign.R[0], l, design.horizon));
     }
     if (request.orbits > 0.0) break;
-    const std::optional<model::ModelState> s = balanced(designs[0].model, designs[0].R, nullptr, false);
-    const double own = s ? ceilings_of(*s).shortest() : -1.0;
+    const double own = ceilings_of(designs[0].model).shortest();
     const double horizon = own > 0.0 ? kHorizon * own : kHorizonWithoutCeiling;
     if (std::fabs(horizon - design.horizon) <= kHorizonStays * design.horizon) break;
     design.horizon = horizon;
@@ -501,14 +525,19 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   const Written& w = designs[kept];
   design.pattern = w.pattern;
 
-  // Every circle's figures, at the start phases the files give.
+  // Every circle's figures, at the start phases the files give; the ceilings the forecast's.
   const std::optional<model::ModelState> averaged = balanced(w.model, w.R, nullptr, true);
-  const std::optional<model::ModelState> first = balanced(w.model, w.R, nullptr, false);
-  if (!averaged || !first) return NoDesign{NoDesign::Reason::notRun, "the design does not bind", 0.0};
+  auto snap = snapshot_of(w.model);
+  if (!averaged || std::holds_alternative<std::string>(snap)) {
+    return NoDesign{NoDesign::Reason::notRun, "the design does not bind", 0.0};
+  }
+  const snapshot::Snapshot& state = std::get<snapshot::Snapshot>(snap);
+  const snapshot::Diagnostics d = snapshot::diagnose(state);
   const std::vector<double> swings =
       Forcing(*averaged).swings(w.phases, design.horizon * averaged->twoPi / averaged->om(1));
   const RadiiBalance balance = RadiiCheck(w.model, false).weigh(w.R);
-  const Ceilings c = ceilings_of(*first);
+  const Ceilings c =
+      design.confirmed ? ceilings_in(design.design.forecast) : ceilings_in(state, d, forecast::ceilings(state, d));
   design.limiting = c.limiting;
   for (std::size_t i = 0; i < w.R.size(); ++i) {
     DesignedRing ring;
@@ -517,24 +546,26 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
     ring.phase = w.phases[i];
     ring.margin = i < balance.margin.size() ? balance.margin[i] : 0.0;
     ring.swing = swings[i];
-    ring.inside = c.inside[i];
-    ring.efolds = c.efolds[i];
-    ring.ceiling = c.ceiling[i];
-    if (design.confirmed) ring.fate = design.design.circles[i];
+    ring.inside = i < c.inside.size() ? c.inside[i] : 0.0;
+    ring.efolds = i < c.efolds.size() ? c.efolds[i] : 0.0;
+    ring.ceiling = i < c.ceiling.size() ? c.ceiling[i] : -1.0;
+    if (design.confirmed) ring.departures = design.design.circles[i];
     design.circles.push_back(ring);
   }
+  // What would lift the limiting ceiling: its ring, as the forecast takes it, about twice the
+  // charge inside it, and with half its charges.
   if (design.limiting != 0) {
-    const model::ModelState& s = *first;
-    const auto J = static_cast<std::int64_t>(design.limiting);
-    double mass = s.mNuc;
-    for (std::int64_t I = 1; I < J; ++I) mass += s.mC(I) * s.nQC(I);
-    const double inside = c.inside[design.limiting - 1];
-    design.lift.own = own_ceiling(c.efolds[design.limiting - 1]);
-    const double doubled = ring_efolds(s.nQC(J), s.qCC(J), s.mC(J), 2.0 * inside, mass);
-    if (doubled > 0.0) design.lift.doubledCharge = own_ceiling(doubled);
-    if (s.nQC(J) >= 4) {
-      const double half = ring_efolds(s.nQC(J) / 2, s.qCC(J), s.mC(J), inside, mass);
-      if (half > 0.0) design.lift.halfCharges = own_ceiling(half);
+    const forecast::RingOrWhy ring = forecast::ring_of(state, d, design.limiting - 1);
+    if (ring.why == forecast::NoModes::none) {
+      design.lift.own = own_ceiling(ring.ring);
+      forecast::Ring doubled = ring.ring;
+      doubled.centralCharge *= 2.0;
+      design.lift.doubledCharge = own_ceiling(doubled);
+      if (ring.ring.charges >= 4) {
+        forecast::Ring half = ring.ring;
+        half.charges /= 2;
+        design.lift.halfCharges = own_ceiling(half);
+      }
     }
   }
   return design;
