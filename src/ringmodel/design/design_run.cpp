@@ -154,7 +154,7 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
          std::string(!d.pattern        ? "from the phase file"
                      : *d.pattern == 1 ? "zero (iPhs = 1)"
                                        : "alternate") +
-         "; swing target " + printed("%g", d.swing) + ", over " + printed("%.3g", d.horizon) + " orbits of circle 1\n";
+         "; swing target " + printed("%g", d.swing) + ", over " + printed("%g", d.horizon) + " orbits of circle 1\n";
   char line[256];
   std::snprintf(line, sizeof line, "%6s  %-22s  %9s  %-20s  %9s  %9s  %8s  %8s  %8s  %8s  %s\n", "circle", "R(I)/R0",
                 "R/R(I-1)", "phase [rad]", ringinit ? "nZ - As" : "qZ - As", "swing", "inside", "ceiling", "1e-3",
@@ -205,8 +205,8 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
            (t.departing == 0 ? "; within 1e-3 throughout" : "; departs by 1e-3 after " + printed("%.3g", t.departs)) +
            "\n";
     out += "(" + std::to_string(d.candidates.size()) + " designs forecast side by side in " +
-           printed("%.2g", d.seconds) + " s over " + printed("%.3g", d.horizon) + " orbits of circle 1; ringinspect " +
-           "--forecast " + printed("%.3g", d.horizon) + " on the snapshot says the same)\n";
+           printed("%.2g", d.seconds) + " s over " + printed("%g", d.horizon) + " orbits of circle 1; ringinspect " +
+           "--forecast " + printed("%g", d.horizon) + " on the snapshot says the same)\n";
   } else {
     out += "forecast: not run (--no-forecast); ringinspect --forecast tells how long the circles hold\n";
   }

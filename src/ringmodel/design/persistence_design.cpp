@@ -338,6 +338,10 @@ void record_fates(forecast::Forecast f, Candidate& c) {
   c.forecast = std::move(f);
 }
 
+// The horizon a little beyond the shortest ceiling, in tenths of an orbit of circle 1: the
+// forecast of that length, asked for as written, is the one the design took.
+double horizon_of(double shortest) { return std::ceil(kHorizon * shortest * 10.0) / 10.0; }
+
 // A time of the forecast, a time beyond it counted as the horizon.
 double within(double t, double horizon) { return t < 0.0 ? horizon : t; }
 
@@ -410,7 +414,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   PersistenceDesign design;
   const double shortest = ceilings_of(tightDesign.model).shortest();
   design.horizon = request.orbits > 0.0 ? request.orbits
-                   : shortest > 0.0     ? kHorizon * shortest
+                   : shortest > 0.0     ? horizon_of(shortest)
                                         : kHorizonWithoutCeiling;
 
   // The designs for the swing target and a wider one, as the files give them back. Wider gaps
@@ -428,7 +432,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
     }
     if (request.orbits > 0.0) break;
     const double own = ceilings_of(designs[0].model).shortest();
-    const double horizon = own > 0.0 ? kHorizon * own : kHorizonWithoutCeiling;
+    const double horizon = own > 0.0 ? horizon_of(own) : kHorizonWithoutCeiling;
     if (std::fabs(horizon - design.horizon) <= kHorizonStays * design.horizon) break;
     design.horizon = horizon;
   }
@@ -492,7 +496,15 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
         if (callbacks.progress) callbacks.progress({PersistenceProgress::Stage::forecasting, all, total});
         if (callbacks.stop && callbacks.stop()) stop = true;
       };
-      cb.stop = [&stop] { return stop.load(); };
+      // The tight design is wanted for its break-up alone: its forecast ends there, before the
+      // close passes of the charges it scatters, which the adaptive step follows slowly.
+      bool brokenUp = false;
+      if (k + 1 == planned.size()) {
+        cb.sample = [&brokenUp](const forecast::Sample& now) {
+          for (const forecast::CircleNow& c : now.circles) brokenUp = brokenUp || c.departure >= forecast::kBrokenUp;
+        };
+      }
+      cb.stop = [&stop, &brokenUp] { return stop.load() || brokenUp; };
       results[k] = forecast::run_forecast(planned[k].snap, planned[k].check, options, cb);
     };
     std::vector<std::thread> threads;

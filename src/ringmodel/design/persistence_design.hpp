@@ -57,8 +57,8 @@ struct PersistenceRequest {
   unsigned threads = 0;                        // 0: every core this process may run on
 };
 
-// The horizon when none is asked for: this many times the shortest ceiling, and this many orbits
-// of circle 1 when no circle has one.
+// The horizon when none is asked for: this many times the shortest ceiling (rounded up to a tenth
+// of an orbit of circle 1), and this many orbits of circle 1 when no circle has one.
 inline constexpr double kHorizon = 1.25;
 inline constexpr double kHorizonWithoutCeiling = 20.0;
 
