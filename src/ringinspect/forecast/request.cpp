@@ -25,6 +25,9 @@ std::optional<double> positive_orbits(const std::string& text) {
   return v;
 }
 
+// A power of ten as the help writes it: "1e-10".
+std::string power_text(double v) { return "1e" + std::to_string(std::lround(std::log10(v))); }
+
 }  // namespace
 
 std::vector<cli::Option> ForecastOptions::table() {
@@ -55,8 +58,8 @@ std::vector<cli::Option> ForecastOptions::table() {
            .synopsis = "--samples N",
            .group = "forecast"},
           {.names = "--integrator",
-           .help = "adaptive (the default: order 15, energy within " + short_number(forecast::kAdaptiveBound) +
-                   ") or fixed (order 4, within " + short_number(forecast::kFixedBound) + ")",
+           .help = "adaptive (the default: order 15, energy within " + power_text(forecast::kAdaptiveBound) +
+                   ") or fixed (order 4, within " + power_text(forecast::kFixedBound) + ")",
            .text = &integrator_,
            .choices = {"adaptive", "fixed"},
            .synopsis = "--integrator METHOD",
