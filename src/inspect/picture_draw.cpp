@@ -53,7 +53,20 @@ PictureTexts texts_of(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   t.edgeExtent = plan.geometry.reach > 0.0 ? extent / plan.geometry.reach : 1.0;
   t.keys = legend_keys(snap, d, plan);
   t.values = legend_values(snap, d);
+  t.compactKeys = compact_key(snap, d, plan);
   return t;
+}
+
+// Whether two sets of texts say the same words in the legend and the key (their sizes, which
+// the layout measures).
+bool same_words(const PictureTexts& a, const PictureTexts& b) {
+  auto words = [](const std::vector<LegendRow>& rows) {
+    std::vector<std::string> out;
+    for (const LegendRow& r : rows) out.push_back(r.text);
+    return out;
+  };
+  return a.edgeCaption == b.edgeCaption && words(a.keys) == words(b.keys) &&
+         words(a.values) == words(b.values) && words(a.compactKeys) == words(b.compactKeys);
 }
 
 Colour circle_colour(const snapshot::CircleReport& c) { return c.balanced() ? kCircle : kBadCircle; }
@@ -62,7 +75,7 @@ Colour band_colour(const snapshot::CircleReport& c) { return c.balanced() ? hex(
 // The panel's box, its title (the short one where the long one has no room) and caption.
 void panel_frame(Scene& s, const PanelBox& p, const std::string& title,
                  const std::string& shortTitle) {
-  if (!s.layout.legend) return;  // a figure of its own: the drawings alone
+  if (!s.layout.frames) return;  // a figure of its own: the drawings alone
   double f = s.layout.font;
   s.paint.box(p.box.left, p.box.top, p.box.width, p.box.height, 0.67 * f, hex(0xfbfbfd),
               hex(0xc9c9d3), 1.0);
@@ -86,28 +99,15 @@ void central_body(Scene& s, const View& v) {
   s.paint.fill_circle(v.at(body.pos - s.d.frame.body), r, kCentre);
 }
 
-// The central body's charge just above it when the innermost circle leaves room for it (with
-// the dots on that circle); otherwise in the drawing's upper left corner, clear of every
-// circle, with a thin line to the body.
-void central_label(Scene& s, const PanelBox& panel) {
-  const View& v = s.plan.face;
-  double f = s.layout.font;
-  const snapshot::Particle& body = s.snap.particles.front();
-  Point at = v.at(body.pos - s.d.frame.body);
-  double r = s.plan.central_radius();
-  std::string charge = format("%+g", body.charge);
-  double width = s.paint.text_width(charge, f);
-  double innermost = s.plan.circlePx.empty() ? s.layout.reach * 2.0 : s.plan.circlePx.front();
-  double corner = std::hypot(width / 2.0, r + 0.25 * f + 0.85 * f);  // the label's top corners
-  if (corner + s.plan.dot + 2.0 < innermost) {
-    s.paint.text({at.x, at.y - r - 0.25 * f}, charge, f, kCentre, false, Anchor::middle, true);
-    return;
+// The central body's charge where the plan put it, with a thin line to the body from a corner
+// of the drawing.
+void central_label(Scene& s) {
+  const BodyLabel& b = s.plan.bodyLabel;
+  if (b.text.empty()) return;
+  if (b.pointer) {
+    s.paint.line(b.from, s.plan.face.centre, hex(0xd0312d, 0.55), 0.8, 0.25 * s.layout.font);
   }
-  double drawingTop = 2.0 * panel.centre.y - panel.footerTop;
-  Point label{panel.box.left + 1.3 * f, drawingTop + 1.2 * f};
-  std::string text = "central body " + charge;
-  s.paint.line({label.x + 3.3 * f, label.y + 0.4 * f}, at, hex(0xd0312d, 0.55), 0.8, 0.25 * f);
-  s.paint.text(label, text, f, kCentre, false, Anchor::start, true);
+  s.paint.text(b.at, b.text, s.layout.font, kCentre, false, Anchor::start, true);
 }
 
 void charge_dots(Scene& s, const View& v, double alpha, const char* panel) {
@@ -157,6 +157,11 @@ void marked_charge(Scene& s) {
 }
 
 void ring_numbers(Scene& s) {
+  for (const RingLabel& l : s.plan.labels) {
+    if (!l.leader) continue;
+    s.paint.line(l.from, l.to, kInk, 0.6);
+    s.paint.fill_circle(l.to, std::max(0.9, 0.13 * s.layout.font), kInk);
+  }
   for (const RingLabel& l : s.plan.labels) {
     const snapshot::CircleReport& c = s.d.circles[l.circle];
     s.paint.text(l.at, std::to_string(l.circle + 1), s.layout.font,
@@ -219,7 +224,7 @@ void face_panel(Scene& s) {
   central_body(s, v);
   marked_charge(s);
   ring_numbers(s);
-  central_label(s, panel);
+  central_label(s);
   s.paint.end_group();
 }
 
@@ -261,10 +266,20 @@ void edge_panel(Scene& s) {
   double width = s.paint.text_width(axisLabel, f);
   double right = panel.box.left + panel.box.width - 0.6 * f;
   double left = panel.box.left + 0.6 * f;
-  // Beside the axis a little below its top, on its own side, kept inside the panel.
-  Point beside{v.centre.x + a.x * along * 0.8, v.centre.y + a.y * along * 0.8 + 1.8 * f};
-  double x = leansLeft ? beside.x - 0.67 * f - width : beside.x + 0.67 * f;
-  x = std::clamp(x, left, right - width);
+  // Beside the axis a little below its top, on its own side, kept inside the panel: lower down,
+  // where the axis stands nearer the middle, when the panel's edge would push it onto the axis.
+  Point beside;
+  double x = 0.0;
+  for (double share = 0.8; share > 0.05; share -= 0.05) {
+    beside = {v.centre.x + a.x * along * share, v.centre.y + a.y * along * share + 1.8 * f};
+    x = std::clamp(leansLeft ? beside.x - 0.67 * f - width : beside.x + 0.67 * f, left,
+                   right - width);
+    // Where the axis crosses the top of the label's line.
+    double labelTop = beside.y - 0.85 * f;
+    double axisX =
+        std::fabs(a.y) > 1e-12 ? v.centre.x + a.x * (labelTop - v.centre.y) / a.y : v.centre.x;
+    if (leansLeft ? x + width <= axisX - 0.3 * f : x >= axisX + 0.3 * f) break;
+  }
   s.paint.text({x, beside.y}, axisLabel, f, kAxis, false, Anchor::start, true);
 
   // Each circle is seen as a line through the centre; a band where its charges crowd.
@@ -312,18 +327,23 @@ std::variant<Picture, std::string> prepare_picture(const snapshot::Snapshot& sna
                                                    const PictureOptions& options,
                                                    TextMeasure& measure) {
   // The plan needs the panels' sizes, the layout the texts that the plan decides: planned
-  // first on the default panels, then twice more on the layout of the texts planned before.
+  // first on the default panels, then again on the layout of the texts planned before, twice
+  // and until the texts the plan gives are those laid out (at most four times).
   PlanGeometry first;
   first.font = options.font();
   PicturePlan plan = plan_picture(snap, d, first, measure);
+  PictureTexts texts = texts_of(snap, d, plan);
   Layout layout;
-  for (int pass = 0; pass < 2; ++pass) {
-    auto laid = lay_out(options, measure, texts_of(snap, d, plan));
+  for (int pass = 0; pass < 4; ++pass) {
+    auto laid = lay_out(options, measure, texts);
     if (auto* error = std::get_if<std::string>(&laid)) return *error;
     layout = std::get<Layout>(std::move(laid));
     plan = plan_picture(snap, d, layout.geometry(), measure);
+    PictureTexts planned = texts_of(snap, d, plan);
+    const bool same = same_words(planned, texts);
+    texts = std::move(planned);
+    if (pass >= 1 && same) break;
   }
-  PictureTexts texts = texts_of(snap, d, plan);
   return Picture{std::move(layout), std::move(plan), std::move(texts)};
 }
 

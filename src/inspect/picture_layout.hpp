@@ -1,10 +1,13 @@
 #pragma once
-// Where the parts of a picture go on its canvas: the title, the panels (side by side where the
-// width allows, otherwise one above the other) and the legend under them, every text wrapped
-// to its room, all in proportion to the size of the picture's smallest text. The face-on drawing
-// is square, the edge-on one as high as the system seen edge-on needs (a flat system is a
-// strip). A picture sized in physical units with no height asked for is at most a page high
-// (kPageHeight): its drawings shrink to fit where the legend allows.
+// Where the parts of a picture go on its canvas, all in proportion to the size of the picture's
+// smallest text. A picture wide enough for a legend of two columns is a report: the title, the
+// panels in their frames (side by side where the width allows, otherwise one above the other)
+// and the legend under them. A narrower one (a journal's column) is a figure: the drawings
+// alone, the face panel (with the edge-on one beside it where both have room), a compact key
+// under them, and at most as high as it is wide unless panels or a height are asked for. The
+// face-on drawing is square, the edge-on one as high as the system seen edge-on needs (a flat
+// system is a strip). A picture sized in physical units with no height asked for is at most a
+// page high (kPageHeight): its drawings shrink to fit where the legend allows.
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +27,10 @@ inline constexpr double kPageHeight = 648.0;
 
 // A line of the legend, after the mark it explains (if any).
 enum class Mark { none, body, charge, band, goodCircle, badCircle, arrow, ring };
+
+// How much room a mark takes in front of its text in a narrow figure's key, in units of the
+// picture's smallest text (a legend's rows give every mark kLegendMarkRoom).
+double mark_room(Mark m);
 
 struct LegendRow {
   Mark mark = Mark::none;
@@ -46,6 +53,14 @@ struct PictureTexts {
   double edgeExtent = 1.0;
   std::vector<LegendRow> keys;    // what the marks mean
   std::vector<LegendRow> values;  // units, energies, the verdict
+  std::vector<LegendRow> compactKeys;  // a narrow figure's key: the marks, the radii, the verdict
+};
+
+// An entry of a narrow figure's key, where it goes: its text starts at `at`, on the baseline,
+// with its mark in front.
+struct KeyEntry {
+  LegendRow row;
+  Point at;
 };
 
 struct PanelBox {
@@ -65,6 +80,8 @@ struct Layout {
   double font = 12.0;  // the smallest text
   double margin = 0.0;
   double reach = 0.0;  // distance from a drawing's centre to the particle farthest out
+  bool compact = false;  // a figure for a narrow width: the drawings and a compact key
+  bool frames = true;    // the panels' frames, titles and captions
   bool title = true;
   std::vector<std::string> titleLines;  // the name, and the heading when it has no room beside it
   double titleBaseline = 0.0;
@@ -72,12 +89,21 @@ struct Layout {
   bool legend = true;
   // One column (keys, then values) or two side by side.
   std::vector<Box> legendColumns;
+  Box key;  // a narrow figure's key, in lines under the drawings; empty without one
 
   double line_height(double scale) const { return 1.3 * scale * font; }
   double title_size() const { return 1.33 * font; }
   double caption_size() const { return font; }
   PlanGeometry geometry() const;
 };
+
+// A narrow figure's key in `box` (its height not used): its entries one after the other, each
+// mark before its text, as many to a line as fit; an entry too long for a line of its own is
+// wrapped. Its texts are of the picture's smallest size.
+std::vector<KeyEntry> flow_key(paint::TextMeasure& measure, const Layout& layout,
+                               const std::vector<LegendRow>& rows, const Box& box);
+// The height of the key flow_key() makes.
+double key_height(const Layout& layout, const std::vector<KeyEntry>& entries, const Box& box);
 
 // Where the texts of a list of legend rows start in their column: after the marks, or near
 // the column's left edge when none of them has one.

@@ -24,11 +24,10 @@ std::string energy_text(const snapshot::Diagnostics& d, double e) {
   return format("%.6g eV", d.units.electronvolts(e));
 }
 
-// The mark before a legend row, beside the middle of its first line (`mid`), in front of `x`.
-void mark(Scene& s, Mark m, double x, double mid) {
+// The mark before a legend row, from `left`, beside the middle of its first line (`mid`).
+void mark(Scene& s, Mark m, double left, double mid) {
   Painter& p = s.paint;
   double f = s.layout.font;
-  double left = x - kLegendMarkRoom * f;
   switch (m) {
     case Mark::none:
       return;
@@ -67,12 +66,34 @@ double draw_rows(Scene& s, const std::vector<LegendRow>& list, const Box& column
     std::vector<std::string> lines = wrap(s.paint.measure(), row.text, size, row.bold, room);
     for (std::size_t j = 0; j < lines.size(); ++j) {
       double baseline = y + l.line_height(row.scale) * static_cast<double>(j + 1) - 0.3 * size;
-      if (j == 0) mark(s, row.mark, x, baseline - 0.35 * size);
+      if (j == 0) mark(s, row.mark, x - kLegendMarkRoom * l.font, baseline - 0.35 * size);
       s.paint.text({x, baseline}, lines[j], size, row.colour, row.bold);
     }
     y += static_cast<double>(lines.size()) * l.line_height(row.scale) + kLegendRowGap * l.font;
   }
   return y;
+}
+
+// The circles the drawing could not number, by where they are: "circles 1 and 2: inside circle 3".
+std::string unnumbered_text(const PicturePlan& plan, std::size_t circles) {
+  std::string text;
+  const std::vector<std::size_t>& left = plan.unnumbered;
+  for (std::size_t a = 0; a < left.size();) {
+    std::size_t b = a;
+    while (b + 1 < left.size() && left[b + 1] == left[b] + 1) ++b;
+    const std::size_t first = left[a] + 1, last = left[b] + 1;  // numbered from 1
+    std::string which = first == last ? "circle " + std::to_string(first)
+                        : last == first + 1
+                            ? "circles " + std::to_string(first) + " and " + std::to_string(last)
+                            : "circles " + std::to_string(first) + " to " + std::to_string(last);
+    std::string where = last == circles ? "outside circle " + std::to_string(first - 1)
+                        : first == 1    ? "inside circle " + std::to_string(last + 1)
+                                        : "between circles " + std::to_string(first - 1) + " and " +
+                                           std::to_string(last + 1);
+    text += (text.empty() ? "" : "; ") + which + ": " + where;
+    a = b + 1;
+  }
+  return text.empty() ? text : text + " (too close for numbers)";
 }
 
 }  // namespace
@@ -112,6 +133,8 @@ std::vector<LegendRow> legend_keys(const snapshot::Snapshot& snap, const snapsho
   rows.push_back(
       {Mark::none,
        "longer or shorter as the charge is faster or slower than its circle's mean speed", kGrey});
+  if (!plan.unnumbered.empty())
+    rows.push_back({Mark::none, unnumbered_text(plan, d.circles.size())});
   if (plan.marked != 0) {
     rows.push_back(
         {Mark::ring,
@@ -221,8 +244,65 @@ std::vector<LegendRow> legend_values(const snapshot::Snapshot& snap, const snaps
   return rows;
 }
 
+std::vector<LegendRow> compact_key(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
+                                   const PicturePlan& plan) {
+  std::vector<LegendRow> rows;
+  rows.push_back({Mark::body, format("central body %+g", snap.particles.front().charge)});
+  if (!d.circles.empty()) {
+    rows.push_back(
+        {Mark::charge,
+         format("charge %+g", snap.particles[d.circles.front().members.front()].charge)});
+  }
+  std::size_t bands = 0, unbalanced = 0;
+  for (bool dotted : plan.dotted) bands += dotted ? 0 : 1;
+  for (const snapshot::CircleReport& c : d.circles) unbalanced += c.balanced() ? 0 : 1;
+  if (bands > 0) rows.push_back({Mark::band, "charges too close for dots"});
+  if (unbalanced < d.circles.size()) rows.push_back({Mark::goodCircle, "circle in balance"});
+  if (unbalanced > 0) rows.push_back({Mark::badCircle, "out of balance"});
+  if (plan.arrowCircles > 0) {
+    rows.push_back({Mark::arrow, plan.arrowStride == 1
+                                     ? std::string("motion")
+                                     : "motion, every " + ordinal(plan.arrowStride) + " charge"});
+  }
+  if (plan.marked != 0) {
+    rows.push_back(
+        {Mark::ring,
+         "particle " + std::to_string(plan.marked) +
+             format(": residual %.2g", plan.marked == 1 ? d.central.residual : d.largestResidual),
+         kBadCircle});
+  }
+  if (!plan.unnumbered.empty())
+    rows.push_back({Mark::none, unnumbered_text(plan, d.circles.size())});
+  if (!d.circles.empty()) {
+    const snapshot::CircleReport& inner = d.circles.front();
+    const snapshot::CircleReport& outer = d.circles.back();
+    const std::string unit = d.units.known ? std::string(" ") + kBohrSymbol : std::string(" lU");
+    auto length = [&](double lU) { return format("%.4g", d.units.known ? d.units.bohr(lU) : lU); };
+    std::string radii = d.circles.size() == 1 ? "radius " + length(inner.radius) + unit
+                                              : "radii " + length(inner.radius) + " to " +
+                                                    length(outer.radius) + unit;
+    rows.push_back({Mark::none, radii + format(", tilt %.2f\u00b0", d.tiltDegrees)});
+  }
+  const char* verdict = d.passes()       ? "consistent and balanced at t = 0"
+                        : d.consistent() ? "NOT BALANCED"
+                                         : "NOT CONSISTENT";
+  rows.push_back({Mark::none, verdict, d.passes() ? kGood : kBadCircle, 1.0, true});
+  return rows;
+}
+
 void legend(Scene& s) {
   const Layout& l = s.layout;
+  if (l.key.height > 0.0) {
+    s.paint.begin_group("legend");
+    for (const KeyEntry& entry : flow_key(s.paint.measure(), l, s.texts.compactKeys, l.key)) {
+      mark(s, entry.row.mark, entry.at.x - mark_room(entry.row.mark) * l.font,
+           entry.at.y - 0.35 * l.font);
+      s.paint.text(entry.at, entry.row.text, entry.row.scale * l.font, entry.row.colour,
+                   entry.row.bold);
+    }
+    s.paint.end_group();
+    return;
+  }
   if (!l.legend || l.legendColumns.empty()) return;
   s.paint.begin_group("legend");
   const Box& first = l.legendColumns.front();

@@ -26,7 +26,9 @@ struct PictureOptions {
   bool dpiGiven = false;  // `dpi` was asked for
   bool sizeGiven = false; // the size was asked for; otherwise each picture takes its own default
   double fontSize = 0.0;  // points; 0: from the width (12 at 1200 wide, 7 at the least)
-  Panels panels = Panels::both;
+  // The panels asked for; none: chosen for the width (both, or at a narrow width the face panel
+  // alone where the two have no room side by side).
+  std::optional<Panels> panels;
   bool legend = true;
 
   // The size of the smallest text of the picture.

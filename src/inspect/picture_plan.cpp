@@ -208,6 +208,323 @@ int roundness(std::size_t number) {
   return 0;
 }
 
+// The room a circle's number takes, its baseline's middle at `at`, `width` wide.
+Box number_box(Point at, double width, double font) {
+  double pad = 0.2 * font;
+  return {at.x - width / 2.0 - pad, at.y - 0.75 * font - pad, width + 2.0 * pad, font + 2.0 * pad};
+}
+
+// Whether the segment from a to b passes through the box (or within `gap` of it).
+bool segment_meets(Point a, Point b, const Box& box, double gap) {
+  double length = std::hypot(b.x - a.x, b.y - a.y);
+  int steps = std::max(2, static_cast<int>(std::ceil(length / std::max(0.25 * gap, 0.5))));
+  for (int i = 0; i <= steps; ++i) {
+    double t = static_cast<double>(i) / steps;
+    double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+    if (x >= box.left - gap && x <= box.left + box.width + gap && y >= box.top - gap &&
+        y <= box.top + box.height + gap) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the segments a-b and c-d cross.
+bool segments_cross(Point a, Point b, Point c, Point d) {
+  auto side = [](Point p, Point q, Point r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0.0) != (d2 > 0.0)) && ((d3 > 0.0) != (d4 > 0.0));
+}
+
+// Every dot on the face panel and points along its arrow, by circle: what a number and a
+// leader line keep clear of.
+struct FaceMarks {
+  std::vector<Point> dots;
+  std::vector<std::size_t> dotCircle;
+  std::vector<Point> arrowPoints;
+};
+
+FaceMarks face_marks(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
+                     const PicturePlan& p) {
+  FaceMarks m;
+  for (std::size_t i = 0; i < d.circles.size(); ++i) {
+    if (!p.dotted[i]) continue;
+    for (std::size_t k : d.circles[i].members) {
+      const snapshot::Particle& q = snap.particles[k];
+      Point dot = p.face.at(q.pos - d.frame.body);
+      m.dots.push_back(dot);
+      m.dotCircle.push_back(i);
+      if (p.arrowLength[i] > 0.0) {
+        Point dir = p.face.direction(q.vel - d.frame.bodyVelocity);
+        for (double share : {0.35, 0.7, 1.0, 1.3}) {
+          double reach = p.dot + share * p.arrowLength[i];
+          m.arrowPoints.push_back({dot.x + dir.x * reach, dot.y + dir.y * reach});
+        }
+      }
+    }
+  }
+  return m;
+}
+
+double distance_to_box(Point q, const Box& box) {
+  double dx = std::max({box.left - q.x, 0.0, q.x - box.left - box.width});
+  double dy = std::max({box.top - q.y, 0.0, q.y - box.top - box.height});
+  return std::hypot(dx, dy);
+}
+
+// Whether the box crosses no circle's line but circle `own`'s (none: every circle's): between
+// two lines, inside the innermost or beyond the outermost.
+bool crosses_no_circle(const PicturePlan& p, const Box& box,
+                       std::size_t own = std::numeric_limits<std::size_t>::max()) {
+  const Point c = p.face.centre;
+  double near = std::hypot(std::max({box.left - c.x, 0.0, c.x - box.left - box.width}),
+                           std::max({box.top - c.y, 0.0, c.y - box.top - box.height}));
+  double far = 0.0;
+  for (double x : {box.left, box.left + box.width}) {
+    for (double y : {box.top, box.top + box.height})
+      far = std::max(far, std::hypot(x - c.x, y - c.y));
+  }
+  double gap = 0.1 * p.geometry.font;
+  for (std::size_t i = 0; i < p.circlePx.size(); ++i) {
+    if (i != own && p.circlePx[i] >= near - gap && p.circlePx[i] <= far + gap) return false;
+  }
+  return true;
+}
+
+// Whether the box keeps `dotGap` from every dot and `arrowGap` from every arrow.
+bool clear_of(const FaceMarks& marks, const Box& box, double dotGap, double arrowGap) {
+  return std::all_of(marks.dots.begin(), marks.dots.end(),
+                     [&](Point q) { return distance_to_box(q, box) >= dotGap; }) &&
+         std::all_of(marks.arrowPoints.begin(), marks.arrowPoints.end(),
+                     [&](Point q) { return distance_to_box(q, box) >= arrowGap; });
+}
+
+// The central body's charge just above it when the innermost circle leaves room for it (with
+// the dots on that circle); otherwise in a corner of the drawing whose label crosses no circle
+// and keeps clear of the dots and arrows (the upper left when none does), with a thin line to
+// the body; or, in a figure whose key names it, nowhere.
+BodyLabel body_label(const snapshot::Snapshot& snap, const PicturePlan& p, const FaceMarks& marks,
+                     paint::TextMeasure& measure) {
+  double f = p.geometry.font;
+  BodyLabel b;
+  char charge[32];
+  std::snprintf(charge, sizeof charge, "%+g", snap.particles.front().charge);
+  const Point at = p.face.centre;  // the body is drawn at the centre
+  double r = p.central_radius();
+  double width = measure.width(charge, f);
+  double innermost = p.circlePx.empty() ? p.geometry.reach * 2.0 : p.circlePx.front();
+  double corner = std::hypot(width / 2.0, r + 0.25 * f + 0.85 * f);  // the label's top corners
+  if (corner + p.dot + 2.0 < innermost) {
+    b.text = charge;
+    b.at = {at.x - width / 2.0, at.y - r - 0.25 * f};
+    b.box = {b.at.x, b.at.y - 0.85 * f, width, 1.1 * f};
+    return b;
+  }
+  if (p.geometry.bodyInKey) return b;
+  b.text = std::string("central body ") + charge;
+  double textWidth = measure.width(b.text, f);
+  double half = p.geometry.half;
+  const Point corners[] = {{at.x - half + 1.3 * f, at.y - half + 1.2 * f},
+                           {at.x + half - 1.3 * f - textWidth, at.y - half + 1.2 * f},
+                           {at.x - half + 1.3 * f, at.y + half - 0.5 * f},
+                           {at.x + half - 1.3 * f - textWidth, at.y + half - 0.5 * f}};
+  auto box_at = [&](Point start) { return Box{start.x, start.y - 0.85 * f, textWidth, 1.1 * f}; };
+  Point chosen = corners[0];
+  for (const Point& start : corners) {
+    if (crosses_no_circle(p, box_at(start)) &&
+        clear_of(marks, box_at(start), p.dot + 0.15 * f, 0.15 * f)) {
+      chosen = start;
+      break;
+    }
+  }
+  b.at = chosen;
+  b.box = box_at(chosen);
+  b.pointer = true;
+  // The line starts under the label, or above it in a lower corner.
+  b.from = {chosen.x + std::min(3.3 * f, textWidth / 2.0),
+            chosen.y + (chosen.y < at.y ? 0.4 * f : -1.0 * f)};
+  return b;
+}
+
+// Numbers for the circles `group` (in increasing order) in a row away from them, each with a
+// leader line toward the centre that ends on its circle, where the row and its lines keep clear of
+// every other number, the central body and its label, the circles' lines, dots and arrows, and
+// inside the drawing: of a few dozen directions, the one with the shortest lines. False when there
+// is no such row.
+bool leader_row(const std::vector<std::size_t>& group, PicturePlan& p, const FaceMarks& marks,
+                const Box& centre, paint::TextMeasure& measure) {
+  double f = p.geometry.font;
+  const Point c = p.face.centre;
+  const std::size_t m = group.size();
+  std::vector<double> widths;
+  double widest = 0.0;
+  for (std::size_t i : group) {
+    widths.push_back(measure.width(std::to_string(i + 1), f, true));
+    widest = std::max(widest, widths.back());
+  }
+  const Box unit = number_box({0.0, 0.0}, widest, f);
+  const double bw = unit.width, bh = unit.height;
+  const double outermost = p.circlePx[group.back()];
+  const double clearance = p.dot + 0.15 * f;
+  // Whether a leader from `from` to `to` on circle i, from the number in `box`, keeps its end off
+  // the charges (further off its own circle's), passes through no other number, the centre or
+  // the body's label, crosses neither the body label's line nor another leader line;
+  // it may cross the other circles anywhere.
+  auto leader_clear = [&](Point from, Point to, std::size_t i, const Box& box,
+                          const std::vector<RingLabel>& row) {
+    for (std::size_t j = 0; j < marks.dots.size(); ++j) {
+      const Point q = marks.dots[j];
+      if (std::hypot(q.x - to.x, q.y - to.y) < (marks.dotCircle[j] == i ? clearance : p.dot + 0.3))
+        return false;
+    }
+    for (const std::vector<RingLabel>* labels :
+         {static_cast<const std::vector<RingLabel>*>(&p.labels), &row}) {
+      for (const RingLabel& l : *labels) {
+        if (segment_meets(from, to, l.box, 0.1 * f) ||
+            (l.leader && segments_cross(from, to, l.from, l.to)))
+          return false;
+      }
+    }
+    if (segment_meets(from, to, centre, 0.0) || segment_meets(from, to, p.bodyLabel.box, 0.1 * f))
+      return false;
+    if (p.bodyLabel.pointer) {
+      for (int t = 0; t <= 20; ++t) {
+        const double share = t / 20.0;
+        const Point q{p.bodyLabel.from.x + share * (c.x - p.bodyLabel.from.x),
+                      p.bodyLabel.from.y + share * (c.y - p.bodyLabel.from.y)};
+        if (distance_to_segment(q, from, to) < 0.3 * f || distance_to_box(q, box) < 0.2 * f)
+          return false;
+      }
+    }
+    return true;
+  };
+  std::vector<RingLabel> best;
+  double bestLength = std::numeric_limits<double>::infinity();
+  constexpr int kDirections = 48;
+  for (int dir = 0; dir < kDirections; ++dir) {
+    int step = (dir + 1) / 2 * (dir % 2 == 0 ? 1 : -1);
+    double angle = p.labelAngle + std::numbers::pi + 2.0 * std::numbers::pi * step / kDirections;
+    Point u{std::cos(angle), -std::sin(angle)};  // outward, on the screen
+    Point v{-u.y, u.x};                          // along the row
+    // The numbers read from left to right, or from the top down in a row that stands upright.
+    if (v.x < -1e-9 || (std::fabs(v.x) <= 1e-9 && v.y < 0.0)) v = {-v.x, -v.y};
+    // Boxes along the row stand apart in x or in y.
+    double pitch = std::min((bw + 0.15 * f) / std::max(std::fabs(v.x), 1e-9),
+                            (bh + 0.15 * f) / std::max(std::fabs(v.y), 1e-9));
+    double first = -0.5 * static_cast<double>(m - 1) * pitch;
+    double extent = 0.5 * bw * std::fabs(u.x) + 0.5 * bh * std::fabs(u.y);  // a box's half along u
+    for (double R = outermost + extent + 0.6 * f; R + extent <= p.geometry.half * 1.5;
+         R += 0.25 * f) {
+      if (R - extent - outermost >= bestLength) break;
+      std::vector<RingLabel> row;
+      bool fits = true;
+      for (std::size_t k = 0; k < m && fits; ++k) {
+        double s = first + static_cast<double>(k) * pitch;
+        Point middle{c.x + R * u.x + s * v.x, c.y + R * u.y + s * v.y};
+        Point at{middle.x, middle.y + 0.25 * f};
+        Box box = number_box(at, widths[k], f);
+        // Inside the drawing, clear of the centre, the body's label and every number.
+        if (box.left < c.x - p.geometry.half || box.left + box.width > c.x + p.geometry.half ||
+            box.top < c.y - p.geometry.half || box.top + box.height > c.y + p.geometry.half) {
+          fits = false;
+          break;
+        }
+        if (box.overlaps(centre) || box.overlaps(p.bodyLabel.box)) fits = false;
+        for (const RingLabel& l : p.labels) fits = fits && !l.box.overlaps(box);
+        for (const RingLabel& l : row) fits = fits && !l.box.overlaps(box);
+        fits = fits && crosses_no_circle(p, box) && clear_of(marks, box, clearance, 0.15 * f);
+        // The line from the box's edge toward the centre, to its circle, ending a little to
+        // either side of straight where that keeps its end off the charges: the lines of a row
+        // fan out from the circles and never cross.
+        double distance = std::hypot(middle.x - c.x, middle.y - c.y);
+        Point w{(middle.x - c.x) / distance, (middle.y - c.y) / distance};
+        double start = distance -
+                       (0.5 * box.width * std::fabs(w.x) + 0.5 * box.height * std::fabs(w.y)) -
+                       0.15 * f;
+        double r = p.circlePx[group[k]];
+        Point from{c.x + start * w.x, c.y + start * w.y};
+        Point to{};
+        bool ends = false;
+        for (int t = 0; t < 13 && fits && !ends && start - r >= 0.6 * f; ++t) {
+          int turn = (t + 1) / 2 * (t % 2 == 0 ? 1 : -1);
+          double endAngle = std::atan2(w.y, w.x) + turn * 0.06 * f / r;
+          to = {c.x + r * std::cos(endAngle), c.y + r * std::sin(endAngle)};
+          ends = leader_clear(from, to, group[k], box, row);
+        }
+        fits = fits && ends;
+        row.push_back(
+            {.circle = group[k], .at = at, .box = box, .leader = true, .from = from, .to = to});
+      }
+      if (!fits) continue;
+      bestLength = R - extent - outermost;
+      best = std::move(row);
+      break;
+    }
+  }
+  if (best.empty()) return false;
+  p.labels.insert(p.labels.end(), best.begin(), best.end());
+  return true;
+}
+
+// A row with leader lines for the circles `run`, or, where it has no room, for each half of
+// them, and so on down to single circles.
+void leader_rows_of(const std::vector<std::size_t>& run, PicturePlan& p, const FaceMarks& marks,
+                    const Box& centre, paint::TextMeasure& measure) {
+  if (run.empty() || leader_row(run, p, marks, centre, measure) || run.size() == 1) return;
+  const auto middle = run.begin() + static_cast<std::ptrdiff_t>((run.size() + 1) / 2);
+  leader_rows_of(std::vector<std::size_t>(run.begin(), middle), p, marks, centre, measure);
+  leader_rows_of(std::vector<std::size_t>(middle, run.end()), p, marks, centre, measure);
+}
+
+// Circles still without a number get one in a row with leader lines. Neighbouring circles
+// without one, with at most one numbered circle between them, share a row, which that circle's
+// number joins so that the row reads in order (1 2 3 4); a group with no room for its row
+// tries its runs of circles without a number, each in halves where it has no room either.
+void leader_rows(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, PicturePlan& p,
+                 const Box& centre, paint::TextMeasure& measure) {
+  const std::size_t n = d.circles.size();
+  auto numbered = [&](std::size_t i) {
+    return std::any_of(p.labels.begin(), p.labels.end(),
+                       [&](const RingLabel& l) { return l.circle == i; });
+  };
+  std::vector<std::size_t> missing;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!numbered(i)) missing.push_back(i);
+  }
+  if (missing.empty()) return;
+  const FaceMarks marks = face_marks(snap, d, p);
+  std::size_t from = 0;
+  while (from < missing.size()) {
+    std::size_t to = from;
+    while (to + 1 < missing.size() && missing[to + 1] <= missing[to] + 2) ++to;
+    std::vector<std::size_t> group;
+    for (std::size_t i = missing[from]; i <= missing[to]; ++i) group.push_back(i);
+    // The numbers of the circles inside the group join its row, and come back when it has none.
+    std::vector<RingLabel> joined;
+    std::erase_if(p.labels, [&](const RingLabel& l) {
+      bool inside = l.circle >= group.front() && l.circle <= group.back();
+      if (inside) joined.push_back(l);
+      return inside;
+    });
+    if (joined.empty()) {
+      leader_rows_of(group, p, marks, centre, measure);
+    } else if (!leader_row(group, p, marks, centre, measure)) {
+      p.labels.insert(p.labels.end(), joined.begin(), joined.end());
+      std::vector<std::size_t> run;
+      for (std::size_t k = from; k <= to + 1; ++k) {
+        if (!run.empty() && (k > to || missing[k] != run.back() + 1)) {
+          leader_rows_of(run, p, marks, centre, measure);
+          run.clear();
+        }
+        if (k <= to) run.push_back(missing[k]);
+      }
+    }
+    from = to + 1;
+  }
+}
+
 // Ring numbers on the ray: the outermost circle first, then the innermost, then the roundest
 // numbers from the inside out, each where its text overlaps no number placed before it and
 // stays clear of the central body and its charge; a number with no room is left out.
@@ -217,13 +534,10 @@ void ring_labels(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
   if (n == 0) return;
   double font = p.geometry.font;
   double pad = 0.2 * font;
-  // The body, and its charge just above it.
+  // The body (its charge's label is p.bodyLabel.box).
   double body = p.central_radius();
-  char charge[32];
-  std::snprintf(charge, sizeof charge, "%+g", snap.particles.front().charge);
-  double half = std::max(body, measure.width(charge, font) / 2.0) + pad;
-  Box centre{p.face.centre.x - half, p.face.centre.y - body - 1.3 * font, 2.0 * half,
-             2.0 * body + 1.3 * font + pad};
+  Box centre{p.face.centre.x - body - pad, p.face.centre.y - body - pad, 2.0 * (body + pad),
+             2.0 * (body + pad)};
   std::vector<std::size_t> order;
   order.push_back(n - 1);
   if (n > 1) order.push_back(0);
@@ -243,6 +557,9 @@ void ring_labels(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
     lastPx = p.circlePx[i];
   }
   p.labelAngle = label_angle(snap, d, p, candidates);
+  // Up to kRaysUpTo circles, a number on its circle crosses no other circle's line, which would
+  // leave a reader to guess which line it names; beyond, the numbers on the ray are a ruler.
+  const bool few = n <= kRaysUpTo;
   Point ray{std::cos(p.labelAngle), -std::sin(p.labelAngle)};
   for (std::size_t i : order) {
     double px = p.circlePx[i];
@@ -251,10 +568,12 @@ void ring_labels(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
     double width = measure.width(std::to_string(i + 1), font, true);
     Box box{at.x - width / 2.0 - pad, at.y - 0.75 * font - pad, width + 2.0 * pad,
             font + 2.0 * pad};
-    if (box.overlaps(centre)) continue;
+    if (box.overlaps(centre) || box.overlaps(p.bodyLabel.box) ||
+        (few && !crosses_no_circle(p, box, i)))
+      continue;
     bool clear = std::none_of(p.labels.begin(), p.labels.end(),
                               [&](const RingLabel& l) { return l.box.overlaps(box); });
-    if (clear) p.labels.push_back({i, at, box});
+    if (clear) p.labels.push_back({.circle = i, .at = at, .box = box});
   }
   // Circles left without a number on the ray try other rays, the opposite one first, each
   // where the number overlaps no other number, stays clear of the centre and of the dots and
@@ -272,12 +591,20 @@ void ring_labels(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
         double angle = p.labelAngle + std::numbers::pi + 2.0 * std::numbers::pi * (m == 1 ? 0 : step) / kLabelRays;
         Point at{p.face.centre.x + std::cos(angle) * px, p.face.centre.y - std::sin(angle) * px + 0.35 * font};
         Box box{at.x - width / 2.0 - pad, at.y - 0.75 * font - pad, width + 2.0 * pad, font + 2.0 * pad};
-        if (box.overlaps(centre)) continue;
+        if (box.overlaps(centre) || box.overlaps(p.bodyLabel.box) || !crosses_no_circle(p, box, i))
+          continue;
         bool clear = std::none_of(p.labels.begin(), p.labels.end(), [&](const RingLabel& l) { return l.box.overlaps(box); });
         if (clear && clear_of_marks(snap, d, p, i, box)) {
-          p.labels.push_back({i, at, box});
+          p.labels.push_back({.circle = i, .at = at, .box = box});
           break;
         }
+      }
+    }
+    leader_rows(snap, d, p, centre, measure);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (std::none_of(p.labels.begin(), p.labels.end(),
+                       [&](const RingLabel& l) { return l.circle == i; })) {
+        p.unnumbered.push_back(i);
       }
     }
   }
@@ -376,6 +703,7 @@ PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnos
   choose_edge_view(snap, d, p);
   p.length = plan_length_scale(d, scale, measure, g.font);
   arrows(d, p);
+  p.bodyLabel = body_label(snap, p, face_marks(snap, d, p), measure);
   ring_labels(snap, d, p, measure);
   p.marked = d.culprit;
   return p;

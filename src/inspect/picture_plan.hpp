@@ -57,6 +57,10 @@ struct PlanGeometry {
   Point edgeCentre{900.0, 338.0};
   double reach = 218.0;
   double font = 12.0;
+  double half = 272.5;  // half the side of the face drawing's square, which nothing leaves
+  // The figure's key names the central body's charge: a body with no room for its charge
+  // beside it gets no label in a corner.
+  bool bodyInKey = false;
 };
 
 // The length scale of both panels, in bohr radii or picometres when the snapshot's units are
@@ -77,6 +81,21 @@ struct RingLabel {
   std::size_t circle = 0;  // index into Diagnostics::circles
   Point at;                // the middle of its text's baseline
   Box box;                 // the room its text takes
+  // A number in a row of numbers away from circles too close together for theirs has a leader
+  // line from its text (`from`) to a point of its circle (`to`).
+  bool leader = false;
+  Point from{}, to{};
+};
+
+// The central body's charge on the face panel: just above the body, or where the innermost
+// circle leaves it no room, in a corner of the drawing clear of the circles (the upper left
+// where none is) with a line to the body, or nowhere when a figure's key names it.
+struct BodyLabel {
+  std::string text;
+  Point at;  // the start of its baseline
+  Box box;
+  bool pointer = false;
+  Point from;  // where the line to the body starts
 };
 
 struct PicturePlan {
@@ -103,10 +122,13 @@ struct PicturePlan {
   std::vector<double> arrowLength;  // per circle, for a charge at its circle's mean speed;
                                     // 0 on a circle without arrows
   std::vector<double> circlePx;     // per circle, radius on the face panel
-  // The circles whose numbers have room on their ray, none overlapping another or the
-  // central body; circle numbers with no room are left out.
+  // The circles' numbers, none overlapping another or the central body: on a ray, on another
+  // ray, or in a row with leader lines; `unnumbered` holds the circles left without one, which
+  // the legend names (up to 40 circles: beyond, the numbers stand on one ray, the roundest first).
   std::vector<RingLabel> labels;
+  std::vector<std::size_t> unnumbered;
   double labelAngle = 0.0;  // radians, the ray the ring numbers sit on
+  BodyLabel bodyLabel;
   // The particle to point out: the one furthest out of balance, the central body or a charge.
   std::size_t marked = 0;  // particle number from 1, 0 for none
 

@@ -27,8 +27,11 @@ struct Scene {
 std::vector<LegendRow> legend_keys(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
                                    const PicturePlan& plan);
 std::vector<LegendRow> legend_values(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d);
+// A narrow figure's key: the marks in a few words each, the radii, the tilt and the verdict.
+std::vector<LegendRow> compact_key(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
+                                   const PicturePlan& plan);
 
-// The legend under the panels, in the columns the layout gave it.
+// The legend under the panels, in the columns the layout gave it, or a figure's key.
 void legend(Scene& s);
 
 // A number or two in a printf pattern, for the captions.

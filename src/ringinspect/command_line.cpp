@@ -164,11 +164,15 @@ std::vector<cli::Option> option_table(OptionTexts& t) {
        .text = &t.picture.fontSize,
        .synopsis = "--font-size PT"},
       {.names = "--panels",
-       .help = "face (along the rotation axis), edge (edge-on) or both (default)",
+       .help = "face (along the rotation axis), edge (edge-on) or both (default;\n"
+               "a figure narrower than 56 font sizes: face, or both side by side\n"
+               "where that costs the face drawing nothing)",
        .text = &t.picture.panels,
        .words = {"face", "edge", "both"},
        .synopsis = "--panels WHICH"},
-      {.names = "--no-legend", .help = "leave out the title, the captions and the legend", .flag = &t.picture.noLegend},
+      {.names = "--no-legend",
+       .help = "leave out the title, the captions and the legend (a narrow\nfigure's key)",
+       .flag = &t.picture.noLegend},
       {.names = "--export",
        .help = "write DIR/ring.data and DIR/in.ring for LAMMPS (lj units, Coulomb\n"
                "coupling 1): run it with `cd DIR && lmp -in in.ring`",

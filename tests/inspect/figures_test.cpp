@@ -364,6 +364,7 @@ TEST(Figures, EdgeOnDrawingFitsWhatItShowsAndItsLabelsStayClear) {
       options.pixels = size.pixels;
       options.legend = size.height == 0.0;
     }
+    options.panels = inspect::Panels::both;  // a narrow figure shows the face panel alone
     inspect::paint::TextMeasure measure;
     auto prepared = inspect::prepare_picture(s, d, options, measure);
     ASSERT_TRUE(std::holds_alternative<inspect::Picture>(prepared)) << std::get<std::string>(prepared);
@@ -414,6 +415,137 @@ TEST(Figures, RingNumbersFindRoomOnOtherRays) {
   EXPECT_EQ(numbered, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
   for (std::size_t i = 0; i < plan.labels.size(); ++i) {
     for (std::size_t j = i + 1; j < plan.labels.size(); ++j) EXPECT_FALSE(plan.labels[i].box.overlaps(plan.labels[j].box));
+  }
+}
+
+// The top of a PDF's page: its height in points.
+double pdf_height(const std::string& file) {
+  const std::size_t box = file.find("/MediaBox [ 0 0 ");
+  return std::strtod(file.c_str() + file.find(' ', box + 16), nullptr);
+}
+
+// A narrow figure is laid out for its width: at 3.4 inches the face panel alone with a compact
+// key, at most as high as it is wide; both panels when asked for (then as high as they need,
+// at most a page); both side by side in a wide and low figure, where the height sets the
+// drawings' size; a picture as wide as a page keeps the report's title, frames and legend.
+TEST(Figures, NarrowFiguresAreLaidOutForTheirWidth) {
+  RunFolder dir;
+  dir.write("snap.dat", fixture::snapshot_text(twenty_circles(8, 8.7, 6)));
+  struct Case {
+    const char* args;
+    double width, leastHeight, mostHeight;  // points
+    bool edge;                              // the edge-on panel is drawn
+    bool report;                            // with the title and the legend
+  };
+  for (const Case& c : {Case{"--size 3.4in", 244.8, 220.0, 244.8, false, false},
+                        Case{"--size 3.4in --no-legend", 244.8, 220.0, 244.8, false, false},
+                        Case{"--size 8.6cm --panels both", 243.78, 300.0, 648.0, true, false},
+                        Case{"--size 5x2.2in", 360.0, 158.4, 158.4, true, false},
+                        Case{"--size 7in", 504.0, 300.0, 648.0, true, true}}) {
+    SCOPED_TRACE(c.args);
+    Outcome o = dir.run(
+        {.program = RINGINSPECT_EXE,
+         .args = test_support::words(std::string("snap.dat --plot f.pdf --svg f.svg ") + c.args)});
+    ASSERT_EQ(o.status, 1) << o.err;  // the fixture's speeds are not the balanced ones
+    const std::string pdf = dir.read("f.pdf");
+    EXPECT_NEAR(numbers_after(pdf, "/MediaBox [ 0 0 ").front(), c.width, 0.01);
+    EXPECT_GE(pdf_height(pdf), c.leastHeight - 0.01);
+    EXPECT_LE(pdf_height(pdf), c.mostHeight + 0.01);
+    const std::string svg = dir.read("f.svg");
+    EXPECT_TRUE(has(svg, "id=\"face-panel\""));
+    EXPECT_EQ(has(svg, "id=\"edge-panel\""), c.edge);
+    const xml_check::Summary text = xml_check::parse(svg);
+    EXPECT_EQ(has(text.text, "Seen along the rotation axis"), c.report);
+    EXPECT_EQ(has(text.text, "central body: charge +48, mass 0.5 mTot"), c.report);
+    // A figure's key says what the marks mean in a few words, unless the legend is left out.
+    EXPECT_EQ(has(text.text, "central body +48") && has(text.text, "NOT BALANCED"),
+              !has(c.args, "--no-legend"))
+        << text.text;
+    for (double size : numbers_after(svg, " font-size=\"")) EXPECT_GE(size, 7.0);
+  }
+}
+
+// Every circle can be told by its number, at every size: a number on its circle crosses no
+// other circle's line (it would leave the reader to guess which it names), and circles too
+// close together for that get theirs in a row beside them, each with a line that ends on its
+// own circle, no two lines crossing. Eight circles of six from radius 1 to 8.7 stand 2 to 4
+// points apart at the centre of a 3.4-inch figure.
+TEST(Figures, EveryCircleCanBeToldByItsNumber) {
+  snapshot::Snapshot s = twenty_circles(8, 8.7, 6);
+  snapshot::Diagnostics d = snapshot::diagnose(s);
+  for (const char* size : {"", "3.4in", "8.6cm", "7x3in", "2000x1400"}) {
+    for (bool legend : {true, false}) {
+      if (legend && has(size, "x3in")) continue;  // a report's legend has no room in 3 inches
+      SCOPED_TRACE(std::string(size) + (legend ? "" : " without the legend"));
+      inspect::PictureOptions options;
+      if (*size != '\0') {
+        const auto parsed = std::get<inspect::PictureSize>(inspect::parse_picture_size(size));
+        options.width = parsed.width;
+        options.height = parsed.height;
+        options.pixels = parsed.pixels;
+      }
+      options.legend = legend;
+      inspect::paint::TextMeasure measure;
+      const auto prepared = inspect::prepare_picture(s, d, options, measure);
+      ASSERT_TRUE(std::holds_alternative<inspect::Picture>(prepared))
+          << std::get<std::string>(prepared);
+      const inspect::PicturePlan& plan = std::get<inspect::Picture>(prepared).plan;
+      // Each circle's distance from the centre, where its charges are drawn.
+      const inspect::Point centre = plan.face.centre;
+      auto distance = [&](inspect::Point q) { return std::hypot(q.x - centre.x, q.y - centre.y); };
+      std::vector<double> radius;
+      for (const snapshot::CircleReport& c : d.circles) {
+        radius.push_back(distance(plan.face.at(s.particles[c.members.front()].pos - d.frame.body)));
+      }
+      std::vector<int> numbers(d.circles.size(), 0);
+      for (const inspect::RingLabel& l : plan.labels) ++numbers[l.circle];
+      for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], 1) << "circle " << i + 1;
+      for (std::size_t a = 0; a < plan.labels.size(); ++a) {
+        const inspect::RingLabel& l = plan.labels[a];
+        const inspect::Box& b = l.box;
+        // The distances from the centre that the number's box spans.
+        const double near =
+            std::hypot(std::max({b.left - centre.x, 0.0, centre.x - b.left - b.width}),
+                       std::max({b.top - centre.y, 0.0, centre.y - b.top - b.height}));
+        double far = 0.0;
+        for (double x : {b.left, b.left + b.width}) {
+          for (double y : {b.top, b.top + b.height}) far = std::max(far, distance({x, y}));
+        }
+        for (std::size_t i = 0; i < radius.size(); ++i) {
+          const bool crossed = radius[i] >= near && radius[i] <= far;
+          if (i == l.circle && !l.leader) {
+            EXPECT_TRUE(crossed) << "the number of circle " << i + 1 << " is off its circle";
+          } else {
+            EXPECT_FALSE(crossed) << "the number of circle " << l.circle + 1 << " crosses circle "
+                                  << i + 1;
+          }
+        }
+        if (l.leader) {
+          // From next to its number to its own circle.
+          EXPECT_NEAR(distance(l.to), radius[l.circle], 1e-6)
+              << "the line of circle " << l.circle + 1;
+          const double dx = std::max({b.left - l.from.x, 0.0, l.from.x - b.left - b.width});
+          const double dy = std::max({b.top - l.from.y, 0.0, l.from.y - b.top - b.height});
+          EXPECT_LT(std::hypot(dx, dy), 0.5 * plan.geometry.font)
+              << "the line of circle " << l.circle + 1;
+        }
+        for (std::size_t o = a + 1; o < plan.labels.size(); ++o) {
+          const inspect::RingLabel& m = plan.labels[o];
+          EXPECT_FALSE(b.overlaps(m.box)) << "circles " << l.circle + 1 << " and " << m.circle + 1;
+          if (l.leader && m.leader) {
+            // Two segments cross when each one's ends lie on either side of the other's line.
+            auto side = [](inspect::Point p, inspect::Point q, inspect::Point r) {
+              return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+            };
+            const bool cross = side(l.from, l.to, m.from) * side(l.from, l.to, m.to) < 0.0 &&
+                               side(m.from, m.to, l.from) * side(m.from, m.to, l.to) < 0.0;
+            EXPECT_FALSE(cross) << "the lines of circles " << l.circle + 1 << " and "
+                                << m.circle + 1;
+          }
+        }
+      }
+    }
   }
 }
 
