@@ -3,16 +3,17 @@
 // a child process of its own.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "recio/interruption.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
@@ -28,10 +29,16 @@ int signal_then_read(bool before, bool data) {
   if (before) {
     ::raise(SIGTERM);
   } else {
-    // The writing end stays open: without the signal the read would wait for ever.
-    sender = std::thread([reader] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ::pthread_kill(reader, SIGTERM);
+    // The writing end stays open: without the signal the read would wait for ever. The signal
+    // is sent once the reading thread is seen waiting in its read of the pipe.
+    const std::string task = "/proc/self/task/" + std::to_string(::gettid());
+    // A read that never begins to wait is ended by closing the pipe instead, and fails the case.
+    sender = std::thread([reader, task, ends] {
+      if (test_support::wait_until([&] { return test_support::blocked_in(task, SYS_read, ends[0]); })) {
+        ::pthread_kill(reader, SIGTERM);
+      } else {
+        ::close(ends[1]);
+      }
     });
   }
   char got[8];

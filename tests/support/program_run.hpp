@@ -263,6 +263,17 @@ inline char process_state(pid_t pid) {
 // Whether a SIGSTOP sent to `pid` has taken effect: from then on it runs no handler.
 inline bool process_stopped(pid_t pid) { return process_state(pid) == 'T'; }
 
+// Whether the process or thread whose folder of /proc is `proc` ("/proc/123",
+// "/proc/self/task/124") is blocked in the system call `call` (SYS_read), with `first` as its
+// first argument when one is given (the descriptor of a read): the call the kernel shows it
+// waiting in.
+inline bool blocked_in(const std::string& proc, long call, long long first = -1) {
+  std::ifstream syscall(proc + "/syscall");
+  std::string number, argument;
+  if (!(syscall >> number >> argument) || number != std::to_string(call)) return false;
+  return first < 0 || std::stoll(argument, nullptr, 16) == first;
+}
+
 // Whether `signal` waits to be delivered to `pid`.
 inline bool signal_pending(pid_t pid, int signal) {
   for (const char* key : {"ShdPnd", "SigPnd"}) {
@@ -422,11 +433,7 @@ class Spawned {
   }
 
   // Whether the running program is blocked in a read (the system call the kernel shows it in).
-  bool waits_in_read() const {
-    std::ifstream syscall("/proc/" + std::to_string(child_) + "/syscall");
-    std::string number;
-    return static_cast<bool>(syscall >> number) && number == std::to_string(SYS_read);
-  }
+  bool waits_in_read() const { return blocked_in("/proc/" + std::to_string(child_), SYS_read); }
 
   // Closes standard input and waits for the end.
   Outcome finish() {
