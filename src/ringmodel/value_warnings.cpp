@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -38,6 +39,28 @@ void nucleons(const model::Parameters& par, std::vector<Warning>& out) {
                                   ": the nucleus would hold " + std::to_string(par.nA - nZ) + " neutrons"));
 }
 
+// How many times `physical` the positive `value` is, to three digits, as %.3g writes it ("1e+03",
+// "0.005"); where the quotient is beyond a double (a value of 1e300 against 1e-16 s), the same
+// form from the logarithms: "1e+316", never "inf".
+std::string factor_text(double value, double physical) {
+  char text[40];
+  const double ratio = value / physical;
+  if (std::isnormal(ratio)) {
+    std::snprintf(text, sizeof text, "%.3g", ratio);
+    return text;
+  }
+  const double exponent = std::log10(value) - std::log10(physical);
+  int power = static_cast<int>(std::floor(exponent));
+  std::snprintf(text, sizeof text, "%.3g", std::pow(10.0, exponent - power));
+  std::string mantissa = text;
+  if (mantissa == "10") {  // 9.9995 and above round up to the next power
+    mantissa = "1";
+    ++power;
+  }
+  std::snprintf(text, sizeof text, "%se%c%02d", mantissa.c_str(), power < 0 ? '-' : '+', std::abs(power));
+  return text;
+}
+
 void physical_scale(const model::Parameters& par, std::vector<Warning>& out) {
   for (const formats::ParameterRecord& rec : formats::parameter_records()) {
     if (rec.physical == 0.0 || rec.real == nullptr) continue;
@@ -50,11 +73,9 @@ void physical_scale(const model::Parameters& par, std::vector<Warning>& out) {
     }
     const double ratio = value / rec.physical;
     if (ratio <= kSlipFactor && ratio >= 1.0 / kSlipFactor) continue;
-    char factor[32];
-    std::snprintf(factor, sizeof factor, "%.3g", ratio);
-    out.push_back(field_warning(rec.number, shown + " is " + factor + " times " + std::string(rec.physical_name) +
-                                                " (" + shortest(rec.physical) + " " + std::string(rec.unit) +
-                                                "): a slip of the unit or of the exponent?"));
+    out.push_back(field_warning(rec.number, shown + " is " + factor_text(value, rec.physical) + " times " +
+                                                std::string(rec.physical_name) + " (" + shortest(rec.physical) + " " +
+                                                std::string(rec.unit) + "): a slip of the unit or of the exponent?"));
   }
 }
 

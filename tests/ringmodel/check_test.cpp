@@ -170,6 +170,16 @@ std::vector<Slip> slips() {
        {"warning: record 9 (kD), columns 60-70: 1.11265e-10 F/m is 1e+09 times 4*pi*epsilon0*1e-9",
         "warning: record 10 (tU), columns 60-70: 1e-13 s is 1e+03 times the time scale of an atom",
         "warning: record 6 (mE), columns 60-70: 0 kg is not positive"}},
+      // Ratios beyond a double are said to their powers of ten all the same: 1e300 / 1e-16 is
+      // 1e316 (9.9999e299 rounds to it at three digits), 1e300 kg is 5.98e326 proton masses
+      // (1 / 1.67262192 = 0.598) and 1.1e330 electron masses (1 / 9.1093837 = 0.110).
+      {"constants a double's range away",
+       [](ParamFile& f) { f.set(ts::kTU, "9.9999D+299").set(ts::kMP, "1.0D+300").set(ts::kME, "1.0D+300"); },
+       {},
+       2,
+       {"warning: record 10 (tU), columns 60-70: 9.9999e+299 s is 1e+316 times the time scale of an atom",
+        "warning: record 5 (mP), columns 60-70: 1e+300 kg is 5.98e+326 times the proton mass",
+        "warning: record 6 (mE), columns 60-70: 1e+300 kg is 1.1e+330 times the electron mass"}},
       {"a tilt in degrees",
        [](ParamFile& f) { f.set(ts::kTilt, "30.0"); },
        {},
