@@ -31,6 +31,21 @@ bool never_waits(dev_t device) {
          (minor_number == 3 || minor_number == 5 || minor_number == 7 || minor_number == 8 || minor_number == 9);
 }
 
+// Why a read of a device, a socket or a terminal would wait; nothing for other files.
+std::optional<std::string> device_that_waits(const struct stat& st) {
+  if (S_ISSOCK(st.st_mode)) return "it is a socket: a read waits for the other end, maybe for ever";
+  if (S_ISCHR(st.st_mode) && !never_waits(st.st_rdev)) {
+    return "it is a terminal or another device that waits for input";
+  }
+  return std::nullopt;
+}
+
+// Whether `st` is the file that descriptor `fd` of this process has open.
+bool is_open_as(const struct stat& st, int fd) {
+  struct stat open {};
+  return ::fstat(fd, &open) == 0 && open.st_dev == st.st_dev && open.st_ino == st.st_ino;
+}
+
 }  // namespace
 
 bool names_a_standard_stream(const std::string& path) {
@@ -56,11 +71,23 @@ std::optional<std::string> input_that_waits(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   if (S_ISFIFO(st.st_mode)) return "it is a pipe or FIFO: a read waits for its writer, maybe for ever";
-  if (S_ISSOCK(st.st_mode)) return "it is a socket: a read waits for the other end, maybe for ever";
-  if (S_ISCHR(st.st_mode) && !never_waits(st.st_rdev)) {
-    return "it is a terminal or another device that waits for input";
+  return device_that_waits(st);
+}
+
+std::optional<std::string> streamed_input_that_waits(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  // A regular file read back from standard output reads without waiting; the program says
+  // itself whether it may take it.
+  if (!S_ISREG(st.st_mode)) {
+    if (is_open_as(st, STDOUT_FILENO)) {
+      return "it is this program's own standard output: a program that reads what it writes waits for ever";
+    }
+    if (is_open_as(st, STDERR_FILENO)) {
+      return "it is this program's own standard error: a program that reads what it writes waits for ever";
+    }
   }
-  return std::nullopt;
+  return device_that_waits(st);
 }
 
 }  // namespace cli

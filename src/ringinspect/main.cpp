@@ -122,8 +122,9 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
 std::optional<snapshot::Snapshot> read_with_progress(const Arguments& args) {
   std::uint64_t bytes = 0;
   std::optional<cli::Progress> progress;
-  // A name that a read would wait on (its own output, a pipe, a terminal) is not opened.
-  const std::optional<std::string> waits = cli::input_that_waits(args.snapFile);
+  // A name that a read would wait on for ever (its own output, a terminal) is not opened; a
+  // pipe or FIFO is read as it comes.
+  const std::optional<std::string> waits = cli::streamed_input_that_waits(args.snapFile);
   snapshot::SnapshotOrError read =
       waits ? snapshot::SnapshotOrError(snapshot::ReadError{0, *waits})
             : snapshot::read_snapshot_file(

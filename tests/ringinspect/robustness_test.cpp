@@ -1,10 +1,13 @@
 // Damaged and hostile input: values that are not numbers, counts the file cannot hold, devices
 // and binary files, names that are not UTF-8, outputs that would overwrite the snapshot, and
 // pictures that cannot be finished.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -275,27 +278,120 @@ TEST(Robustness, DevicesAndBinaryFilesAreRefusedAtOnce) {
   Outcome folder = dir.run({.program = RINGINSPECT_EXE, .args = {"."}});
   EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.err, "ringinspect: .: this is a folder, not a file\n");
+}
 
-  // What a read would wait on, maybe for ever, is not opened: its own output when that is a pipe
-  // (`ringinspect /dev/stdout | cat` read the pipe it writes), a FIFO without a writer.
-  ASSERT_EQ(::mkfifo((dir.path() / "fifo.snap").c_str(), 0644), 0);
-  const auto output_a_pipe = [] {
-    int ends[2];
-    if (::pipe(ends) != 0) ::_exit(121);
-    ::dup2(ends[1], 1);  // the reading end stays open, unread
-  };
-  for (const char* name : {"/dev/stdout", "/dev/fd/1", "fifo.snap"}) {
-    SCOPED_TRACE(name);
-    test_support::Spawned waits(
-        dir.path(), {.program = RINGINSPECT_EXE, .args = {name}, .in_child = output_a_pipe});
-    ASSERT_TRUE(waits.wait_for([&] { return waits.ended(); })) << "it waits";
-    const Outcome out = waits.wait();
-    EXPECT_EQ(out.status, 2);
-    EXPECT_TRUE(out.err.starts_with("ringinspect: " + std::string(name) + ": it ")) << out.err;
+// Everything a pipe holds once its writer has closed it.
+std::string drain(int fd) {
+  std::string text;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
   }
-  Outcome json = dir.run({.program = RINGINSPECT_EXE, .args = {"fifo.snap", "--json"}});
-  EXPECT_EQ(json.status, 2);
-  EXPECT_FALSE(nlohmann::json::parse(json.out)["readable"]);
+  return text;
+}
+
+// Its own output is never read as the snapshot, by whatever name: with standard output a pipe,
+// `ringinspect /dev/stdout | cat` would read the pipe it writes and wait for ever. Such a name
+// is refused at once (status 2, and the JSON document says the snapshot is unreadable).
+TEST(Robustness, ItsOwnOutputIsNeverReadAsTheSnapshot) {
+  RunFolder dir;
+  struct Case {
+    const char* name;
+    int stream;  // the stream that is a pipe the test reads
+  };
+  const Case cases[] = {{"/dev/stdout", 1},
+                        {"/dev/fd/1", 1},
+                        {"/proc/self/fd/1", 1},
+                        {"/dev/stderr", 2},
+                        {"/dev/fd/2", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const int stream = c.stream, into = ends[1];
+    test_support::Spawned run(dir.path(), {.program = RINGINSPECT_EXE,
+                                           .args = {c.name, "--json"},
+                                           .in_child = [stream, into] { ::dup2(into, stream); }});
+    ::close(ends[1]);
+    const bool ended = run.wait_for([&] { return run.ended(); });
+    if (!ended) run.signal(SIGKILL);
+    const Outcome out = run.wait();
+    const std::string piped = drain(ends[0]);
+    ::close(ends[0]);
+    ASSERT_TRUE(ended) << "it waits";
+    EXPECT_EQ(out.status, 2);
+    const std::string said = "ringinspect: " + std::string(c.name) +
+                             ": it is this program's own standard " +
+                             (c.stream == 1 ? "output" : "error") +
+                             ": a program that reads what it writes waits for ever\n";
+    EXPECT_EQ(c.stream == 1 ? out.err : piped, said);
+    EXPECT_EQ(nlohmann::json::parse(c.stream == 1 ? piped : out.out)["readable"], false);
+  }
+}
+
+// A snapshot from a pipe or a FIFO is read as it comes and says what the same file says: the
+// shell's <(gunzip -c ring.snap.gz) hands ringinspect a pipe by a name such as /dev/fd/63, and
+// a FIFO is opened once its writer comes. One whose writer never comes is waited for as any
+// reader waits, and Ctrl-C ends the wait as it ends the program (130 to the shell).
+TEST(Robustness, ASnapshotFromAPipeOrAFifoIsReadAsItComes) {
+  RunFolder dir;
+  const std::string text = ring_text(0.3);
+  dir.write("ring.snap", text);
+  const auto report = [](const Outcome& o) {
+    nlohmann::json doc = nlohmann::json::parse(o.out);
+    doc.erase("snapshot");  // the name it was given
+    return doc;
+  };
+  const Outcome file = dir.run({.program = RINGINSPECT_EXE, .args = {"ring.snap", "--json"}});
+  ASSERT_EQ(file.status, 0) << file.err;
+
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_LT(text.size(), 4096u);  // the pipe holds it all before the program runs
+  ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(ends[1]);
+  const int from = ends[0];
+  const Outcome piped =
+      dir.run({.program = RINGINSPECT_EXE, .args = {"/dev/fd/5", "--json"}, .in_child = [from] {
+                 ::dup2(from, 5);
+               }});
+  ::close(ends[0]);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(report(piped), report(file));
+
+  const std::string fifo = (dir.path() / "fifo.snap").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  {
+    test_support::Spawned run(dir.path(),
+                              {.program = RINGINSPECT_EXE, .args = {"fifo.snap", "--json"}});
+    // The writer comes once the program has the FIFO open for reading (before, its open fails).
+    int writer = -1;
+    ASSERT_TRUE(run.wait_for([&] {
+      writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      return writer >= 0 || run.ended();
+    }));
+    ASSERT_GE(writer, 0) << "the program ended without opening the FIFO";
+    ::fcntl(writer, F_SETFL, 0);
+    EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(writer);
+    const Outcome out = run.wait();
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(report(out), report(file));
+  }
+  {
+    test_support::Spawned run(dir.path(), {.program = RINGINSPECT_EXE, .args = {"fifo.snap"}});
+    ASSERT_TRUE(run.wait_for([&] { return run.waits_in_open() || run.ended(); }));
+    ASSERT_FALSE(run.ended()) << "the program did not wait for the FIFO's writer";
+    run.signal(SIGINT);
+    const Outcome out = run.wait();
+    EXPECT_EQ(out.signal, SIGINT);
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(test_support::names_in(dir.path()),
+              (std::vector<std::string>{"fifo.snap", "ring.snap"}));
+  }
 }
 
 // A file that cannot be opened or read says why: the system's reason, and never "the file

@@ -432,8 +432,10 @@ class Spawned {
     return false;
   }
 
-  // Whether the running program is blocked in a read (the system call the kernel shows it in).
+  // Whether the running program is blocked in a read, or in the open of a file (a FIFO that
+  // has no writer yet): the system call the kernel shows it in.
   bool waits_in_read() const { return blocked_in("/proc/" + std::to_string(child_), SYS_read); }
+  bool waits_in_open() const { return blocked_in("/proc/" + std::to_string(child_), SYS_openat); }
 
   // Closes standard input and waits for the end.
   Outcome finish() {
