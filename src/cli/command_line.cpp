@@ -100,7 +100,8 @@ int run_command_line(const Program& program, int argc, char** argv, StatusOf sta
   const std::vector<std::string> separated = words_after_separator(program, argc, argv, parsed);
 
   CLI::App app{program.summary, program.name};
-  app.set_version_flag("--version", program.name + " " + RINGINIT_VERSION);
+  app.set_help_flag("-h,--help", "print this help and exit");  // the commands take it over
+  app.set_version_flag("--version", program.name + " " + RINGINIT_VERSION, "print the version and exit");
   app.require_subcommand(1);
   app.footer(program.footer);
   int status = 0;

@@ -41,7 +41,9 @@ struct ModelOptions {
 // --phases.
 enum class OptionsFor { new_file, build, design };
 
-// The options of the table, in its order, into `cmd`, each setting its text in `o`.
+// The options of the table, in its order, into `cmd`, each setting its text in `o`, with the
+// help its row has for `face` (the words, in new_command.cpp, from which help, manual and
+// completion are made).
 void add_model_options(cli::Command& cmd, const std::shared_ptr<ModelOptions>& o, OptionsFor face);
 
 // The values of the options that stand for a value of their record as typed (every option but

@@ -156,8 +156,8 @@ cli::Command radii_command() {
   cli::Command cmd;
   cmd.name = "radii";
   cmd.summary =
-      "Design circle radii R(1) < ... < R(N), in units of R0, that ringinit binds with a margin, and write them "
-      "as a radii file (records \"I R(I)\"; use it with iRad = 1).";
+      "design circle radii R(1) < ... < R(N), in units of R0, that ringinit binds with a margin, and write them "
+      "as a radii file (records \"I R(I)\"; use it with iRad = 1)";
   cmd.options = {
       {.names = "--circles",
        .help = "number of circles nC, 1 to " + std::to_string(kMostCircles) + " (with one count for every circle)",
