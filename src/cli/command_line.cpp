@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/manual.hpp"
+#include "cli/nearest_name.hpp"
 #include "cli/program.hpp"
 
 namespace cli {

@@ -36,8 +36,4 @@ std::string man_page(const Manual& manual);
 // file names for an option whose value names a file or a folder.
 std::string bash_completion(const Manual& manual);
 
-// The names of the table nearest to `word`, a long option the table does not have ("--plt"):
-// "--plot", or empty when none is near enough to be what was meant.
-std::string nearest_name(const std::vector<std::string>& names, const std::string& word);
-
 }  // namespace cli

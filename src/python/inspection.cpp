@@ -17,7 +17,7 @@
 #include "inspect/exports.hpp"
 #include "ringinspect/exit_status.hpp"
 #include "python/errors.hpp"
-#include "python/snapshot.hpp"
+#include "python/snapshots.hpp"
 #include "python/work.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "ringinspect/json.hpp"

@@ -19,7 +19,7 @@
 #include "formats/parameters.hpp"
 #include "formats/report.hpp"
 #include "python/errors.hpp"
-#include "python/snapshot.hpp"
+#include "python/snapshots.hpp"
 #include "python/work.hpp"
 #include "recio/interruption.hpp"
 #include "recio/status.hpp"

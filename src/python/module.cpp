@@ -5,7 +5,7 @@
 #include <pybind11/stl.h>
 
 #include "python/errors.hpp"
-#include "python/snapshot.hpp"
+#include "python/snapshots.hpp"
 
 namespace python {
 

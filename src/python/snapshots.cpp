@@ -1,6 +1,6 @@
 // Snapshots: read by the inspector's reader, written by ringinit's own snapshot writer on the
 // record layer, so that a state written here is byte for byte the file ringinit writes.
-#include "python/snapshot.hpp"
+#include "python/snapshots.hpp"
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
