@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 #include "cli/failure.hpp"
@@ -219,16 +218,6 @@ BuiltRequest request_of(const CommandLineModel& line) {
   return out;
 }
 
-namespace {
-
-std::string six_digits(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
-}
-
-}  // namespace
-
 std::string not_built_message(const BuildRequest& request, const NotBuilt& why) {
   switch (why.reason) {
     case NotBuilt::Reason::unbound: {
@@ -242,7 +231,7 @@ std::string not_built_message(const BuildRequest& request, const NotBuilt& why) 
       }
       return "circle " + std::to_string(why.circle) + " (" + count_of(c.charges, "charge", "charges") + " at " +
              shortest(why.R) + " R0) is not bound: the net pull qZ - As on its first charge is " +
-             six_digits(why.netPull) +
+             printed("%.6g", why.netPull) +
              " elementary charges, not a pull that holds it; nothing written. Radii that bind every circle: "
              "--radii design; a larger nucleus charge (--nucleus-charge) holds the outer circles tighter";
     }

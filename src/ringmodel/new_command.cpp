@@ -4,7 +4,6 @@
 // and it is written whole or not at all.
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -93,18 +92,15 @@ ModelValues model_values(const ModelOptions& o, bool counts) {
     }
     // A unit of a few hundred orders of magnitude from the period leaves no ratio a double holds.
     if (!std::isfinite(p.tR) || p.tR == 0.0) {
-      char kept[32];
-      std::snprintf(kept, sizeof kept, "%.6g", period);
       throw cli::Error(cli::Failure::usage, o.spelled("--time-unit") + " " + o.text[record::kTU] + " without " +
-                                                o.spelled("--time-ratio") + ": tR = " + kept +
+                                                o.spelled("--time-ratio") + ": tR = " + printed("%.6g", period) +
                                                 " s / tU, which keeps the reference period, is " + shortest(p.tR) +
                                                 " in a double; give " + o.spelled("--time-ratio") + " as well");
     }
-    char kept[32];
-    std::snprintf(kept, sizeof kept, "%.6g", p.tR * p.tU);
     m.notes.push_back(o.spelled("--time-unit") + " " + o.text[record::kTU] + " without " + o.spelled("--time-ratio") +
-                      ": tR = " + shortest(p.tR) + " keeps the reference period tR * tU at " + kept +
-                      " s, and with it the radii; give " + o.spelled("--time-ratio") + " to change the period");
+                      ": tR = " + shortest(p.tR) + " keeps the reference period tR * tU at " +
+                      printed("%.6g", p.tR * p.tU) + " s, and with it the radii; give " + o.spelled("--time-ratio") +
+                      " to change the period");
   }
   return m;
 }
