@@ -355,7 +355,7 @@ TEST(ForecastCli, UsageErrorsNameTheOption) {
   };
   for (const Case& c : cases) {
     Outcome o = inspect_in(dir, c.args);
-    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_EQ(test_support::ending(o), "exit status 2") << c.args;
     EXPECT_TRUE(has(o.err, c.says)) << c.args << ": " << o.err;
     EXPECT_EQ(o.out, "") << c.args;
   }

@@ -318,11 +318,14 @@ TEST(Run, AnInterruptionIsPassedOnToRingInitAndWaitedFor) {
     test_support::Spawned run(dir.path(), {.program = RINGMODEL_EXE, .args = {"run"}});
     pid_t ringinit = 0;
     ASSERT_TRUE(run.wait_for([&] { return (ringinit = running_child(run.pid(), RINGINIT_EXE)) != 0; }));
+    // ringmodel's child, not the test's: once ringmodel has waited for it, its number may be
+    // another process's, so each signal goes to the process that started then.
+    const unsigned long long started = test_support::process_start(ringinit);
     const bool held = test_support::stop_when(ringinit, [&] { return dir.exists("KoVaCfi1.dat"); });
     if (held) run.signal(c.signal);
     const bool passed_on = held && run.wait_for([&] { return test_support::signal_pending(ringinit, c.signal); });
-    if (!passed_on) ::kill(ringinit, SIGKILL);  // not left behind, stopped
-    ::kill(ringinit, SIGCONT);
+    if (!passed_on) test_support::signal_process(ringinit, started, SIGKILL);  // not left behind, stopped
+    test_support::signal_process(ringinit, started, SIGCONT);
     ASSERT_TRUE(held);
     ASSERT_TRUE(passed_on) << "ringinit never got the signal";
     const Outcome out = run.wait();
@@ -332,7 +335,7 @@ TEST(Run, AnInterruptionIsPassedOnToRingInitAndWaitedFor) {
     EXPECT_TRUE(has(result_line(out), ", with status " + std::to_string(128 + c.signal) +
                                           " and its report (above); no snapshot was written"))
         << out.out;
-    EXPECT_NE(::kill(ringinit, 0), 0) << "ringinit still runs";
+    EXPECT_NE(test_support::process_start(ringinit), started) << "ringinit still runs";
   }
 }
 

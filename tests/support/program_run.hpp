@@ -35,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +53,13 @@ struct Outcome {
   std::string out;  // standard output, bytes as written
   std::string err;  // standard error, bytes as written
 };
+
+// How the program ended, in words for a test's expectations and messages: "exit status 2",
+// "signal 9 (Killed)".
+inline std::string ending(const Outcome& o) {
+  if (o.signal != 0) return "signal " + std::to_string(o.signal) + " (" + ::strsignal(o.signal) + ")";
+  return "exit status " + std::to_string(o.status);
+}
 
 struct Limits {
   std::optional<rlim_t> address_space = {};  // bytes (a shell's `ulimit -v` counts KiB)
@@ -260,6 +268,30 @@ inline char process_state(pid_t pid) {
   return line.size() > 7 ? line[7] : '\0';
 }
 
+// When the process `pid` started, in clock ticks since the boot (its stat file's 22nd field);
+// 0 when there is no such process. With its number it names one process: a number the system
+// gives again, to a later process (as soon as the numbers wrap, which on a busy machine with
+// pid_max 32768 takes minutes), comes with another start.
+inline unsigned long long process_start(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(file, stat);
+  const std::size_t name_end = stat.rfind(')');  // the name in parentheses may hold blanks
+  if (name_end == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field;) ++i;  // fields 3 (the state) to 21
+  unsigned long long started = 0;
+  return fields >> started ? started : 0;
+}
+
+// Sends `signal` to the process numbered `pid` that started at `started`, while it exists (true
+// then): for a process the test did not start itself, such as a program's child, which may end
+// and be waited for at any moment, its number then free for any other process of the machine.
+inline bool signal_process(pid_t pid, unsigned long long started, int signal) {
+  return started != 0 && process_start(pid) == started && ::kill(pid, signal) == 0;
+}
+
 // Whether a SIGSTOP sent to `pid` has taken effect: from then on it runs no handler.
 inline bool process_stopped(pid_t pid) { return process_state(pid) == 'T'; }
 
@@ -301,11 +333,13 @@ inline bool wait_until(const std::function<bool()>& done, double seconds = kPati
 // the state.
 inline bool stop_when(pid_t pid, const std::function<bool()>& done, double seconds = kPatience) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // The process as it is now: a later one that gets its number is never stopped.
+  const unsigned long long started = process_start(pid);
   for (;;) {
     const char running = process_state(pid);
     if (running == 'Z' || running == 'X' || running == '\0') return false;
     if (done()) {
-      if (::kill(pid, SIGSTOP) != 0) return false;
+      if (!signal_process(pid, started, SIGSTOP)) return false;
       char state = 0;
       wait_until([&] {
         state = process_state(pid);
@@ -313,7 +347,7 @@ inline bool stop_when(pid_t pid, const std::function<bool()>& done, double secon
       });
       if (state != 'T' && state != 't') return false;
       if (done()) return true;
-      ::kill(pid, SIGCONT);
+      signal_process(pid, started, SIGCONT);
     }
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -408,7 +442,11 @@ class Spawned {
   bool stop_when(const std::function<bool()>& done) const { return test_support::stop_when(child_, done); }
   void resume() const { signal(SIGCONT); }
 
-  void signal(int number) const { ::kill(child_, number); }
+  // Sends `number` to the program while it has not been waited for: never to a number that
+  // may be another process's by then (nor, after wait(), to -1: every process there is).
+  void signal(int number) const {
+    if (child_ > 0 && !ended_) ::kill(child_, number);
+  }
 
   // The program's process, while it runs.
   pid_t pid() const { return child_; }
