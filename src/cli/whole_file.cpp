@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <mutex>
 
@@ -100,6 +101,14 @@ WholeFile::WholeFile(const std::string& path, Existing existing) : target_(path)
     error_ = FileError{true, ""};
     return;
   }
+  if (path == kStandardOutput) {
+    // What the program printed before goes first.
+    std::cout.flush();
+    std::fflush(stdout);
+    fd_ = STDOUT_FILENO;
+    standardOutput_ = true;
+    return;
+  }
   const bool reached = named && ::stat(path.c_str(), &file) == 0;
   if (reached && S_ISDIR(file.st_mode)) {
     fail(EISDIR);
@@ -145,7 +154,7 @@ void WholeFile::fail(int error_number) {
 }
 
 void WholeFile::abandon() noexcept {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && !standardOutput_) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   forget(slot_);
@@ -167,7 +176,7 @@ std::optional<FileError> WholeFile::finish() {
   }
   // Data that the system could not put on the disk shows at the latest here.
   if (!temporary_.empty() && ::fsync(fd_) != 0) fail(errno);
-  if (::close(fd_) != 0) fail(errno);
+  if (!standardOutput_ && ::close(fd_) != 0) fail(errno);
   fd_ = -1;
   if (error_) {
     abandon();

@@ -3,8 +3,9 @@
 // ".NAME.PID.N.part", which takes the name only once it is complete: a full disk, a file-size
 // limit, a failure of the program or an interruption leaves the file of that name as it was (or
 // not there) and no temporary file behind. A name that is already something other than a
-// regular file (a device such as /dev/stdout, a pipe) is written directly; a symbolic link to
-// a regular file keeps pointing at its file, which is the one replaced.
+// regular file (a device, a pipe) is written directly; a symbolic link to a regular file keeps
+// pointing at its file, which is the one replaced. kStandardOutput is the program's own
+// standard output, written as the content comes, wherever the shell sent it.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,6 +13,12 @@
 #include <vector>
 
 namespace cli {
+
+// The name of the program's standard output: a file of this name is written to the standard
+// output the program has (a file, opened to append or not, a pipe, a terminal), directly and
+// as it comes, never reopened or replaced. A program that takes "-" for standard output on its
+// command line writes it under this name.
+inline constexpr const char* kStandardOutput = "/dev/stdout";
 
 // What becomes of a file that is already there.
 enum class Existing {
@@ -63,6 +70,7 @@ class WholeFile {
   Existing existing_;
   int fd_ = -1;
   int slot_ = -1;  // where a signal handler finds the temporary file
+  bool standardOutput_ = false;  // fd_ is the program's standard output, not closed
   bool done_ = false;
   bool finished_ = false;  // finish() succeeded: the content waits for place()
   std::optional<FileError> error_;

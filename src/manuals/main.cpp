@@ -53,22 +53,24 @@ cli::Manual ringinspect_manual() {
   cli::Manual m;
   m.name = "ringinspect";
   m.summary = "check, draw, forecast and export a snapshot";
-  m.synopsis = {"ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [picture options]",
+  m.synopsis = {"ringinspect SNAPFILE... [--svg OUT.svg] [--plot FILE] [picture options]",
                 "            [--export lammps DIR [--step DT]] [--export xyz FILE] [--json | --csv]",
                 "            [--forecast [ORBITS] | --until T] [forecast options]", "ringinspect --help | --version"};
   m.description =
       "ringinspect reads a snapshot in ringinit's layout and checks it: its totals against its header, the "
       "energies, and the force balance of every circle of charges and of the central body; it prints a table of "
       "what it found, in the snapshot's units and in physical ones. When asked it draws the system (SVG, PNG, "
-      "PDF), integrates it to forecast how long its circles hold, and exports it for LAMMPS and as extended XYZ.";
+      "PDF), integrates it to forecast how long its circles hold, and exports it for LAMMPS and as extended XYZ. "
+      "Several snapshots are checked in turn; - reads the snapshot from standard input, and a file named - goes "
+      "to standard output.";
   m.options = ringinspect::option_rows();
   m.groups = {{"", "OPTIONS"}, {"forecast", "FORECAST OPTIONS"}};
   m.sections = {
       {"EXIT STATUS", std::string("0 ") + ringinspect::exit_meaning(ringinspect::kPasses) + "; 1 " +
                           ringinspect::exit_meaning(ringinspect::kFails) + "; 2 " +
                           ringinspect::exit_meaning(ringinspect::kUnreadable) +
-                          ", or a forecast refused for its estimated time. A forecast's verdict does not change "
-                          "the status."},
+                          ", or a forecast refused for its estimated time; of several snapshots, the worst. A "
+                          "forecast's verdict does not change the status."},
       {"SEE ALSO", kSeeAlso},
   };
   return m;

@@ -14,7 +14,7 @@
 namespace ringinspect {
 
 std::string usage_line() {
-  return "usage: ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [picture options]\n"
+  return "usage: ringinspect SNAPFILE... [--svg OUT.svg] [--plot FILE] [picture options]\n"
          "                   [--export lammps DIR [--step DT]] [--export xyz FILE]\n"
          "                   [--json | --csv] [--forecast [ORBITS] | --until T] [forecast options]\n";
 }
@@ -30,7 +30,8 @@ struct PictureTexts {
 // Every option as the command line gives it, before it is read and checked.
 struct OptionTexts {
   bool help = false, version = false, json = false, csv = false;
-  std::string snapFile, svg, plot, step;
+  std::vector<std::string> snapFiles;
+  std::string svg, plot, format, step;
   PictureTexts picture;
   std::vector<std::string> exports;  // format, name, format, name, ...
   ForecastOptions forecast;
@@ -81,42 +82,114 @@ std::optional<std::string> picture_options(const cli::Parsed& parsed, const Pict
   return std::nullopt;
 }
 
+// The picture format that --format names, for a picture written to standard output.
+std::optional<inspect::PictureFormat> format_named(const std::string& name) {
+  if (name == "svg") return inspect::PictureFormat::svg;
+  if (name == "png") return inspect::PictureFormat::png;
+  if (name == "pdf") return inspect::PictureFormat::pdf;
+  return std::nullopt;
+}
+
+// What goes to standard output, and what may not: one product at most (the table, which then
+// goes to standard error, gives way to a file written there), and with several snapshots no
+// file of one snapshot, which one name cannot hold for each.
+std::optional<std::string> output_conflicts(const OptionTexts& t, Arguments& args) {
+  struct Named {
+    std::string option, file;
+  };
+  std::vector<Named> files;
+  if (args.svg) files.push_back({"--svg", args.svg->file});
+  if (args.plot) files.push_back({"--plot", args.plot->file});
+  for (const ExportRequest& e : args.exports) {
+    files.push_back({e.format == ExportFormat::lammps ? "--export lammps" : "--export xyz", e.target});
+  }
+  if (args.forecast) {
+    files.push_back({"--forecast-plot", args.forecast->plot});
+    files.push_back({"--trajectory", args.forecast->trajectory});
+    files.push_back({"--end-state", args.forecast->endState});
+  }
+  std::erase_if(files, [](const Named& f) { return f.file.empty(); });
+  if (args.snapFiles.size() > 1 && !files.empty()) {
+    // The loop that gives each snapshot a file of its own, named as the one given is.
+    const Named& f = files.front();
+    const std::size_t slash = f.file.rfind('/'), dot = f.file.rfind('.');
+    const std::string ending = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                   ? f.file.substr(dot) : std::string();
+    return f.option + " " + f.file + " names one file for " + std::to_string(args.snapFiles.size()) +
+           " snapshots: check each on a command line of its own (for f in *.snap; do ringinspect \"$f\" " +
+           f.option + " \"${f%.snap}" + ending + "\"; done)";
+  }
+  std::vector<std::string> products;
+  if (t.json) products.push_back("--json");
+  if (t.csv) products.push_back("--csv");
+  for (const Named& f : files) {
+    if (f.file != kStandardStream) continue;
+    if (f.option == "--export lammps") {
+      return std::string("--export lammps -: the export is a folder of two files, which standard output cannot be");
+    }
+    products.push_back(f.option + " -");
+    args.toStandardOutput = f.option;
+  }
+  if (products.size() > 1) {
+    return products[0] + " and " + products[1] + " both write to standard output: give one";
+  }
+  return std::nullopt;
+}
+
 // Every option after parsing, into the arguments; a value that is no number throws cli::Error.
 Command read_arguments(const cli::Parsed& parsed, const OptionTexts& t) {
   // `--forecast snap.dat` may name the snapshot.
-  std::string snapFile = t.snapFile;
-  ForecastOptions::Outcome forecast = t.forecast.read(parsed, snapFile);
+  std::vector<std::string> snapFiles = t.snapFiles;
+  ForecastOptions::Outcome forecast = t.forecast.read(parsed, snapFiles);
   if (!forecast.error.empty()) return UsageError{forecast.error};
-  if (snapFile.empty()) return UsageError{"no snapshot file named"};
+  if (snapFiles.empty()) return UsageError{"no snapshot file named"};
+  if (std::count(snapFiles.begin(), snapFiles.end(), kStandardStream) > 1) {
+    return UsageError{"- (standard input) is named twice: it can be read once"};
+  }
+  for (const std::string& name : snapFiles) {
+    if (name.empty()) return UsageError{"a snapshot's name is empty"};
+  }
 
   Arguments args;
   args.forecast = forecast.request;
-  args.snapFile = snapFile;
+  args.snapFiles = snapFiles;
   args.output = t.json ? Output::json : t.csv ? Output::csv : Output::table;
   if (parsed.gave("--svg")) {
     if (t.svg.empty()) return UsageError{"--svg needs a file name"};
     args.svg = PictureRequest{"--svg", t.svg, inspect::PictureFormat::svg};
   }
+  // A picture to standard output takes the format --format names, SVG without it.
+  const bool formatGiven = parsed.gave("--format");
+  std::optional<inspect::PictureFormat> format = formatGiven ? format_named(t.format) : inspect::PictureFormat::svg;
+  if (!format) return UsageError{"--format " + t.format + ": give svg, png or pdf"};
   if (parsed.gave("--plot")) {
-    std::optional<inspect::PictureFormat> format = inspect::format_from_name(t.plot);
-    if (!format) {
+    std::optional<inspect::PictureFormat> named =
+        t.plot == kStandardStream ? format : inspect::format_from_name(t.plot);
+    if (!named) {
       return UsageError{"--plot " + t.plot +
                         ": the format comes from the extension, which must be .svg, .png or .pdf"};
     }
-    args.plot = PictureRequest{"--plot", t.plot, *format};
+    args.plot = PictureRequest{"--plot", t.plot, *named};
+  }
+  if (args.forecast && args.forecast->plot == kStandardStream) args.forecast->plotFormat = *format;
+  const bool pictureToStandardOutput = (args.plot && args.plot->file == kStandardStream) ||
+                                       (args.forecast && args.forecast->plot == kStandardStream);
+  if (formatGiven && !pictureToStandardOutput) {
+    return UsageError{"--format names the format of a picture written to standard output (--plot - or "
+                      "--forecast-plot -); a file's comes from its extension"};
   }
   if (auto error = picture_options(parsed, t.picture, args)) return UsageError{*error};
   // Each --export gives a format and a name; the last may come without its name.
   for (std::size_t i = 0; i < t.exports.size(); i += 2) {
-    const std::string& format = t.exports[i];
+    const std::string& kind = t.exports[i];
     const std::string target = i + 1 < t.exports.size() ? t.exports[i + 1] : std::string();
-    if (target.empty()) return UsageError{"--export " + format + " needs a name to write to"};
-    if (format == "lammps") {
+    if (target.empty()) return UsageError{"--export " + kind + " needs a name to write to"};
+    if (kind == "lammps") {
       args.exports.push_back({ExportFormat::lammps, target});
-    } else if (format == "xyz") {
+    } else if (kind == "xyz") {
       args.exports.push_back({ExportFormat::xyz, target});
     } else {
-      return UsageError{"--export " + format +
+      return UsageError{"--export " + kind +
                         ": the formats are lammps (a folder) and xyz (a file)"};
     }
   }
@@ -131,6 +204,7 @@ Command read_arguments(const cli::Parsed& parsed, const OptionTexts& t) {
     if (!(dt > 0.0)) return UsageError{"--step needs a positive time step in tU"};
     args.step = dt;
   }
+  if (auto conflict = output_conflicts(t, args)) return UsageError{*conflict};
   return args;
 }
 
@@ -139,12 +213,18 @@ Command read_arguments(const cli::Parsed& parsed, const OptionTexts& t) {
 // ("--dpi: 1 required FLOAT missing").
 std::vector<cli::Option> option_table(OptionTexts& t) {
   std::vector<cli::Option> table = {
-      {.names = "SNAPFILE", .text = &t.snapFile},
+      {.names = "SNAPFILE", .texts = &t.snapFiles},
       {.names = "--svg", .help = "also draw the system as SVG into OUT.svg", .text = &t.svg, .synopsis = "--svg OUT.svg"},
       {.names = "--plot",
        .help = "also draw it into FILE, as SVG, PNG or PDF by the extension\n(.svg, .png, .pdf)",
        .text = &t.plot,
        .synopsis = "--plot FILE"},
+      {.names = "--format",
+       .help = "the format of a picture written to standard output (--plot -,\n"
+               "--forecast-plot -): svg (the default), png or pdf",
+       .text = &t.format,
+       .words = {"svg", "png", "pdf"},
+       .synopsis = "--format FORMAT"},
       {.names = "--size",
        .help = "the size of every picture: a width, or WIDTHxHEIGHT, in px (the\n"
                "default unit), pt, in, cm or mm: 3.4in, 3.4x2.6in, 1600x900;\n"
@@ -249,8 +329,17 @@ std::string help_text() {
          "A picture or an exported file is put in place only when it is complete; an output\n"
          "that names the snapshot itself is refused.\n"
          "\n"
+         "Several snapshots are checked in turn, each with its report, and a last line counts\n"
+         "them (--json: one array of their documents; --csv: one table, each row's snapshot\n"
+         "in a last column); a file of one snapshot (--plot, --export, ...) needs one\n"
+         "snapshot. - as SNAPFILE reads standard input; as a file to write (--svg -, --plot -,\n"
+         "--export xyz -, --forecast-plot -, --trajectory -, --end-state -) it writes standard\n"
+         "output, one of them at most and not with --json or --csv, and the table goes to\n"
+         "standard error.\n"
+         "\n"
          "Exit status: 0 " + exit_meaning(kPasses) + ", 1 inconsistent or out of balance,\n"
-         "  2 " + exit_meaning(kUnreadable) + ".\n" +
+         "  2 " + exit_meaning(kUnreadable) + ";\n"
+         "  of several snapshots, the worst.\n" +
          forecast_help(table);
 }
 

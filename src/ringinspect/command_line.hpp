@@ -1,7 +1,8 @@
 #pragma once
-// ringinspect's command line: SNAPFILE [--svg OUT.svg] [--plot FILE] [picture options]
+// ringinspect's command line: SNAPFILE... [--svg OUT.svg] [--plot FILE] [picture options]
 // [--export lammps DIR] [--export xyz FILE] [--step DT] [--json | --csv], the forecast's options
-// (forecast/request.hpp), --help, --version.
+// (forecast/request.hpp), --help, --version. "-" names standard input as a snapshot and standard
+// output as a file written.
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,16 +16,20 @@
 
 namespace ringinspect {
 
+// The name that stands for standard input as a snapshot and for standard output as a file.
+inline constexpr const char* kStandardStream = "-";
+
 struct PictureRequest {
   std::string option;  // "--svg" or "--plot", for messages
-  std::string file;
+  std::string file;    // "-": standard output
   inspect::PictureFormat format = inspect::PictureFormat::svg;
 };
 
 enum class Output { table, json, csv };
 
 struct Arguments {
-  std::string snapFile;
+  std::vector<std::string>
+      snapFiles;  // in the order given, each checked in turn; "-": standard input
   std::optional<PictureRequest> svg;
   std::optional<PictureRequest> plot;
   inspect::PictureOptions picture;  // for both pictures
@@ -32,6 +37,9 @@ struct Arguments {
   double step = 0.0;  // the integrator's time step in tU; 0: its own choice
   Output output = Output::table;
   std::optional<ForecastRequest> forecast;
+  // The option whose file goes to standard output ("--svg -"), if one does: the table then goes
+  // to standard error.
+  std::string toStandardOutput;
 };
 
 struct ShowHelp {};

@@ -22,7 +22,7 @@ std::optional<std::string> export_clash(const std::vector<ExportRequest>& export
   for (const ExportRequest& e : exports) {
     inspect::ExportOutcome o = outcome_of(e);
     for (const std::string& file : o.files) {
-      if (same_file(file, snapFile)) {
+      if (lands_on(file, snapFile)) {
         return "--export " + o.format + " " + snapshot::terminal_text(e.target) + ": " + snapshot::terminal_text(file) +
                " is the snapshot being read; it would be overwritten";
       }
@@ -31,24 +31,26 @@ std::optional<std::string> export_clash(const std::vector<ExportRequest>& export
   return std::nullopt;
 }
 
-std::vector<inspect::ExportOutcome> export_all(const std::vector<ExportRequest>& exports, double step,
-                                      const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, bool announce) {
+std::vector<inspect::ExportOutcome> export_all(const std::vector<ExportRequest>& exports,
+                                               double step, const snapshot::Snapshot& snap,
+                                               const snapshot::Diagnostics& d,
+                                               std::ostream* announce) {
   std::vector<inspect::ExportOutcome> outcomes;
   for (const ExportRequest& e : exports) {
     inspect::ExportOutcome o = outcome_of(e);
     std::optional<std::string> problem = e.format == ExportFormat::lammps
                                              ? inspect::export_lammps(e.target, snap, d, step)
-                                             : inspect::export_xyz(e.target, snap, d);
+                                             : inspect::export_xyz(written_path(e.target), snap, d);
     if (problem) {
       o.error = *problem;
-      std::cerr << "ringinspect: cannot export " << o.format << " " << snapshot::terminal_text(e.target) << ": "
-                << snapshot::terminal_text(*problem) << '\n';
+      std::cerr << "ringinspect: cannot export " << o.format << " " << shown_output(e.target)
+                << ": " << snapshot::terminal_text(*problem) << '\n';
     } else {
       o.written = true;
       if (announce) {
-        std::cout << o.format << ":";
-        for (const std::string& file : o.files) std::cout << ' ' << file;
-        std::cout << '\n';
+        *announce << o.format << ":";
+        for (const std::string& file : o.files) *announce << ' ' << shown_output(file);
+        *announce << '\n';
       }
     }
     outcomes.push_back(std::move(o));

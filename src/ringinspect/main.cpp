@@ -1,18 +1,26 @@
-// ringinspect SNAPFILE [--svg OUT.svg] [--plot FILE] [--json | --csv] [--forecast [ORBITS]]:
+// ringinspect SNAPFILE... [--svg OUT.svg] [--plot FILE] [--json | --csv] [--forecast [ORBITS]]:
 // checks that a snapshot is consistent and that every circle of charges is in force balance,
 // prints what it found as a table (or JSON, or CSV), when asked draws the system and forecasts
-// how long its circles hold.
+// how long its circles hold. Several snapshots are checked in turn; "-" reads standard input
+// and, for a file written, writes standard output.
 //
 // Exit status: 0 consistent and balanced; 1 readable but inconsistent or out of balance;
 // 2 the snapshot cannot be read (missing, malformed, truncated, too large for the memory), a
 // wrong command line, a picture or standard output that cannot be written, or a forecast
-// refused for its estimated time. A forecast's verdict does not change the status. A standard
-// output that goes away (a closed pipe) does not stop the work: the pictures are still drawn.
+// refused for its estimated time; of several snapshots, the worst. A forecast's verdict does
+// not change the status. A standard output that goes away (a closed pipe) does not stop the
+// work: the pictures are still drawn.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,12 +30,11 @@
 #include "cli/progress.hpp"
 #include "cli/waiting_inputs.hpp"
 #include "inspect/csv_report.hpp"
-#include "ringinspect/export_run.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/report.hpp"
-#include "ringinspect/same_file.hpp"
-#include "ringinspect/exit_status.hpp"
 #include "ringinspect/command_line.hpp"
+#include "ringinspect/exit_status.hpp"
+#include "ringinspect/export_run.hpp"
 #include "ringinspect/forecast/csv.hpp"
 #include "ringinspect/forecast/picture.hpp"
 #include "ringinspect/forecast/request.hpp"
@@ -35,6 +42,7 @@
 #include "ringinspect/forecast/text.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "ringinspect/json.hpp"
+#include "ringinspect/same_file.hpp"
 #include "snapshot/diagnose.hpp"
 #include "snapshot/diagnostics.hpp"
 #include "snapshot/snapshot_reader.hpp"
@@ -87,25 +95,24 @@ std::vector<NamedOutput> outputs_of(const Arguments& args) {
 
 // Outputs that would overwrite the snapshot, or each other (however named: links and hard
 // links included), or land in the file standard output goes to, are refused before anything
-// runs.
-std::optional<std::string> clashing_outputs(const Arguments& args) {
+// runs. Outputs to standard output ("-") are the command line's to keep apart.
+std::optional<std::string> clashing_outputs(const Arguments& args, const std::string& snapFile) {
   std::vector<NamedOutput> named;
   for (const PictureRequest& p : pictures_of(args)) named.push_back({p.option, p.file});
+  if (args.forecast && !args.forecast->plot.empty())
+    named.push_back({"--forecast-plot", args.forecast->plot});
   if (args.forecast && !args.forecast->trajectory.empty()) named.push_back({"--trajectory", args.forecast->trajectory});
   if (args.forecast && !args.forecast->endState.empty()) named.push_back({"--end-state", args.forecast->endState});
   for (const NamedOutput& p : named) {
-    if (same_file(p.file, args.snapFile)) {
+    if (lands_on(p.file, snapFile)) {
       return p.option + " " + snapshot::terminal_text(p.file) +
              " names the snapshot being read; it would be overwritten";
     }
   }
-  if (args.forecast && same_file(args.forecast->plot, args.snapFile)) {
-    return "--forecast-plot " + snapshot::terminal_text(args.forecast->plot) +
-           " names the snapshot being read; it would be overwritten";
-  }
-  if (stdout_is(args.snapFile)) return "standard output is the snapshot being read";
-  if (std::optional<std::string> clash = export_clash(args.exports, args.snapFile)) return clash;
-  const std::vector<NamedOutput> outputs = outputs_of(args);
+  if (stdout_is(snapFile)) return "standard output is the snapshot being read";
+  if (std::optional<std::string> clash = export_clash(args.exports, snapFile)) return clash;
+  std::vector<NamedOutput> outputs = outputs_of(args);
+  std::erase_if(outputs, [](const NamedOutput& o) { return o.file == kStandardStream; });
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
       if (same_destination(outputs[i].file, outputs[j].file)) {
@@ -119,49 +126,81 @@ std::optional<std::string> clashing_outputs(const Arguments& args) {
   return std::nullopt;
 }
 
-std::optional<snapshot::Snapshot> read_with_progress(const Arguments& args) {
+// "12.3 MB" read so far, for a snapshot whose size is not known beforehand.
+std::string megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// Reads the snapshot `snapFile` ("-": standard input, the snapshot's name then "standard
+// input"), with a progress line on a terminal: the share read of a file, the bytes read of
+// standard input or a pipe.
+std::optional<snapshot::Snapshot> read_with_progress(const std::string& snapFile,
+                                                     std::ostream* json) {
   std::uint64_t bytes = 0;
   std::optional<cli::Progress> progress;
+  const std::string shown = shown_input(snapFile);
+  auto told = [&](std::uint64_t done) {
+    if (!progress) progress.emplace("reading", bytes, cli::Progress::terminal());
+    if (bytes > 0) {
+      progress->at(done);
+    } else {
+      progress->note(cli::program_name() + ": reading " + shown + ", " + megabytes(done));
+    }
+  };
   // A name that a read would wait on for ever (its own output, a terminal) is not opened; a
-  // pipe or FIFO is read as it comes.
-  const std::optional<std::string> waits = cli::streamed_input_that_waits(args.snapFile);
-  snapshot::SnapshotOrError read =
-      waits ? snapshot::SnapshotOrError(snapshot::ReadError{0, *waits})
-            : snapshot::read_snapshot_file(
-                  args.snapFile,
-                  [&](std::uint64_t done) {
-                    if (!progress) progress.emplace("reading", bytes, cli::Progress::terminal() && bytes > 0);
-                    progress->at(done);
-                  },
-                  &bytes);
+  // pipe or FIFO is read as it comes. Standard input is judged as the file it is.
+  const bool standardInput = snapFile == kStandardStream;
+  snapshot::SnapshotOrError read = snapshot::ReadError{0, ""};
+  if (const std::optional<std::string> waits =
+          cli::streamed_input_that_waits(standardInput ? "/dev/stdin" : snapFile)) {
+    read = snapshot::ReadError{
+        0, *waits + (standardInput ? "; send a snapshot in (ringinspect - < s.snap)" : "")};
+  } else if (standardInput) {
+    read = snapshot::read_snapshot_descriptor(STDIN_FILENO, shown, told, &bytes);
+  } else {
+    read = snapshot::read_snapshot_file(snapFile, told, &bytes);
+  }
   progress.reset();
   if (auto* error = std::get_if<snapshot::ReadError>(&read)) {
-    std::cerr << "ringinspect: " << snapshot::terminal_text(args.snapFile);
+    std::cerr << "ringinspect: " << shown;
     if (error->line > 0) std::cerr << " line " << error->line;
     std::cerr << ": " << error->what << '\n';
-    if (args.output == Output::json) write_json_error(std::cout, args.snapFile, *error);
+    if (json) write_json_error(*json, snapFile == kStandardStream ? shown : snapFile, *error);
     return std::nullopt;
   }
   return std::move(std::get<snapshot::Snapshot>(read));
 }
 
-// Draws every picture asked for; the outcome of each, for the JSON document.
+// Why a file was not written, on standard error.
+void cannot_write(const std::string& option, const std::string& file, const std::string& problem) {
+  if (file == kStandardStream) {
+    std::cerr << "ringinspect: cannot write standard output (" << option << " -): " << problem
+              << '\n';
+  } else {
+    std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(file) << ": " << problem
+              << " (nothing was left in its place)\n";
+  }
+}
+
+// Draws every picture asked for; the outcome of each, for the JSON document. `announce`, when
+// given, is told each picture written.
 std::vector<inspect::PictureOutcome> draw(const Arguments& args, const snapshot::Snapshot& snap,
-                                 const snapshot::Diagnostics& d, bool announce) {
+                                          const snapshot::Diagnostics& d, std::ostream* announce) {
   std::vector<inspect::PictureOutcome> outcomes;
   for (const PictureRequest& p : pictures_of(args)) {
     inspect::PictureOutcome o{p.file, false, ""};
     if (!d.finiteValues) {
       o.error = "the snapshot holds values that are not finite numbers or too large to draw";
-      std::cerr << "ringinspect: no picture " << snapshot::terminal_text(p.file) << ": " << o.error << '\n';
+      std::cerr << "ringinspect: no picture " << shown_output(p.file) << ": " << o.error << '\n';
     } else if (std::optional<std::string> problem =
-                   write_picture(p.file, p.format, snap, d, args.picture)) {
+                   write_picture(written_path(p.file), p.format, snap, d, args.picture)) {
       o.error = *problem;
-      std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(p.file) << ": " << *problem
-                << " (nothing was left in its place)\n";
+      cannot_write(p.option, p.file, *problem);
     } else {
       o.written = true;
-      if (announce) std::cout << "picture: " << snapshot::terminal_text(p.file) << '\n';
+      if (announce) *announce << "picture: " << shown_output(p.file) << '\n';
     }
     outcomes.push_back(o);
   }
@@ -169,22 +208,23 @@ std::vector<inspect::PictureOutcome> draw(const Arguments& args, const snapshot:
 }
 
 // The forecast's picture, when asked for.
-std::optional<inspect::PictureOutcome> draw_forecast(const Arguments& args, const std::optional<forecast::Forecast>& f,
-                                            bool announce) {
+std::optional<inspect::PictureOutcome> draw_forecast(const Arguments& args,
+                                                     const std::string& title,
+                                                     const std::optional<forecast::Forecast>& f,
+                                                     std::ostream* announce) {
   if (!f || args.forecast->plot.empty()) return std::nullopt;
   const std::string& file = args.forecast->plot;
   inspect::PictureOutcome o{file, false, ""};
   if (!f->ran) {
     o.error = "no forecast to draw: " + not_run_text(*f);
-    std::cerr << "ringinspect: no picture " << snapshot::terminal_text(file) << ": " << o.error << '\n';
-  } else if (std::optional<std::string> problem = write_forecast_picture(file, args.forecast->plotFormat, args.snapFile, *f,
-                                                                                  args.picture)) {
+    std::cerr << "ringinspect: no picture " << shown_output(file) << ": " << o.error << '\n';
+  } else if (std::optional<std::string> problem = write_forecast_picture(
+                 written_path(file), args.forecast->plotFormat, title, *f, args.picture)) {
     o.error = *problem;
-    std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(file) << ": " << *problem
-              << " (nothing was left in its place)\n";
+    cannot_write("--forecast-plot", file, *problem);
   } else {
     o.written = true;
-    if (announce) std::cout << "forecast picture: " << snapshot::terminal_text(file) << '\n';
+    if (announce) *announce << "forecast picture: " << shown_output(file) << '\n';
   }
   return o;
 }
@@ -194,34 +234,43 @@ void append(std::vector<inspect::ExportOutcome>& to, std::vector<inspect::Export
 }
 
 // "trajectory: FILE", "end state: FILE" for each of the forecast's files written.
-void announce(const std::vector<inspect::ExportOutcome>& files) {
+void announce(std::ostream& out, const std::vector<inspect::ExportOutcome>& files) {
   for (const inspect::ExportOutcome& e : files) {
-    if (e.written) std::cout << e.format << ": " << snapshot::terminal_text(e.files[0]) << '\n';
+    if (e.written) out << e.format << ": " << shown_output(e.files[0]) << '\n';
   }
 }
 
 // The forecast's trajectory and end state, when asked for: each an outcome among the exports.
 void forecast_files(const Arguments& args, const snapshot::Snapshot& snap, const forecast::Forecast& f,
                     std::optional<Trajectory>& trajectory, std::vector<inspect::ExportOutcome>& outcomes) {
-  auto outcome = [&](const char* what, const std::string& file, std::optional<std::string> problem) {
-    if (problem) {
-      std::cerr << "ringinspect: cannot write " << snapshot::terminal_text(file) << ": " << *problem
-                << " (nothing was left in its place)\n";
-    }
+  auto outcome = [&](const char* what, const char* option, const std::string& file,
+                     std::optional<std::string> problem) {
+    if (problem) cannot_write(option, file, *problem);
     outcomes.push_back({what, {file}, !problem, problem ? *problem : ""});
   };
-  if (trajectory) outcome("trajectory", args.forecast->trajectory, trajectory->commit());
+  if (trajectory)
+    outcome("trajectory", "--trajectory", args.forecast->trajectory, trajectory->commit());
   if (!args.forecast->endState.empty()) {
-    outcome("end state", args.forecast->endState, write_end_state(args.forecast->endState, snap, f));
+    outcome("end state", "--end-state", args.forecast->endState,
+            write_end_state(written_path(args.forecast->endState), snap, f));
   }
 }
 
-int inspect_snapshot(const Arguments& args) {
-  if (std::optional<std::string> clash = clashing_outputs(args)) {
+// Where one snapshot's results go: the table (standard output, or standard error when a file
+// goes to standard output), the JSON document and the CSV table (standard output).
+struct Streams {
+  std::ostream& table;
+  std::ostream& json;
+  std::ostream& csv;
+};
+
+int inspect_snapshot(const Arguments& args, const std::string& snapFile, const Streams& out) {
+  if (std::optional<std::string> clash = clashing_outputs(args, snapFile)) {
     std::cerr << "ringinspect: " << *clash << '\n';
     return kUnreadable;
   }
-  std::optional<snapshot::Snapshot> snap = read_with_progress(args);
+  std::optional<snapshot::Snapshot> snap =
+      read_with_progress(snapFile, args.output == Output::json ? &out.json : nullptr);
   if (!snap) return kUnreadable;
 
   snapshot::ForceOptions options;
@@ -242,7 +291,8 @@ int inspect_snapshot(const Arguments& args) {
   auto run_forecast = [&](const std::function<void(const forecast::Sample&)>& sink) {
     std::optional<cli::Progress> forecasting;
     std::optional<Trajectory> trajectory;
-    if (!args.forecast->trajectory.empty()) trajectory.emplace(args.forecast->trajectory, *snap, d);
+    if (!args.forecast->trajectory.empty())
+      trajectory.emplace(written_path(args.forecast->trajectory), *snap, d);
     forecast::Callbacks callbacks;
     const bool runs = args.forecast->copies > 0;
     callbacks.progress = [&](std::uint64_t done, std::uint64_t total) {
@@ -272,40 +322,38 @@ int inspect_snapshot(const Arguments& args) {
     if (const int signal = cli::deferred_interruption()) cli::end_as_interrupted(signal);
   };
   std::vector<inspect::PictureOutcome> pictures;
+  std::ostream* announced = args.output == Output::table ? &out.table : nullptr;
   switch (args.output) {
     case Output::table:
-      write_report(std::cout, *snap, d);
-      std::cout.flush();
+      write_report(out.table, *snap, d);
+      out.table.flush();
       if (args.forecast) {
         run_forecast({});
-        write_forecast_text(std::cout, *forecast, ensemble ? &*ensemble : nullptr);
-        announce(exports);
-        std::cout.flush();
+        write_forecast_text(out.table, *forecast, ensemble ? &*ensemble : nullptr);
+        announce(out.table, exports);
+        out.table.flush();
         end_if_interrupted();
       }
-      pictures = draw(args, *snap, d, true);
-      append(exports, export_all(args.exports, args.step, *snap, d, true));
       break;
     case Output::csv:
       if (args.forecast) {
-        ForecastCsv series(std::cout, d);
+        ForecastCsv series(out.csv, d);
         run_forecast(series.sink());
         end_if_interrupted();
       } else {
-        write_csv(std::cout, d);
+        write_csv(out.csv, d);
       }
-      pictures = draw(args, *snap, d, false);
-      append(exports, export_all(args.exports, args.step, *snap, d, false));
       break;
     case Output::json:
       if (args.forecast) run_forecast({});
-      if (cli::deferred_interruption() == 0) {
-        pictures = draw(args, *snap, d, false);
-        append(exports, export_all(args.exports, args.step, *snap, d, false));
-      }
       break;
   }
-  if (std::optional<inspect::PictureOutcome> p = draw_forecast(args, forecast, args.output == Output::table)) {
+  if (cli::deferred_interruption() == 0) {
+    pictures = draw(args, *snap, d, announced);
+    append(exports, export_all(args.exports, args.step, *snap, d, announced));
+  }
+  if (std::optional<inspect::PictureOutcome> p =
+          draw_forecast(args, snap->name, forecast, announced)) {
     pictures.push_back(*p);
   }
   for (const inspect::PictureOutcome& p : pictures) {
@@ -321,11 +369,106 @@ int inspect_snapshot(const Arguments& args) {
     status = kUnreadable;
   }
   if (args.output == Output::json) {
-    write_json(std::cout, *snap, d, pictures, status, exports, forecast ? &*forecast : nullptr,
+    write_json(out.json, *snap, d, pictures, status, exports, forecast ? &*forecast : nullptr,
                ensemble ? &*ensemble : nullptr);
     end_if_interrupted();
   }
   return status;
+}
+
+// A stream's lines with one more column: `header` after the first line (or, when
+// `headerWritten` already, that line left out), `value` after every other. Several snapshots'
+// CSV tables so make one table, each row naming its snapshot.
+class LastColumn : public std::streambuf {
+ public:
+  LastColumn(std::ostream& out, std::string header, std::string value, bool headerWritten)
+      : out_(out),
+        header_(std::move(header)),
+        value_(std::move(value)),
+        dropFirst_(headerWritten) {}
+  // Whether the first line (the header) has passed.
+  bool passed_header() const { return !first_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    if (ch == '\n') {
+      if (!first_) {
+        out_ << ',' << value_ << '\n';
+      } else if (!dropFirst_) {
+        out_ << ',' << header_ << '\n';
+      }
+      first_ = false;
+    } else if (!(first_ && dropFirst_)) {
+      out_.put(ch);
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    for (std::streamsize i = 0; i < count; ++i) overflow(traits_type::to_int_type(text[i]));
+    return count;
+  }
+
+ private:
+  std::ostream& out_;
+  std::string header_, value_;
+  bool dropFirst_;
+  bool first_ = true;
+};
+
+// A CSV field: quoted, its quotes doubled, when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
+// Checks each snapshot in turn; the worst status. Of several: the table's reports one after
+// the other and a line that counts them by status; the JSON documents as one array; the CSV
+// tables as one, with the snapshot's name in a last column.
+int inspect_all(const Arguments& args) {
+  const bool several = args.snapFiles.size() > 1;
+  std::ostream& table = args.toStandardOutput.empty() ? std::cout : std::cerr;
+  std::size_t counts[3] = {0, 0, 0};
+  bool headerWritten = false;
+  int worst = kPasses;
+  if (several && args.output == Output::json) std::cout << "[\n";
+  for (std::size_t i = 0; i < args.snapFiles.size(); ++i) {
+    const std::string& name = args.snapFiles[i];
+    int status = kUnreadable;
+    std::ostringstream document;
+    LastColumn column(std::cout, "snapshot",
+                      csv_field(name == kStandardStream ? shown_input(name) : name), headerWritten);
+    std::ostream csv(&column);
+    if (several && args.output == Output::table && i > 0) table << '\n';
+    try {
+      status = inspect_snapshot(args, name,
+                                {table, several ? document : std::cout, several ? csv : std::cout});
+    } catch (const std::bad_alloc&) {
+      if (!several)
+        throw cli::Error(cli::Failure::memory,
+                         shown_input(name) + ": not enough memory to check the snapshot");
+      cli::say_error(shown_input(name) + ": not enough memory to check the snapshot");
+    }
+    headerWritten = headerWritten || column.passed_header();
+    if (several && args.output == Output::json) {
+      std::string text = document.str();
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      if (!text.empty()) std::cout << (i > 0 ? ",\n" : "") << text;
+    }
+    ++counts[std::clamp(status, 0, 2)];
+    worst = std::max(worst, status);
+  }
+  if (several && args.output == Output::json) std::cout << "\n]\n";
+  if (several && args.output == Output::table) {
+    table << "\nsnapshots: " << args.snapFiles.size() << " checked: " << counts[kPasses] << ' '
+          << exit_meaning(kPasses) << ", " << counts[kFails] << " inconsistent or out of balance, "
+          << counts[kUnreadable] << " unreadable or not done; exit status " << worst
+          << " (the worst)\n";
+  }
+  return worst;
 }
 
 }  // namespace
@@ -346,12 +489,5 @@ int main(int argc, char** argv) {
   if (args.forecast) {
     if (std::optional<std::string> error = forecast_request_error(*args.forecast)) return usage_error(*error);
   }
-  return cli::run_work(status_of, [&] {
-    try {
-      return inspect_snapshot(args);
-    } catch (const std::bad_alloc&) {
-      throw cli::Error(cli::Failure::memory,
-                       snapshot::terminal_text(args.snapFile) + ": not enough memory to check the snapshot");
-    }
-  });
+  return cli::run_work(status_of, [&] { return inspect_all(args); });
 }

@@ -7,6 +7,10 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/whole_file.hpp"
+#include "ringinspect/command_line.hpp"
+#include "snapshot/text_form.hpp"
+
 namespace ringinspect {
 
 namespace {
@@ -57,8 +61,29 @@ bool same_destination(const std::string& a, const std::string& b) {
 
 bool stdout_is(const std::string& path) {
   struct stat out {}, file {};
-  return ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
-         ::stat(path.c_str(), &file) == 0 && same(out, file);
+  const bool found = path == kStandardStream ? ::fstat(STDIN_FILENO, &file) == 0
+                                             : ::stat(path.c_str(), &file) == 0;
+  return ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) && found && same(out, file);
+}
+
+bool lands_on(const std::string& output, const std::string& snapFile) {
+  if (output == kStandardStream) return false;
+  if (snapFile != kStandardStream) return same_file(output, snapFile);
+  struct stat in {
+  }, file{};
+  return ::fstat(STDIN_FILENO, &in) == 0 && ::stat(output.c_str(), &file) == 0 && same(in, file);
+}
+
+std::string written_path(const std::string& name) {
+  return name == kStandardStream ? cli::kStandardOutput : name;
+}
+
+std::string shown_input(const std::string& name) {
+  return name == kStandardStream ? "standard input" : snapshot::terminal_text(name);
+}
+
+std::string shown_output(const std::string& name) {
+  return name == kStandardStream ? "standard output" : snapshot::terminal_text(name);
 }
 
 }  // namespace ringinspect

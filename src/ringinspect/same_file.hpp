@@ -1,7 +1,8 @@
 #pragma once
 // Whether an output would land on the snapshot being read: two names for one file (the same
 // name, a link, a path through another folder) are told apart by device and inode, not by
-// their spelling.
+// their spelling. "-" (kStandardStream) is standard input as the snapshot and standard output
+// as an output.
 #include <string>
 
 namespace ringinspect {
@@ -15,7 +16,20 @@ bool same_file(const std::string& a, const std::string& b);
 // exists yet.
 bool same_destination(const std::string& a, const std::string& b);
 
-// True when standard output is the file named `path` (as with `>> snap.dat`).
+// True when standard output is the file named `path` (as with `>> snap.dat`); for "-", when
+// standard output is the file standard input reads (`- < s.snap >> s.snap`).
 bool stdout_is(const std::string& path);
+
+// True when the output `output` would land on the snapshot `snapFile` ("-": standard input).
+// An output to standard output is stdout_is's to say.
+bool lands_on(const std::string& output, const std::string& snapFile);
+
+// The name under which an output is written: standard output's for "-".
+std::string written_path(const std::string& name);
+
+// How messages name a snapshot and an output: "standard input", "standard output" for "-", the
+// name with its control characters escaped otherwise.
+std::string shown_input(const std::string& name);
+std::string shown_output(const std::string& name);
 
 }  // namespace ringinspect

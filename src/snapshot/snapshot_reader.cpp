@@ -213,8 +213,11 @@ SnapshotOrError read_guarded(std::istream& in, const std::string& name,
 // bad, and the reason is kept for the message.
 class FileBuffer : public std::streambuf {
  public:
-  explicit FileBuffer(int fd) : fd_(fd), buffer_(1 << 16) {}
-  ~FileBuffer() override { ::close(fd_); }
+  // `owned`: the descriptor is closed with the buffer.
+  FileBuffer(int fd, bool owned) : fd_(fd), owned_(owned), buffer_(1 << 16) {}
+  ~FileBuffer() override {
+    if (owned_) ::close(fd_);
+  }
   FileBuffer(const FileBuffer&) = delete;
   FileBuffer& operator=(const FileBuffer&) = delete;
 
@@ -239,6 +242,7 @@ class FileBuffer : public std::streambuf {
 
  private:
   int fd_;
+  bool owned_;
   std::vector<char> buffer_;
   int error_ = 0;
 };
@@ -251,24 +255,43 @@ SnapshotOrError read_snapshot(std::istream& in, const std::string& name,
   return read_guarded(in, name, fileBytes, progress, {});
 }
 
-SnapshotOrError read_snapshot_file(const std::string& path, const ReadProgress& progress,
-                                   std::uint64_t* fileBytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ReadError{0, std::string("cannot open the file: ") + std::strerror(errno)};
+namespace {
+
+// Reads the snapshot from the open descriptor `fd`, closing it when `owned`.
+SnapshotOrError read_descriptor(int fd, bool owned, const std::string& name,
+                                const ReadProgress& progress, std::uint64_t* fileBytes) {
   std::optional<std::uint64_t> bytes;
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      ::close(fd);
+      if (owned) ::close(fd);
       return ReadError{0, "this is a folder, not a file"};
     }
-    if (S_ISREG(st.st_mode)) bytes = static_cast<std::uint64_t>(st.st_size);
+    if (S_ISREG(st.st_mode)) {
+      // What is left to read from where the descriptor stands.
+      const off_t at = ::lseek(fd, 0, SEEK_CUR);
+      bytes = static_cast<std::uint64_t>(st.st_size - (at > 0 && at <= st.st_size ? at : 0));
+    }
   }
   if (fileBytes) *fileBytes = bytes.value_or(0);
-  FileBuffer buffer(fd);
+  FileBuffer buffer(fd, owned);
   std::istream in(&buffer);
-  return read_guarded(in, path, bytes, progress,
+  return read_guarded(in, name, bytes, progress,
                       [&buffer] { return std::string(std::strerror(buffer.error())); });
+}
+
+}  // namespace
+
+SnapshotOrError read_snapshot_file(const std::string& path, const ReadProgress& progress,
+                                   std::uint64_t* fileBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ReadError{0, std::string("cannot open the file: ") + std::strerror(errno)};
+  return read_descriptor(fd, true, path, progress, fileBytes);
+}
+
+SnapshotOrError read_snapshot_descriptor(int fd, const std::string& name,
+                                         const ReadProgress& progress, std::uint64_t* fileBytes) {
+  return read_descriptor(fd, false, name, progress, fileBytes);
 }
 
 }  // namespace snapshot

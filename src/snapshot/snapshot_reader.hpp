@@ -34,4 +34,11 @@ SnapshotOrError read_snapshot(std::istream& in, const std::string& name,
 SnapshotOrError read_snapshot_file(const std::string& path, const ReadProgress& progress = {},
                                    std::uint64_t* fileBytes = nullptr);
 
+// Reads from the open descriptor `fd` (standard input: 0) from where it stands, which stays
+// open; `name` is the snapshot's name for messages. `fileBytes` as above: for a regular file,
+// what is left of it.
+SnapshotOrError read_snapshot_descriptor(int fd, const std::string& name,
+                                         const ReadProgress& progress = {},
+                                         std::uint64_t* fileBytes = nullptr);
+
 }  // namespace snapshot

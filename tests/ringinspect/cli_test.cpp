@@ -160,13 +160,13 @@ TEST(Cli, TruncatedSnapshotGivesTheLineAndItem) {
 TEST(Cli, WrongUseAndMissingFilesExitWithTwo) {
   RunFolder dir;
   dir.write("snap.dat", fixture::snapshot_text(fixture::ring_snapshot({})));
-  for (const char* args : {"", "snap.dat --svg", "snap.dat other.dat", "--colour snap.dat",
-                           "snap.dat --json --csv", "snap.dat --plot pic.gif",
-                           "snap.dat --plot picture", "snap.dat --svg a.svg --svg b.svg"}) {
+  for (const char* args :
+       {"", "snap.dat --svg", "--colour snap.dat", "snap.dat --json --csv",
+        "snap.dat --plot pic.gif", "snap.dat --plot picture", "snap.dat --svg a.svg --svg b.svg"}) {
     Outcome o = inspect_in(dir, args);
     EXPECT_EQ(o.status, 2) << args;
     EXPECT_EQ(o.out, "") << args;
-    EXPECT_TRUE(has(o.err, "usage: ringinspect SNAPFILE [--svg OUT.svg]")) << args;
+    EXPECT_TRUE(has(o.err, "usage: ringinspect SNAPFILE... [--svg OUT.svg]")) << args;
   }
   Outcome missing = inspect_in(dir, "none.dat");
   EXPECT_EQ(missing.status, 2);

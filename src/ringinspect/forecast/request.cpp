@@ -110,7 +110,7 @@ std::vector<cli::Option> ForecastOptions::table() {
            .group = "forecast"}};
 }
 
-ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::string& snapFile) const {
+ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::vector<std::string>& snapFiles) const {
   Outcome o;
   if (!parsed.gave("--forecast") && !parsed.gave("--until") && !parsed.gave("--forecast-plot")) {
     for (const char* needs : {"--every", "--samples", "--steps", "--integrator", "--long", "--ensemble", "--perturb",
@@ -126,8 +126,8 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::s
   if (!forecast_.empty()) {
     if (std::optional<double> orbits = positive_orbits(forecast_)) {
       r.orbits = *orbits;
-    } else if (snapFile.empty()) {
-      snapFile = forecast_;  // `--forecast snap.dat`: the snapshot, with the default orbits
+    } else if (snapFiles.empty()) {
+      snapFiles.push_back(forecast_);  // `--forecast snap.dat`: the snapshot, with the default orbits
     } else {
       o.error = "--forecast " + forecast_ + ": the number of orbits of circle 1 must be a positive number";
       return o;
@@ -215,7 +215,9 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::s
     r.seedGiven = true;
   }
   if (parsed.gave("--forecast-plot")) {
-    std::optional<inspect::PictureFormat> format = inspect::format_from_name(plot_);
+    // Standard output (-) takes the format of --format, which the command line reads.
+    std::optional<inspect::PictureFormat> format =
+        plot_ == "-" ? inspect::PictureFormat::svg : inspect::format_from_name(plot_);
     if (!format) {
       o.error = "--forecast-plot " + plot_ + ": the format comes from the extension, which must be .svg, .png or .pdf";
       return o;

@@ -30,10 +30,10 @@ struct ForecastRequest {
   double perturb = 0.0;
   std::uint64_t seed = 0;
   bool seedGiven = false;
-  std::string plot;  // the forecast's picture; empty: none
+  std::string plot;  // the forecast's picture; empty: none; "-": standard output
   inspect::PictureFormat plotFormat = inspect::PictureFormat::svg;
-  std::string trajectory;  // frames as extended XYZ at every sample; empty: none
-  std::string endState;    // the last state as a snapshot; empty: none
+  std::string trajectory;  // frames as extended XYZ at every sample; empty: none; "-": standard output
+  std::string endState;    // the last state as a snapshot; empty: none; "-": standard output
 };
 
 // The forecast's options as the command line gives them, as text.
@@ -45,13 +45,13 @@ class ForecastOptions {
   // After parsing: no request when none of the options that ask for a forecast was given; an
   // error text for a value that is not a positive number or an option without the forecast it
   // belongs to; a value that is no number at all throws cli::Error naming the option.
-  // `snapFile` is the snapshot named so far: `--forecast snap.dat` names the snapshot, not
+  // `snapFiles` are the snapshots named so far: `--forecast snap.dat` names the snapshot, not
   // a number of orbits, when no other name was given.
   struct Outcome {
     std::optional<ForecastRequest> request;
     std::string error;
   };
-  Outcome read(const cli::Parsed& parsed, std::string& snapFile) const;
+  Outcome read(const cli::Parsed& parsed, std::vector<std::string>& snapFiles) const;
 
  private:
   std::string forecast_, until_, every_, samples_, steps_, plot_, ensemble_, perturb_, seed_, integrator_,
