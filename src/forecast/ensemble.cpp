@@ -108,14 +108,15 @@ Ensemble run_ensemble(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   const std::size_t circles = d.circles.size();
   en.firstBrokenUp.assign(circles + 1, 0);
   en.circles.resize(circles);
-  std::vector<double> ionised, closePasses;
+  std::vector<double> ionised, closePasses, stoppedAt;
   std::vector<std::vector<double>> brokenUpAt(circles), growth(circles), swing(circles), closest(circles),
       circleIonised(circles);
   for (std::size_t r = 0; r < runs; ++r) {
     const Forecast& f = run_of(en, r);
     if (!f.ran) continue;
     ++en.runs;
-    if (f.stop != Stop::energy) ++en.held;
+    if (f.stop == Stop::none) ++en.whole;
+    if (f.stop != Stop::none) stoppedAt.push_back(f.reached);
     ++en.kinds[static_cast<std::size_t>(f.kind)];
     ++en.firstBrokenUp[f.kind == Kind::brokenUp ? f.kindCircle : 0];
     ionised.push_back(static_cast<double>(f.fate.ionised.size()));
@@ -132,6 +133,7 @@ Ensemble run_ensemble(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   }
   en.ionised = spread_of(ionised);
   en.closePasses = spread_of(closePasses);
+  en.stoppedAt = spread_of(stoppedAt);
   for (std::size_t c = 0; c < circles; ++c) {
     CircleSpread& s = en.circles[c];
     s.brokenUpAt = spread_of(brokenUpAt[c]);

@@ -65,7 +65,8 @@ struct Ensemble {
   double seconds = 0.0;           // wall time of every run together
   // Over every run, the snapshot's and the copies':
   std::size_t runs = 0;           // that ran
-  std::size_t held = 0;           // that held the energy within the bound to their end
+  std::size_t whole = 0;          // that ran to the end asked for; the others stopped (Forecast::stop)
+  Spread stoppedAt;               // [tU] where the others stopped
   std::array<std::size_t, 3> kinds{};  // runs whose whole system is bounded, growing, broken up
   // Per circle (index 0: no circle broke up), the runs in which it broke up first.
   std::vector<std::size_t> firstBrokenUp;

@@ -151,8 +151,6 @@ void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, c
     circle.motion = motion_of(watch.series()[c], f.reached, circle.record.first[kLevels.size() - 1]);
   }
   f.waves = watch.wave_growth();
-  f.trustedUntil = f.reached;
-  f.trustedDrift = f.energyDrift;
   f.fate = watch.fate(before);
   f.end = std::move(before);
 }

@@ -33,11 +33,6 @@
 
 namespace forecast {
 
-
-// The drift of the energy within which the fixed step's results are trusted, its bound
-// (options.hpp); the adaptive step holds kAdaptiveBound.
-inline constexpr double kTrusted = kFixedBound;
-
 struct CircleForecast {
   std::size_t charges = 0;
   double radius = 0.0;  // at the start [lU]
@@ -80,10 +75,6 @@ struct Forecast {
   Lanes lanes = Lanes::plain;
   double energyDrift = 0.0;           // largest |E - E0| / |E0| after any step until `reached`
   double angularMomentumDrift = 0.0;  // largest |L - L0| / |L0|
-  // Until when the energy's drift stayed within the bound, and the largest drift until then: as
-  // the forecast stops at the bound, `reached` and energyDrift (kept for the callers that ask).
-  double trustedUntil = 0.0;
-  double trustedDrift = 0.0;
   double energy = 0.0;                // E0, kinetic plus Coulomb
   std::vector<CircleForecast> circles;
   std::array<std::size_t, kLevels.size()> firstToDepart{};  // circle number from 1; 0: none

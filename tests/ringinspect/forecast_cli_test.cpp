@@ -206,9 +206,15 @@ TEST(ForecastCli, TheDefaultExampleIsFollowedThroughItsClosePasses) {
   // adaptive step was then (it is looked into as often as the fixed step looks).
   EXPECT_NEAR(ten["circles"][0]["departs"][1]["time"].get<double>(),
               fixed["circles"][0]["departs"][1]["time"].get<double>(), 2.0 * fixed["step"].get<double>());
-  Outcome text = inspect_in(dir, "ring2x3.snap --forecast 10 --integrator fixed");
+  Outcome text = inspect_in(dir, "ring2x3.snap --forecast 10 --integrator fixed --forecast-plot stopped.svg");
   EXPECT_TRUE(has(text.out, "\nstopped:  in the step to t = ")) << text.out;
   EXPECT_TRUE(has(text.out, "--integrator adaptive")) << text.out;
+  // The picture marks where the run stopped, and why, beside the line at that time.
+  char stoppedAt[64];
+  std::snprintf(stoppedAt, sizeof stoppedAt, "stopped at %.4g orbits:", fixed["orbitsOfCircle1"].get<double>());
+  const std::string words = xml_check::parse(dir.read("stopped.svg")).text;
+  EXPECT_TRUE(has(words, stoppedAt)) << words;
+  EXPECT_TRUE(has(words, "a step let the energy drift beyond the bound")) << words;
 
   const auto hundred = forecast_of("--forecast 100");
   if (hundred["stopped"] != nullptr) {

@@ -16,7 +16,7 @@ forecast::Forecast ran_for_100_orbits() {
   forecast::Forecast f;
   f.ran = true;
   f.circle1Period = 2.0;
-  f.until = f.reached = f.trustedUntil = 200.0;
+  f.until = f.reached = 200.0;
   f.circles.resize(2);
   for (forecast::CircleForecast& c : f.circles) c.record.first.fill(-1.0);
   return f;
@@ -65,12 +65,6 @@ TEST(ForecastWords, TheVerdictNamesTheKindFirstWithWhatSetsItsPrecision) {
   EXPECT_EQ(ringinspect::verdict_text(seeded),
             "forecast: broken up: circle 1 by 10 % after 3.8 orbits of circle 1 (0.27 per decade of seed); 2 charges "
             "ionised");
-  // Where the integration did not hold its accuracy to the end, what the system became is a
-  // sketch, and the verdict does not say it.
-  seeded.trustedUntil = 150.0;
-  EXPECT_EQ(ringinspect::verdict_text(seeded),
-            "forecast: broken up: circle 1 by 10 % after 3.8 orbits of circle 1 (0.27 per decade of seed)");
-  seeded.trustedUntil = seeded.reached;
   // Out of a swing the start drives, not a seed: as measured.
   m.growthSeed = 1e-4;
   seeded.fate.ionised.clear();
@@ -82,7 +76,7 @@ TEST(ForecastWords, TheVerdictNamesTheKindFirstWithWhatSetsItsPrecision) {
 TEST(ForecastWords, AnEnsembleSaysHowManyRunsCameToEachKind) {
   forecast::Ensemble e;
   e.forecast = ran_for_100_orbits();
-  e.runs = e.held = 9;
+  e.runs = e.whole = 9;
   e.kinds = {3, 0, 6};
   e.firstBrokenUp = {3, 5, 1};
   e.circles.resize(2);

@@ -50,8 +50,10 @@ void write_ensemble_text(std::ostream& out, const forecast::Ensemble& e) {
              std::to_string(e.firstBrokenUp[c]);
   }
   out << "  first to break up: " << first << " of " << e.runs << ": " << robust(e.first_robust()) << '\n';
-  if (e.held < e.runs) {
-    out << "  what the runs became, a sketch in " << e.runs - e.held << " of them (past the integration's accuracy):\n";
+  if (e.whole < e.runs) {
+    out << "  " << e.runs - e.whole << " of " << e.runs << " runs stopped before the end, at "
+        << range(e.stoppedAt, 1.0 / f.circle1Period, short_number)
+        << " orbits of circle 1: what they became is as of then, every state within the bound\n";
   }
   out
       << "  charges ionised: " << range(e.ionised, 1.0, count) << ": " << robust(e.ionised_robust()) << '\n'

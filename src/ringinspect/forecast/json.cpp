@@ -159,8 +159,6 @@ json forecast_object(const forecast::Forecast& f) {
   doc["lanes"] = snapshot::lanes_name(f.lanes);
   doc["energy"] = number(f.energy);
   doc["energyDrift"] = number(f.energyDrift);
-  doc["trustedUntil"] = f.trustedUntil;
-  doc["trustedEnergyDrift"] = number(f.trustedDrift);
   doc["energyBound"] = f.energyBound;
   doc["angularMomentumDrift"] = number(f.angularMomentumDrift);
   doc["stopped"] = f.stop == forecast::Stop::none
@@ -197,7 +195,8 @@ json ensemble_json(const forecast::Ensemble& e) {
   doc["perturb"] = e.options.perturb;
   doc["seed"] = e.options.seed;
   doc["runs"] = e.runs;
-  doc["held"] = e.held;
+  doc["toTheEnd"] = e.whole;
+  doc["stoppedAt"] = spread(e.stoppedAt);
   doc["threads"] = e.threads;
   doc["sideBySide"] = e.sideBySide;
   doc["estimate"] = {{"steps", e.cost.steps}, {"pairTerms", e.cost.pairTerms}, {"seconds", number(e.cost.seconds)}};

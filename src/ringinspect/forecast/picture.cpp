@@ -103,9 +103,9 @@ std::vector<std::string> note_texts(const forecast::Forecast& f) {
           std::to_string(f.circles.empty() ? 0 : f.circles[0].record.envelope.size()) + " equal stretches of time.",
       text("Integration: energy kept to %.1e", f.energyDrift) +
           text(", angular momentum to %.1e over every step", f.angularMomentumDrift) +
-          (f.stop == forecast::Stop::energy
-               ? ", stopped at " + short_number(f.orbits_of_circle1(f.reached)) +
-                     text(" orbits at the bound %.0e", f.energyBound)
+          text(" (bound %.0e)", f.energyBound) +
+          (f.stop != forecast::Stop::none
+               ? "; stopped at " + short_number(f.orbits_of_circle1(f.reached)) + " orbits: " + stop_reason(f)
                : std::string()) +
           "; " + std::to_string(f.steps) + " " + method_name(f.method) + text(" steps of at most %.2e tU.", f.step)};
 }
@@ -340,30 +340,23 @@ void key(Painter& p, const Frame& r, const forecast::Forecast& f) {
   p.text({at.x + 1.8 * F, at.y}, "broken up", F, paint::kInk);
 }
 
-// Past the time the integration held its energy to kTrusted, the curves are a sketch: that part
-// of the run is shaded and says so.
-void untrusted(Painter& p, const Frame& r, const Axes& a, const forecast::Forecast& f) {
-  if (!(f.trustedUntil < f.reached)) return;
-  const double from = a.at(f.orbits_of_circle1(f.trustedUntil), 1.0).x;
-  const double to = a.at(f.orbits_of_circle1(f.reached), 1.0).x;
-  if (!(to > from)) return;
-  const Colour shade{0.55, 0.55, 0.6, 0.28};
-  p.box(from, r.top, to - from, r.plotHeight, 0.0, shade, shade, 0.0);
-  // Near the foot of the plot, where the curves have left by then, in as many words as fit.
-  const double width = (to - from) / r.font;
-  if (width < 6.0) return;
-  const double x = (from + to) / 2.0, foot = r.top + r.plotHeight;
-  const std::string after = "after " + short_number(f.orbits_of_circle1(f.trustedUntil)) + " orbits";
-  if (width < 32.0) {
-    p.text({x, foot - 1.0 * r.font}, width < 20.0 ? "a sketch" : "past the integration's accuracy", r.font, paint::kInk,
-           true, Anchor::middle, true);
-    return;
-  }
-  p.text({x, foot - 2.35 * r.font}, "past the integration's accuracy:", r.font, paint::kInk, true, Anchor::middle, true);
-  p.text({x, foot - 1.0 * r.font},
-         "energy drifted beyond " + paint::power_of_ten(static_cast<int>(std::lround(std::log10(forecast::kTrusted)))) +
-             " of itself " + after,
-         r.font, paint::kInk, false, Anchor::middle, true);
+// Where the run stopped before the end asked for: a line at the time reached, and why beside it,
+// where the curves end (the rest of the plot is the time not followed).
+void stopped_early(Painter& p, const Frame& r, const Axes& a, const forecast::Forecast& f) {
+  if (f.stop == forecast::Stop::none || !(f.reached < f.until)) return;
+  const double x = a.at(f.orbits_of_circle1(f.reached), 1.0).x;
+  p.line({x, r.top}, {x, r.top + r.plotHeight}, paint::kInk, 1.2 * r.line, 0.5 * r.font);
+  const std::string where = "stopped at " + short_number(f.orbits_of_circle1(f.reached)) + " orbits:";
+  const std::string why = stop_reason(f);
+  const double F = r.font;
+  const double width = std::max(p.text_width(where, F, true), p.text_width(why, F));
+  // Right of the line where the words fit there, else left of it.
+  const bool right = x + 0.6 * F + width <= r.left + r.plotWidth;
+  const double at = right ? x + 0.6 * F : x - 0.6 * F;
+  const Anchor anchor = right ? Anchor::start : Anchor::end;
+  const double top = r.top + r.plotHeight - 2.6 * F;
+  p.text({at, top}, where, F, paint::kInk, true, anchor, true);
+  p.text({at, top + 1.3 * F}, why, F, paint::kInk, false, anchor, true);
 }
 
 void draw(Painter& p, const Frame& r, const Axes& a, const std::vector<std::string>& tickLabels,
@@ -383,7 +376,7 @@ void draw(Painter& p, const Frame& r, const Axes& a, const std::vector<std::stri
   levels(p, a);
   p.clip({r.left, r.top - 0.5 * r.font, r.plotWidth, r.plotHeight + r.font});
   curves(p, a, f);
-  untrusted(p, r, a, f);
+  stopped_early(p, r, a, f);
   p.unclip();
   key(p, r, f);
   for (std::size_t i = 0; i < r.notes.size(); ++i) {

@@ -102,7 +102,6 @@ void motion(std::ostream& out, const forecast::Forecast& f) {
                                 seeded_number(std::log(10.0) / m.growth / f.circle1Period) +
                                 " per decade of seed)"
                           : short_number(f.orbits_of_circle1(m.brokenUpAt));
-      if (m.brokenUpAt > f.trustedUntil) broken += ", a sketch";
     }
     out << snapshot::padded(std::to_string(i + 1), 8) << "   " << left(kind_text(m.kind), 12)
         << left(sci(m.swing, 3), 16) << left(or_dash(m.swingPeriod > 0.0, short_number(m.swingPeriod)), 20)
@@ -124,9 +123,7 @@ void motion(std::ostream& out, const forecast::Forecast& f) {
   const forecast::Fate& fate = f.fate;
   std::size_t charges = 0;
   for (const forecast::CircleForecast& c : f.circles) charges += c.charges;
-  out << "becomes";
-  if (f.trustedUntil < f.reached) out << " (past the integration's accuracy, a sketch)";
-  out << ": " << fate.ionised.size() << " of " << charges << (charges == 1 ? " charge" : " charges")
+  out << "becomes: " << fate.ionised.size() << " of " << charges << (charges == 1 ? " charge" : " charges")
       << " ionised (leaving with positive energy)";
   if (!fate.ionised.empty()) {
     out << ": particle" << (fate.ionised.size() == 1 ? " " : "s ");

@@ -94,8 +94,8 @@ std::string verdict_text(const forecast::Forecast& f) {
       } else {
         text += orbits_text(short_number(f.orbits_of_circle1(m.brokenUpAt))) + " of circle 1";
       }
-      // What the system became, where the integration held its accuracy to the end.
-      if (!f.fate.ionised.empty() && f.trustedUntil >= f.reached) text += charges_ionised(f.fate.ionised.size());
+      // What the system became by the end of the run: every state of it within the bound.
+      if (!f.fate.ionised.empty()) text += charges_ionised(f.fate.ionised.size());
       return text;
     }
   }
@@ -124,7 +124,7 @@ std::string ensemble_verdict_text(const forecast::Ensemble& e) {
             ", by 10 % after " +
             orbits_text(from_to(seeded_number(f.orbits_of_circle1(when.low)), seeded_number(f.orbits_of_circle1(when.high)))) +
             " of circle 1";
-    if (e.ionised.high > 0.0 && e.held == e.runs) {
+    if (e.ionised.high > 0.0) {
       text += "; " + from_to(std::to_string(static_cast<std::size_t>(e.ionised.low)),
                              std::to_string(static_cast<std::size_t>(e.ionised.high))) +
               " charges ionised";
@@ -220,6 +220,23 @@ const char* stop_name(forecast::Stop s) {
       break;
   }
   return "none";
+}
+
+std::string stop_reason(const forecast::Forecast& f) {
+  using forecast::Stop;
+  switch (f.stop) {
+    case Stop::energy:
+      return "a step let the energy drift beyond the bound";
+    case Stop::notFinite:
+      return "the positions stopped being numbers";
+    case Stop::meeting:
+      return "charges met";
+    case Stop::asked:
+      return "interrupted";
+    case Stop::none:
+      break;
+  }
+  return "";
 }
 
 std::string stop_text(const forecast::Forecast& f) {

@@ -56,6 +56,9 @@ const char* method_name(forecast::Method m);
 // Why a forecast ended before its end, as the JSON document gives it: "energy", "notFinite",
 // "meeting", "interrupted" ("none" when it did not).
 const char* stop_name(forecast::Stop s);
+// Why it ended before its end, in a few words ("a step let the energy drift beyond the bound"),
+// empty when it did not.
+std::string stop_reason(const forecast::Forecast& f);
 // The same in words, for the table: "stopped:  ..." lines, empty when it did not stop.
 std::string stop_text(const forecast::Forecast& f);
 
