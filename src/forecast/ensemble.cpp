@@ -128,7 +128,7 @@ Ensemble run_ensemble(const snapshot::Snapshot& snap, const snapshot::Diagnostic
       if (m.growth > 0.0) growth[c].push_back(m.growth);
       swing[c].push_back(m.swing);
       if (f.fate.circles[c].closest >= 0.0) closest[c].push_back(f.fate.circles[c].closest);
-      circleIonised[c].push_back(static_cast<double>(f.fate.circles[c].ionised));
+      circleIonised[c].push_back(static_cast<double>(f.fate.circles[c].ionised.size()));
     }
   }
   en.ionised = spread_of(ionised);

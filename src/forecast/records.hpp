@@ -72,13 +72,13 @@ struct CircleFate {
   double closestAt = 0.0;           // when [tU]
   std::size_t closestParticle = 0;  // which, by its index in the snapshot
   std::size_t closePasses = 0;      // charges that came within kClosePass of the radius
-  std::size_t ionised = 0;          // charges leaving at the end
+  std::vector<std::size_t> ionised;  // its charges leaving at the end, by their index in the snapshot, in order
 };
 
 // What the system became by the end of the run.
 struct Fate {
   std::vector<CircleFate> circles;
-  std::vector<std::size_t> ionised;  // the charges leaving, by their index in the snapshot
+  std::vector<std::size_t> ionised;  // the charges leaving, by their index in the snapshot: every circle's, in order
   std::size_t closePasses = 0;       // charges that passed close, over every circle
   std::size_t bound = 0;             // charges of the circles that are not leaving
   std::size_t closestCircle = 0;     // the circle (from 1) of the closest pass; 0: none

@@ -198,12 +198,13 @@ Fate Watch::fate(const State& end) const {
       }
       if (closest < kClosePass * circle.radius) ++cf.closePasses;
       if (away[circle.members[i]]) {
-        ++cf.ionised;
+        cf.ionised.push_back(circle.members[i]);
         f.ionised.push_back(circle.members[i]);
       } else {
         ++f.bound;
       }
     }
+    std::sort(cf.ionised.begin(), cf.ionised.end());
     f.closePasses += cf.closePasses;
     if (cf.closest >= 0.0 && (f.closestCircle == 0 || cf.closest < f.circles[f.closestCircle - 1].closest)) {
       f.closestCircle = c + 1;

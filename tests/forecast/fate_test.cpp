@@ -36,7 +36,7 @@ TEST(Fate, AChargeFasterThanItsEscapeLeavesAndOneOnAnEllipseStaysBound) {
       EXPECT_EQ(f.fate.ionised[0], 1u);
     }
     EXPECT_EQ(f.fate.bound, c.leaves ? 0u : 1u);
-    EXPECT_EQ(f.fate.circles[0].ionised, c.leaves ? 1u : 0u);
+    EXPECT_EQ(f.fate.circles[0].ionised.size(), c.leaves ? 1u : 0u);
   }
 }
 

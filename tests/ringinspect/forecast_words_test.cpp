@@ -96,6 +96,26 @@ TEST(ForecastWords, AnEnsembleSaysHowManyRunsCameToEachKind) {
             "forecast: bounded in 9 of 9 runs over 100 orbits of circle 1: largest swing 1.088e-3 (circle 1)");
 }
 
+TEST(ForecastWords, TheChargesIonisedAreCountedPerCircleTheirParticlesInRuns) {
+  forecast::Forecast f = ran_for_100_orbits();
+  f.circles.resize(4);
+  for (forecast::CircleForecast& c : f.circles) c.charges = 100;
+  f.fate.circles.resize(4);
+  // Particles by index (the central body is 0): circle 1 whole, circle 2 in seven runs, circle 3
+  // none, circle 4 one charge.
+  for (std::size_t k = 1; k <= 100; ++k) f.fate.circles[0].ionised.push_back(k);
+  f.fate.circles[1].ionised = {102, 104, 105, 106, 110, 120, 130, 140, 150};
+  f.fate.circles[3].ionised = {399};
+  EXPECT_EQ(ringinspect::ionised_by_circle(f),
+            (std::vector<std::string>{"circle 1: 100 of 100, particles 2-101",
+                                      "circle 2: 9 of 100, particles 103, 105-107, 111, 121, 131 and 2 more runs",
+                                      "circle 4: 1 of 100, particle 400"}));
+  f.fate.circles[1].ionised.resize(8);  // six runs: all shown
+  EXPECT_EQ(ringinspect::ionised_by_circle(f)[1], "circle 2: 8 of 100, particles 103, 105-107, 111, 121, 131, 141");
+  f.fate.circles = {{}, {}, {}, {}};
+  EXPECT_TRUE(ringinspect::ionised_by_circle(f).empty());
+}
+
 TEST(ForecastWords, AForecastNotRunSaysWhy) {
   forecast::Forecast none;
   none.notRun = forecast::NotRun::noCircle;

@@ -62,7 +62,7 @@ json circle_fate(const forecast::CircleFate& c) {
           {"closestAt", c.closest >= 0.0 ? json(c.closestAt) : json(nullptr)},
           {"closestParticle", c.closest >= 0.0 ? json(c.closestParticle + 1) : json(nullptr)},
           {"closePasses", c.closePasses},
-          {"ionised", c.ionised}};
+          {"ionised", c.ionised.size()}};
 }
 
 json circle(std::size_t number_from_1, const forecast::CircleForecast& c, const forecast::Forecast& f) {

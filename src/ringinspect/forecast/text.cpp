@@ -57,6 +57,10 @@ void how(std::ostream& out, const forecast::Forecast& f) {
       << stop_text(f);
 }
 
+// The lines of what the system became: at most this wide, continued after this indent.
+constexpr std::size_t kLineWidth = 110;
+constexpr std::size_t kIndent = 9;
+
 // The columns of the first times: "1.234e+05 (1.234e+05)" and two blanks.
 constexpr std::size_t kTimeWidth = 23;
 
@@ -123,13 +127,23 @@ void motion(std::ostream& out, const forecast::Forecast& f) {
   const forecast::Fate& fate = f.fate;
   std::size_t charges = 0;
   for (const forecast::CircleForecast& c : f.circles) charges += c.charges;
-  out << "becomes: " << fate.ionised.size() << " of " << charges << (charges == 1 ? " charge" : " charges")
-      << " ionised (leaving with positive energy)";
-  if (!fate.ionised.empty()) {
-    out << ": particle" << (fate.ionised.size() == 1 ? " " : "s ");
-    for (std::size_t k = 0; k < fate.ionised.size(); ++k) out << (k > 0 ? ", " : "") << fate.ionised[k] + 1;
+  // The circles that lost charges after the count, as many to a line as fit.
+  std::string line = "becomes: " + std::to_string(fate.ionised.size()) + " of " + std::to_string(charges) +
+                     (charges == 1 ? " charge" : " charges") + " ionised (leaving with positive energy)";
+  const std::vector<std::string> lost = ionised_by_circle(f);
+  for (std::size_t i = 0; i < lost.size(); ++i) {
+    const std::string lead = i == 0 ? ": " : "; ";
+    if (i > 0 && line.size() + lead.size() + lost[i].size() > kLineWidth) {
+      out << line << ";\n";
+      line = std::string(kIndent, ' ') + lost[i];
+    } else {
+      line += lead + lost[i];
+    }
   }
-  out << ";\n         " << fate.closePasses << " passed within " << short_number(100.0 * forecast::kClosePass)
+  bool elided = false;
+  for (const std::string& l : lost) elided = elided || l.find(" more runs") != std::string::npos;
+  out << line << (elided ? " (--json lists every one)" : "") << ";\n"
+      << std::string(kIndent, ' ') << fate.closePasses << " passed within " << short_number(100.0 * forecast::kClosePass)
       << " % of their circle's radius of the central body";
   if (fate.closestCircle > 0) {
     const forecast::CircleFate& c = fate.circles[fate.closestCircle - 1];

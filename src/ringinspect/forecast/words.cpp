@@ -145,6 +145,30 @@ std::string ensemble_verdict_text(const forecast::Ensemble& e) {
          std::to_string(c) + ")";
 }
 
+std::vector<std::string> ionised_by_circle(const forecast::Forecast& f) {
+  std::vector<std::string> out;
+  for (std::size_t c = 0; c < f.fate.circles.size(); ++c) {
+    const std::vector<std::size_t>& leaving = f.fate.circles[c].ionised;
+    if (leaving.empty()) continue;
+    // Runs of consecutive particles, numbered from 1.
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < leaving.size();) {
+      std::size_t j = i;
+      while (j + 1 < leaving.size() && leaving[j + 1] == leaving[j] + 1) ++j;
+      runs.push_back(std::to_string(leaving[i] + 1) + (j > i ? "-" + std::to_string(leaving[j] + 1) : ""));
+      i = j + 1;
+    }
+    const std::size_t charges = c < f.circles.size() ? f.circles[c].charges : leaving.size();
+    std::string text = "circle " + std::to_string(c + 1) + ": " + std::to_string(leaving.size()) + " of " +
+                       std::to_string(charges) + (leaving.size() == 1 ? ", particle " : ", particles ");
+    const std::size_t shown = runs.size() > kIonisedRanges ? kIonisedRanges - 1 : runs.size();
+    for (std::size_t r = 0; r < shown; ++r) text += (r > 0 ? ", " : "") + runs[r];
+    if (shown < runs.size()) text += " and " + std::to_string(runs.size() - shown) + " more runs";
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
 std::string not_run_text(const forecast::Forecast& f) {
   using forecast::NotRun;
   switch (f.notRun) {

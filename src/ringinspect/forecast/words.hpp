@@ -3,6 +3,7 @@
 // ensemble's verdict, why a forecast did not run, why a circle has no linear modes, and the
 // numbers in them.
 #include <string>
+#include <vector>
 
 #include "forecast/ensemble.hpp"
 #include "forecast/forecast.hpp"
@@ -44,6 +45,12 @@ std::string verdict_text(const forecast::Forecast& f);
 // N runs ...: circle J by G .. G' e-folds per orbit of its own", or the forecast's own when no
 // run ran.
 std::string ensemble_verdict_text(const forecast::Ensemble& e);
+
+// The charges ionised, circle by circle: "circle 2: 100 of 100, particles 102-201", the particles
+// numbered from 1 as in the check and their runs compressed, at most kIonisedRanges runs a
+// circle ("... and 9 more runs"); the circles with none are left out. Empty when none left.
+inline constexpr std::size_t kIonisedRanges = 6;
+std::vector<std::string> ionised_by_circle(const forecast::Forecast& f);
 
 // Why the forecast did not run ("the snapshot has no circle of charges to follow").
 std::string not_run_text(const forecast::Forecast& f);
