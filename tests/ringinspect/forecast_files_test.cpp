@@ -130,10 +130,19 @@ TEST(ForecastFiles, AnInterruptedForecastEndsOnAWholeLine) {
     SCOPED_TRACE(c.args);
     Spawned run(dir.path(), {.program = RINGINSPECT_EXE, .args = test_support::words(c.args)});
     const bool csv = c.lastWords[0] == '\0';
-    // The series has begun, or (the table) the check's report is out and the forecast runs.
+    // The series has begun, or (the table) the forecast runs: its trajectory has its first frame,
+    // which the forecast writes once it has started (the check's report before it is no sign:
+    // the program may be held between the two).
     ASSERT_TRUE(run.stop_when([&] {
-      const std::string out = run.output();
-      return csv ? std::count(out.begin(), out.end(), '\n') > 100 : has(out, "\nresult: ");
+      if (csv) {
+        const std::string out = run.output();
+        return std::count(out.begin(), out.end(), '\n') > 100;
+      }
+      std::error_code unknown;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path(), unknown)) {
+        if (entry.path().filename().string().ends_with(".part") && entry.file_size(unknown) > 0) return true;
+      }
+      return false;
     })) << "the forecast ended before the program could be stopped";
     run.signal(c.signal);
     run.resume();
