@@ -13,11 +13,11 @@
 
 #include "cli/failure.hpp"
 #include "formats/parameters.hpp"
+#include "inputs/model_values.hpp"
 #include "python/errors.hpp"
 #include "python/work.hpp"
 #include "ringmodel/build_request.hpp"
 #include "ringmodel/design/design_run.hpp"
-#include "ringmodel/model_options.hpp"
 #include "ringmodel/design/persistence_design.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
@@ -87,7 +87,7 @@ std::string number_text(double v) {
 py::dict design(const py::object& circles, const py::object& charges, const py::object& nucleus_charge, double margin,
                 double swing, const py::object& orbits, bool forecast) {
   namespace record = formats::record;
-  ringmodel::ModelOptions o;
+  inputs::ModelOptions o;
   o.spelled = [](std::string_view option) {
     std::string k(option.substr(2));
     for (char& c : k) c = c == '-' ? '_' : c;

@@ -18,6 +18,11 @@
 #include "formats/files.hpp"
 #include "formats/parameters.hpp"
 #include "formats/report.hpp"
+#include "inputs/circle_files.hpp"
+#include "inputs/new_model.hpp"
+#include "inputs/radii_text.hpp"
+#include "inputs/run_names.hpp"
+#include "inputs/warnings.hpp"
 #include "python/errors.hpp"
 #include "python/snapshots.hpp"
 #include "python/work.hpp"
@@ -25,13 +30,8 @@
 #include "recio/status.hpp"
 #include "recio/units.hpp"
 #include "ringmodel/build_request.hpp"
-#include "ringmodel/circle_files.hpp"
-#include "ringmodel/new_model.hpp"
-#include "ringmodel/radii_text.hpp"
 #include "ringmodel/ring_build.hpp"
-#include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
-#include "ringmodel/warnings.hpp"
 #include "run/memory_run.hpp"
 
 namespace python {
@@ -140,8 +140,8 @@ std::string list_text(const std::string& keyword, const py::handle& value, bool 
 }
 
 struct Model {
-  ringmodel::ModelOptions options;
-  ringmodel::NewModel made;
+  inputs::ModelOptions options;
+  inputs::NewModel made;
   // A model of circles of their own: what ringmodel build builds (no parameter file).
   std::optional<ringmodel::BuiltRequest> built;
   formats::ParameterReading reading;                 // every record read: a model of keywords reads as its file does
@@ -244,8 +244,8 @@ std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
     return m;
   }
   try {
-    m->made = ringmodel::new_model(m->options);
-    ringmodel::new_model_lines(m->made, m->options);
+    m->made = inputs::new_model(m->options);
+    inputs::new_model_lines(m->made, m->options);
   } catch (const cli::Error& e) {
     throw py::value_error(e.what());
   }
@@ -261,7 +261,7 @@ std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
   return m;
 }
 
-std::string name_text(const model::Name12& name) { return ringmodel::file_name(name); }
+std::string name_text(const model::Name12& name) { return inputs::file_name(name); }
 
 py::object value_of(const Model& m, const formats::ParameterRecord& rec) {
   const model::Parameters& p = m.made.par;
@@ -392,7 +392,7 @@ std::optional<run::CircleValues> circle_input(const Model& m, const std::optiona
                                               const std::string& name) {
   if (held) return run::CircleValues{*held, std::nullopt};
   if (name.find_first_not_of(' ') == std::string::npos) return std::nullopt;
-  const ringmodel::CircleFile file = ringmodel::read_circle_file(m.folder, name, m.made.par.nC);
+  const inputs::CircleFile file = inputs::read_circle_file(m.folder, name, m.made.par.nC);
   return run::CircleValues{file.values, file.failure};
 }
 
@@ -477,27 +477,27 @@ void write(const Model& m, const std::string& path, bool force) {
   }
   std::vector<std::string> lines;
   try {
-    lines = ringmodel::new_model_lines(m.made, m.options);
+    lines = inputs::new_model_lines(m.made, m.options);
   } catch (const cli::Error& e) {
     throw py::value_error(e.what());
   }
   const model::Parameters& par = m.made.par;
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
-  ringmodel::RunNames names = ringmodel::run_names(par, {});
+  inputs::RunNames names = inputs::run_names(par, {});
   if (!m.made.radii_argument.empty()) names.radii = {true, true, m.made.radii_argument};
   if (!m.made.snapshot_argument.empty()) names.snapshot = {true, true, m.made.snapshot_argument};
-  std::vector<ringmodel::Warning> warnings = ringmodel::value_warnings(par, folder, &names);
-  for (const ringmodel::Warning& w : warnings) {
-    if (w.error) throw py::value_error(ringmodel::describe(w) + "; nothing written");
+  std::vector<inputs::Warning> warnings = ringmodel::value_warnings(par, folder, &names);
+  for (const inputs::Warning& w : warnings) {
+    if (w.error) throw py::value_error(inputs::describe(w) + "; nothing written");
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   write_text(path, text, force);
-  if (m.radii) write_text(folder / name_text(par.radFile), ringmodel::radii_text(*m.radii), force);
-  if (m.phases) write_text(folder / std::string(formats::kPhaseInputFile), ringmodel::radii_text(*m.phases), force);
+  if (m.radii) write_text(folder / name_text(par.radFile), inputs::radii_text(*m.radii), force);
+  if (m.phases) write_text(folder / std::string(formats::kPhaseInputFile), inputs::radii_text(*m.phases), force);
   for (const std::string& note : m.made.notes) warn(note);
-  for (const ringmodel::Warning& w : warnings) warn(ringmodel::describe(w));
+  for (const inputs::Warning& w : warnings) warn(inputs::describe(w));
 }
 
 std::string summary(const Model& m) {

@@ -15,24 +15,25 @@
 
 #include "cli/option_values.hpp"
 #include "cli/whole_file.hpp"
-#include "model/constants.hpp"
 #include "formats/files.hpp"
 #include "formats/snapshot.hpp"
+#include "inputs/field_text.hpp"
+#include "inputs/warnings.hpp"
+#include "model/constants.hpp"
 #include "recio/list_writer.hpp"
 #include "ringmodel/build_request.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
-#include "ringmodel/field_text.hpp"
 #include "ringmodel/json_output.hpp"
 #include "ringmodel/model_file.hpp"
+#include "ringmodel/model_options.hpp"
 #include "ringmodel/ring_build.hpp"
-#include "ringmodel/warnings.hpp"
 
 namespace ringmodel {
 
 namespace {
 
-struct BuildOptions : ModelOptions {
+struct BuildOptions : inputs::ModelOptions {
   std::string nucleus_charge;
   std::string balance = "first-charge";
   std::string margin = "0.01";
@@ -62,12 +63,12 @@ std::string counts_text(const model::RingModel& m) {
   bool same = true;
   for (const model::RingCircle& c : m.circles) same = same && c.charges == m.circles.front().charges;
   if (same) {
-    return count_of(static_cast<long long>(m.circles.size()), "circle", "circles") + " of " +
-           count_of(m.circles.front().charges, "charge", "charges");
+    return inputs::count_of(static_cast<long long>(m.circles.size()), "circle", "circles") + " of " +
+           inputs::count_of(m.circles.front().charges, "charge", "charges");
   }
   std::string list;
   for (const model::RingCircle& c : m.circles) list += (list.empty() ? "" : " + ") + std::to_string(c.charges);
-  return count_of(static_cast<long long>(m.circles.size()), "circle", "circles") + " of " + list + " charges";
+  return inputs::count_of(static_cast<long long>(m.circles.size()), "circle", "circles") + " of " + list + " charges";
 }
 
 std::string_view radii_words(RadiiRule r) {
@@ -83,8 +84,8 @@ std::string_view radii_words(RadiiRule r) {
 
 void write_report(const BuildRequest& request, const BuiltModel& b, const std::string& snapshot) {
   const model::ModelState& s = b.state;
-  std::cout << "ringmodel build: wrote " << snapshot << ": " << counts_text(request.model) << " about a nucleus of charge "
-            << shortest(s.qZ) << ", " << radii_words(request.radii) << ", "
+  std::cout << "ringmodel build: wrote " << snapshot << ": " << counts_text(request.model)
+            << " about a nucleus of charge " << inputs::shortest(s.qZ) << ", " << radii_words(request.radii) << ", "
             << (s.par.iPhs == 1 ? "start phases zero" : "start phases as asked") << ", balanced "
             << (request.balance == Balance::averaged ? "on the pull averaged over the other circles' relative phase"
                                                      : "on the first charge of each circle")
@@ -92,18 +93,21 @@ void write_report(const BuildRequest& request, const BuiltModel& b, const std::s
   std::cout << "circle  charges  radius [R0]  radius [a0]   period [fs]   speed [m/s]  removal [eV]  ionisation [eV]\n";
   for (std::size_t j = 0; j < b.circles.size(); ++j) {
     const CircleFigures& c = b.circles[j];
-    const std::string removal = std::isnan(c.removal) ? "-" : printed("%.6g", c.removal);
-    const std::string ionisation =
-        !c.ionBound ? "ion unbound" : std::isnan(c.ionisation) ? "-" : printed("%.6g", c.ionisation);
+    const std::string removal = std::isnan(c.removal) ? "-" : inputs::printed("%.6g", c.removal);
+    const std::string ionisation = !c.ionBound                ? "ion unbound"
+                                   : std::isnan(c.ionisation) ? "-"
+                                                              : inputs::printed("%.6g", c.ionisation);
     std::cout << padded(std::to_string(j + 1), 6) << padded(std::to_string(c.charges), 9)
-              << padded(printed("%.7g", c.R), 13) << padded(printed("%.7g", c.metres / si::kBohrRadius), 13)
-              << padded(printed("%.7g", c.period / 1e-15), 14) << padded(printed("%.6e", c.speed), 14)
+              << padded(inputs::printed("%.7g", c.R), 13)
+              << padded(inputs::printed("%.7g", c.metres / si::kBohrRadius), 13)
+              << padded(inputs::printed("%.7g", c.period / 1e-15), 14) << padded(inputs::printed("%.6e", c.speed), 14)
               << padded(removal, 14) << padded(ionisation, 17) << "\n";
   }
   if (b.energies) {
-    std::cout << "\ntotal energy E = T + U = " << printed("%.7g", b.total) << " eV (T = " << printed("%.7g", b.kinetic)
-              << " eV, U = " << printed("%.7g", b.potential) << " eV): binding energy " << printed("%.7g", -b.total)
-              << " eV\n";
+    std::cout << "\ntotal energy E = T + U = " << inputs::printed("%.7g", b.total)
+              << " eV (T = " << inputs::printed("%.7g", b.kinetic)
+              << " eV, U = " << inputs::printed("%.7g", b.potential) << " eV): binding energy "
+              << inputs::printed("%.7g", -b.total) << " eV\n";
     std::cout << "removal: the energy to take one charge of the circle to infinity with every other particle held in\n"
                  "  place, -(T + q phi) of that charge, as ringinspect reports it. Below 0, that one charge could\n"
                  "  leave with the others held; a circle can be bound (the net pull on its charges points inward,\n"

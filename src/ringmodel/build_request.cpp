@@ -8,10 +8,10 @@
 #include "cli/failure.hpp"
 #include "cli/option_values.hpp"
 #include "formats/files.hpp"
+#include "inputs/circle_files.hpp"
+#include "inputs/field_text.hpp"
 #include "model/constants.hpp"
 #include "recio/status.hpp"
-#include "ringmodel/circle_files.hpp"
-#include "ringmodel/field_text.hpp"
 
 namespace ringmodel {
 
@@ -35,12 +35,12 @@ std::optional<std::vector<double>> real_list(const std::string& text) {
 }
 
 // What stops the reading of a file of one record per circle.
-std::string unreadable(const CircleFile& f) {
+std::string unreadable(const inputs::CircleFile& f) {
   return f.name + " holds " + std::to_string(f.values.size()) + " readable records of the one per circle needed (" +
          recio::report_line(*f.failure) + ")";
 }
 
-std::vector<std::int32_t> counts_of(const ModelOptions& o) {
+std::vector<std::int32_t> counts_of(const inputs::ModelOptions& o) {
   const std::string& text = o.text[record::kNQ];
   std::vector<std::int32_t> counts;
   const std::vector<std::string> parts = split(text);
@@ -81,13 +81,13 @@ std::vector<std::string> split(const std::string& text) {
 void check_radii(const std::vector<double>& R, const std::string& source) {
   for (std::size_t i = 0; i < R.size(); ++i) {
     if (!(std::isfinite(R[i]) && R[i] > 0.0)) {
-      refuse(source + ": the radius " + shortest(R[i]) + " of circle " + std::to_string(i + 1) +
+      refuse(source + ": the radius " + inputs::shortest(R[i]) + " of circle " + std::to_string(i + 1) +
              " is not a positive finite number");
     }
     for (std::size_t k = 0; k < i; ++k) {
       if (R[k] == R[i]) {
         refuse(source + ": circles " + std::to_string(k + 1) + " and " + std::to_string(i + 1) +
-               " are both at radius " + shortest(R[i]) + "; two circles at one radius would meet");
+               " are both at radius " + inputs::shortest(R[i]) + "; two circles at one radius would meet");
       }
     }
   }
@@ -96,11 +96,11 @@ void check_radii(const std::vector<double>& R, const std::string& source) {
 void check_model(const BuildRequest& request, const std::string& nucleus, const std::string& radii_source) {
   const model::RingModel& m = request.model;
   if (!(std::isfinite(m.nucleus.charge) && m.nucleus.charge > 0.0)) {
-    refuse(nucleus + ": the nucleus charge " + shortest(m.nucleus.charge) +
+    refuse(nucleus + ": the nucleus charge " + inputs::shortest(m.nucleus.charge) +
            " is not above 0; a nucleus holds its circles with a positive charge");
   }
   if (!(std::isfinite(m.nucleus.mass) && m.nucleus.mass > 0.0)) {
-    refuse(nucleus + ": the nucleus mass " + shortest(m.nucleus.mass) + " kg is not a positive finite number");
+    refuse(nucleus + ": the nucleus mass " + inputs::shortest(m.nucleus.mass) + " kg is not a positive finite number");
   }
   if (m.circles.empty()) refuse("the model has no circle");
   if (model::circle_charges(m) + 1 > std::numeric_limits<std::int32_t>::max()) {
@@ -112,10 +112,10 @@ void check_model(const BuildRequest& request, const std::string& nucleus, const 
     if (c.charges < 1)
       refuse(circle + " holds " + std::to_string(c.charges) + " charges; every circle holds at least 1");
     if (!(std::isfinite(c.charge) && c.charge != 0.0)) {
-      refuse(circle + ": the charge " + shortest(c.charge) + " of its charges is not a nonzero finite number");
+      refuse(circle + ": the charge " + inputs::shortest(c.charge) + " of its charges is not a nonzero finite number");
     }
     if (!(std::isfinite(c.mass) && c.mass > 0.0)) {
-      refuse(circle + ": the mass " + shortest(c.mass) + " kg of its charges is not a positive finite number");
+      refuse(circle + ": the mass " + inputs::shortest(c.mass) + " kg of its charges is not a positive finite number");
     }
     if (c.start && !std::isfinite(*c.start)) refuse(circle + ": the start phase is not a finite number");
   }
@@ -145,8 +145,8 @@ std::string default_snapshot(const model::RingModel& m) {
 }
 
 BuiltRequest request_of(const CommandLineModel& line) {
-  const ModelOptions& o = *line.options;
-  ModelValues values = model_values(o, false);
+  const inputs::ModelOptions& o = *line.options;
+  inputs::ModelValues values = inputs::model_values(o, false);
   BuiltRequest out;
   out.notes = std::move(values.notes);
   BuildRequest& r = out.request;
@@ -170,13 +170,13 @@ BuiltRequest request_of(const CommandLineModel& line) {
   const double nucleons = o.nucleons_given ? static_cast<double>(m.par.nA) : 2.0 * Z;
   if (o.nucleons_given && nucleons < Z) {
     refuse(o.spelled("--nucleons") + " " + o.text[record::kNA] + ": fewer nucleons than the nucleus charge " +
-           shortest(Z));
+           inputs::shortest(Z));
   }
   m.nucleus = {Z, model::nucleus_mass(Z, nucleons - Z, m.par.mP, m.par.mN), model::nucleus_radius(nucleons)};
 
   if (o.phases == "file") {
-    const CircleFile phases =
-        read_circle_file(".", std::string(formats::kPhaseInputFile), static_cast<std::int32_t>(m.circles.size()));
+    const inputs::CircleFile phases = inputs::read_circle_file(".", std::string(formats::kPhaseInputFile),
+                                                               static_cast<std::int32_t>(m.circles.size()));
     if (!phases.exists)
       refuse(o.spelled("--phases") + " file: " + std::string(formats::kPhaseInputFile) + " does not exist");
     if (phases.failure) refuse(o.spelled("--phases") + " file: " + unreadable(phases));
@@ -199,7 +199,7 @@ BuiltRequest request_of(const CommandLineModel& line) {
     if (const std::optional<std::vector<double>> list = real_list(radii)) {
       R = *list;
     } else {
-      const CircleFile file = read_circle_file(".", radii, static_cast<std::int32_t>(m.circles.size()));
+      const inputs::CircleFile file = inputs::read_circle_file(".", radii, static_cast<std::int32_t>(m.circles.size()));
       if (!file.exists) refuse(option + ": no such radii file, and not a list of radii (1.5,4)");
       if (file.failure) refuse(option + ": " + unreadable(file));
       R = file.values;
@@ -210,9 +210,10 @@ BuiltRequest request_of(const CommandLineModel& line) {
     }
     for (std::size_t i = 0; i < R.size(); ++i) m.circles[i].R = R[i];
   }
-  check_model(r,
-              o.spelled("--nucleus-charge") + " " + (line.nucleus_charge.empty() ? shortest(Z) : line.nucleus_charge),
-              option);
+  check_model(
+      r,
+      o.spelled("--nucleus-charge") + " " + (line.nucleus_charge.empty() ? inputs::shortest(Z) : line.nucleus_charge),
+      option);
   out.snapshot = o.snapshot_given ? o.text[record::kSnapFile] : default_snapshot(m);
   if (out.snapshot.empty()) refuse(o.spelled("--snapshot") + ": the name is empty");
   return out;
@@ -223,15 +224,15 @@ std::string not_built_message(const BuildRequest& request, const NotBuilt& why) 
     case NotBuilt::Reason::unbound: {
       const model::RingCircle& c = request.model.circles[static_cast<std::size_t>(why.circle - 1)];
       if (std::isnan(why.netPull)) {
-        return "circle " + std::to_string(why.circle) + " (" + count_of(c.charges, "charge", "charges") + " at " +
-               shortest(why.R) +
+        return "circle " + std::to_string(why.circle) + " (" + inputs::count_of(c.charges, "charge", "charges") +
+               " at " + inputs::shortest(why.R) +
                " R0) has a charge at the place of another circle's: the push between them is not "
                "a number; nothing written. Give the circles radii apart, or start phases that keep their charges "
                "apart";
       }
-      return "circle " + std::to_string(why.circle) + " (" + count_of(c.charges, "charge", "charges") + " at " +
-             shortest(why.R) + " R0) is not bound: the net pull qZ - As on its first charge is " +
-             printed("%.6g", why.netPull) +
+      return "circle " + std::to_string(why.circle) + " (" + inputs::count_of(c.charges, "charge", "charges") + " at " +
+             inputs::shortest(why.R) + " R0) is not bound: the net pull qZ - As on its first charge is " +
+             inputs::printed("%.6g", why.netPull) +
              " elementary charges, not a pull that holds it; nothing written. Radii that bind every circle: "
              "--radii design; a larger nucleus charge (--nucleus-charge) holds the outer circles tighter";
     }

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ringmodel/model_options.hpp"
+#include "inputs/model_values.hpp"
 #include "ringmodel/ring_build.hpp"
 
 namespace ringmodel {
 
 struct CommandLineModel {
-  const ModelOptions* options = nullptr;
+  const inputs::ModelOptions* options = nullptr;
   std::string nucleus_charge;  // empty: the number of circle charges
   std::string balance = "first-charge";
   std::string margin = "0.01";

@@ -12,13 +12,13 @@
 
 #include "cli/waiting_inputs.hpp"
 #include "formats/files.hpp"
+#include "inputs/circle_files.hpp"
+#include "inputs/field_text.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
-#include "ringmodel/circle_files.hpp"
 #include "ringmodel/exit_status.hpp"
-#include "ringmodel/field_text.hpp"
 #include "ringmodel/layout_warnings.hpp"
-#include "ringmodel/new_defaults.hpp"
+#include "ringmodel/new_command_line.hpp"
 #include "ringmodel/value_warnings.hpp"
 
 namespace ringmodel {
@@ -32,38 +32,43 @@ std::string margin_text(double margin) {
 }
 
 // Warnings about a circle file, on the record that selects it.
-void circle_file_warnings(const CircleFile& f, int record, const char* what, std::int32_t circles,
-                          std::vector<Warning>& out) {
-  const std::string name = "the " + std::string(what) + " " + in_quotes(f.name);
+void circle_file_warnings(const inputs::CircleFile& f, int record, const char* what, std::int32_t circles,
+                          std::vector<inputs::Warning>& out) {
+  const std::string name = "the " + std::string(what) + " " + inputs::in_quotes(f.name);
   if (!f.exists) {
-    out.push_back(field_warning(record, name + " does not exist: ringinit creates it empty and ends with run-time error F6501"));
+    out.push_back(inputs::field_warning(
+        record, name + " does not exist: ringinit creates it empty and ends with run-time error F6501"));
     return;
   }
   if (f.failure) {
     if (f.failure->number == recio::err::kEndOfFile) {
-      out.push_back(field_warning(record, name + " is short: it holds " + std::to_string(f.values.size()) + " of the " +
-                                              std::to_string(circles) + " records ringinit reads, and the run ends with " +
-                                              recio::report_line(*f.failure)));
+      out.push_back(inputs::field_warning(record, name + " is short: it holds " + std::to_string(f.values.size()) +
+                                                      " of the " + std::to_string(circles) +
+                                                      " records ringinit reads, and the run ends with " +
+                                                      recio::report_line(*f.failure)));
     } else {
-      out.push_back(field_warning(record, name + ": record " + std::to_string(f.values.size() + 1) +
-                                              " cannot be read, and the run ends with " + recio::report_line(*f.failure)));
+      out.push_back(inputs::field_warning(record, name + ": record " + std::to_string(f.values.size() + 1) +
+                                                      " cannot be read, and the run ends with " +
+                                                      recio::report_line(*f.failure)));
     }
   }
 }
 
-void radii_order_warnings(const CircleFile& f, std::vector<Warning>& out) {
+void radii_order_warnings(const inputs::CircleFile& f, std::vector<inputs::Warning>& out) {
   const std::vector<double>& R = f.values;
   for (std::size_t i = 0; i < R.size(); ++i) {
     if (i == 0 && !(R[0] > 0.0)) {
-      out.push_back(field_warning(formats::record::kRadFile, "the radii file " + in_quotes(f.name) + ": radius 1 is " +
-                                                                 shortest(R[0]) + ", not positive"));
+      out.push_back(inputs::field_warning(formats::record::kRadFile, "the radii file " + inputs::in_quotes(f.name) +
+                                                                         ": radius 1 is " + inputs::shortest(R[0]) +
+                                                                         ", not positive"));
       return;
     }
     if (i > 0 && !(R[i] > R[i - 1])) {
-      out.push_back(field_warning(formats::record::kRadFile,
-                                  "the radii file " + in_quotes(f.name) + " is not increasing: radius " +
-                                      std::to_string(i + 1) + " (" + shortest(R[i]) + ") is not larger than radius " +
-                                      std::to_string(i) + " (" + shortest(R[i - 1]) + ")"));
+      out.push_back(inputs::field_warning(
+          formats::record::kRadFile, "the radii file " + inputs::in_quotes(f.name) + " is not increasing: radius " +
+                                         std::to_string(i + 1) + " (" + inputs::shortest(R[i]) +
+                                         ") is not larger than radius " + std::to_string(i) + " (" +
+                                         inputs::shortest(R[i - 1]) + ")"));
       return;
     }
   }
@@ -94,7 +99,7 @@ std::string failure_text(const formats::RecordReading& r) {
   if (label_in_field(r)) {
     const formats::ParameterRecord& rec = formats::parameter_record(r.number);
     return "the label runs past column " + std::to_string(rec.first_column - 1) + " into the field (" +
-           columns_text(rec.first_column, rec.last_column) + "), which holds " + in_quotes(r.field) +
+           inputs::columns_text(rec.first_column, rec.last_column) + "), which holds " + inputs::in_quotes(r.field) +
            ": ringinit reads that as the value and fails (" + read + "). Keep the label within columns 1-" +
            std::to_string(rec.first_column - 1);
   }
@@ -112,9 +117,9 @@ std::string record_line(const formats::RecordReading& r, const model::Parameters
   char head[64];
   std::snprintf(head, sizeof head, "%4d  %-9s %2d-%-2d  ", rec.number, std::string(rec.variable).c_str(),
                 rec.first_column, rec.last_column);
-  std::string field = r.present ? in_quotes(r.field) : "(no line)";
+  std::string field = r.present ? inputs::in_quotes(r.field) : "(no line)";
   if (field.size() < 16) field.resize(16, ' ');
-  std::string value = r.status == 0 ? value_text(rec, par) : "not read: " + failure_text(r);
+  std::string value = r.status == 0 ? inputs::value_text(rec, par) : "not read: " + failure_text(r);
   if (!rec.unit.empty() && r.status == 0) {
     value.resize(std::max<std::size_t>(value.size() + 1, 24), ' ');
     value += std::string(rec.unit);
@@ -123,21 +128,22 @@ std::string record_line(const formats::RecordReading& r, const model::Parameters
 }
 
 bool CheckReport::has_errors() const {
-  return std::any_of(warnings.begin(), warnings.end(), [](const Warning& w) { return w.error; });
+  return std::any_of(warnings.begin(), warnings.end(), [](const inputs::Warning& w) { return w.error; });
 }
 
 namespace {
 
 // A blank name record that no argument fills: ringinit would ask for the name on the console.
-void blank_name_warnings(const CheckReport& report, std::vector<Warning>& out) {
-  const auto look = [&](const RunName& n, int record) {
+void blank_name_warnings(const CheckReport& report, std::vector<inputs::Warning>& out) {
+  const auto look = [&](const inputs::RunName& n, int record) {
     if (!n.used || !n.name.empty()) return;
-    out.push_back(field_warning(record, "the name is blank and no argument of ringinit's command line gives it: "
-                                        "ringinit would ask for it on the console. Give the names as ringinit takes "
-                                        "them, after the file: ringmodel check " +
-                                            report.file.string() + " " +
-                                            (report.names.radii.used && report.names.radii.name.empty() ? "RADII " : "") +
-                                            (report.names.snapshot.name.empty() ? "SNAPSHOT" : "")));
+    out.push_back(inputs::field_warning(
+        record,
+        "the name is blank and no argument of ringinit's command line gives it: "
+        "ringinit would ask for it on the console. Give the names as ringinit takes "
+        "them, after the file: ringmodel check " +
+            report.file.string() + " " + (report.names.radii.used && report.names.radii.name.empty() ? "RADII " : "") +
+            (report.names.snapshot.name.empty() ? "SNAPSHOT" : "")));
   };
   look(report.names.radii, formats::record::kRadFile);
   look(report.names.snapshot, formats::record::kSnapFile);
@@ -167,16 +173,17 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
   }
 
   for (const formats::RecordReading& r : report.reading.records) {
-    for (Warning& w : layout_warnings(r, report.par)) report.warnings.push_back(std::move(w));
+    for (inputs::Warning& w : layout_warnings(r, report.par)) report.warnings.push_back(std::move(w));
   }
 
-  std::optional<CircleFile> phases, radii;
+  std::optional<inputs::CircleFile> phases, radii;
   std::string unread;  // an input file not read, for a read of it may wait
   if (report.reading.ok()) {
-    report.names = run_names(report.par, args);
-    for (Warning& w : unused_arguments(report.names)) report.warnings.push_back(std::move(w));
+    report.names = inputs::run_names(report.par, args);
+    for (inputs::Warning& w : inputs::unused_arguments(report.names)) report.warnings.push_back(std::move(w));
     const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    for (Warning& w : value_warnings(report.par, folder, &report.names)) report.warnings.push_back(std::move(w));
+    for (inputs::Warning& w : value_warnings(report.par, folder, &report.names))
+      report.warnings.push_back(std::move(w));
     blank_name_warnings(report, report.warnings);
     // A file a read would wait on is an error of its own (value_warnings), and is not read.
     const auto readable = [&](const std::string& name, const char* what) {
@@ -185,12 +192,12 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
       return false;
     };
     if (report.par.iPhsFile == 1 && readable(std::string(formats::kPhaseInputFile), "phase input file")) {
-      phases = read_circle_file(folder, std::string(formats::kPhaseInputFile), report.par.nC);
+      phases = inputs::read_circle_file(folder, std::string(formats::kPhaseInputFile), report.par.nC);
       circle_file_warnings(*phases, formats::record::kIPhsFile, "phase input file", report.par.nC, report.warnings);
     }
     if (report.names.radii.used && !report.names.radii.name.empty() &&
         readable(report.names.radii.name, "radii file")) {
-      radii = read_circle_file(folder, report.names.radii.name, report.par.nC);
+      radii = inputs::read_circle_file(folder, report.names.radii.name, report.par.nC);
       circle_file_warnings(*radii, formats::record::kRadFile, "radii file", report.par.nC, report.warnings);
       radii_order_warnings(*radii, report.warnings);
     }
@@ -198,7 +205,7 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
 
   // Each record's remarks together, in file order.
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
-                   [](const Warning& a, const Warning& b) { return a.record < b.record; });
+                   [](const inputs::Warning& a, const inputs::Warning& b) { return a.record < b.record; });
   if (!with_outcome) {
     report.status = !report.reading.ok() || report.has_errors() ? kErrors
                     : report.warnings.empty()                 ? kClean
@@ -208,8 +215,8 @@ CheckReport check_parameter_file(const std::filesystem::path& file, const std::v
   // A large model takes a second or more: a person at a terminal is told what is going on.
   const double terms = static_cast<double>(report.par.nC) * report.par.nC * report.par.nQ;
   if (report.reading.ok() && terms > 1e8 && ::isatty(2)) {
-    std::cerr << "ringmodel check: computing the balance of " << count_of(report.par.nC, "circle", "circles") << " of "
-              << count_of(report.par.nQ, "charge", "charges") << " ...\n";
+    std::cerr << "ringmodel check: computing the balance of " << inputs::count_of(report.par.nC, "circle", "circles")
+              << " of " << inputs::count_of(report.par.nQ, "charge", "charges") << " ...\n";
   }
   if (!unread.empty()) {
     report.outcome = Outcome{.kind = Outcome::Kind::Unknown, .text = "the " + unread + " is not read here"};
@@ -271,7 +278,7 @@ std::string outcome_hint(const CheckReport& report) {
   const std::filesystem::path radii = (report.file.parent_path() / name).lexically_normal();
   std::error_code ec;
   std::string hint = "radii for which every circle is bound: ringmodel radii --circles " + std::to_string(par.nC) +
-                     " --charges " + std::to_string(par.nQ) + " -o " + shell_word(radii.string()) +
+                     " --charges " + std::to_string(par.nQ) + " -o " + inputs::shell_word(radii.string()) +
                      (std::filesystem::exists(radii, ec) ? " --force" : "");
   if (par.iRad != 1) {
     hint += "; then, for a run that reads them, " + new_command_line(par, name, report.file.string()) + " (writes " +

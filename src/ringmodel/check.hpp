@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "formats/parameters.hpp"
+#include "inputs/run_names.hpp"
+#include "inputs/warnings.hpp"
 #include "model/state.hpp"
 #include "ringmodel/model_outcome.hpp"
-#include "ringmodel/run_names.hpp"
-#include "ringmodel/warnings.hpp"
 
 namespace ringmodel {
 
@@ -20,8 +20,8 @@ struct CheckReport {
   formats::ParameterReading reading;      // every record, also past a failure
   model::Parameters par;                  // the values read
   std::vector<std::string> args;          // ringinit's command line
-  RunNames names;                         // the names the run gives its radii file and snapshot
-  std::vector<Warning> warnings;          // warnings and errors, by record
+  inputs::RunNames names;                 // the names the run gives its radii file and snapshot
+  std::vector<inputs::Warning> warnings;  // warnings and errors, by record
   // How the run will end; none when the file cannot be read at all, or when not asked for.
   std::optional<Outcome> outcome;
   // The exit status: 0 clean, 1 warnings, 2 errors (an output that names an input, a snapshot

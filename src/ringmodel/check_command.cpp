@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "formats/parameters.hpp"
+#include "inputs/field_text.hpp"
+#include "inputs/run_names.hpp"
 #include "recio/file_names.hpp"
 #include "ringmodel/check.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
-#include "ringmodel/field_text.hpp"
 #include "ringmodel/json_output.hpp"
-#include "ringmodel/run_names.hpp"
 
 namespace ringmodel {
 
@@ -46,7 +46,8 @@ int print_value(const CheckOptions& options, const std::vector<std::string>& arg
       throw cli::Error(cli::Failure::input, options.file + ": " + formats::record_name(rec.number) + " cannot be read" +
                                                 (read == nullptr ? std::string() : ": " + failure_text(*read)));
     }
-    std::cout << (rec.kind == formats::ValueKind::Name ? file_name(report.par.*rec.name) : value_text(rec, report.par))
+    std::cout << (rec.kind == formats::ValueKind::Name ? inputs::file_name(report.par.*rec.name)
+                                                       : inputs::value_text(rec, report.par))
               << "\n";
     return kClean;
   }
@@ -61,10 +62,10 @@ void print_text(const CheckReport& r) {
     if (rec.status == 0 || (!rec.present && rec.number != r.reading.record)) continue;
     std::string text = failure_text(rec);
     if (rec.number == r.reading.record) text += ": ringinit stops reading here and ends with *01";
-    std::cout << "error: " << describe(field_warning(rec.number, text)) << "\n";
+    std::cout << "error: " << inputs::describe(inputs::field_warning(rec.number, text)) << "\n";
   }
-  for (const std::string& line : names_lines(r.names)) std::cout << "name: " << line << "\n";
-  for (const Warning& w : r.warnings) std::cout << severity(w) << ": " << describe(w) << "\n";
+  for (const std::string& line : inputs::names_lines(r.names)) std::cout << "name: " << line << "\n";
+  for (const inputs::Warning& w : r.warnings) std::cout << inputs::severity(w) << ": " << inputs::describe(w) << "\n";
   std::cout << "outcome: " << outcome_text(r) << "\n";
   if (const std::string hint = outcome_hint(r); !hint.empty()) std::cout << "hint: " << hint << "\n";
 }

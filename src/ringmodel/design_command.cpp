@@ -22,6 +22,7 @@
 #include "cli/failure.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/design_options.hpp"
+#include "ringmodel/model_options.hpp"
 
 namespace ringmodel {
 

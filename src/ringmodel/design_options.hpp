@@ -1,13 +1,13 @@
 #pragma once
-// The options of `ringmodel design` as typed: the model's (model_options.hpp), the design's own,
+// The options of `ringmodel design` as typed: the model's (inputs/model_values.hpp), the design's own,
 // and where its files go.
 #include <string>
 
-#include "ringmodel/model_options.hpp"
+#include "inputs/model_values.hpp"
 
 namespace ringmodel {
 
-struct DesignOptions : ModelOptions {
+struct DesignOptions : inputs::ModelOptions {
   std::string nucleus_charge;
   std::string margin = "0.01";
   std::string swing = "0.00025";

@@ -1,10 +1,9 @@
 #include "ringmodel/json_output.hpp"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
-#include "ringmodel/field_text.hpp"
+#include "inputs/field_text.hpp"
 #include "ringmodel/radii_report.hpp"
 
 namespace ringmodel {
@@ -22,14 +21,14 @@ std::string dumped(const json& document) { return document.dump(2, ' ', false, j
 
 std::string check_json(const CheckReport& r) {
   json out;
-  out["file"] = visible(r.file.string());
+  out["file"] = inputs::visible(r.file.string());
   out["records"] = json::array();
   for (const formats::RecordReading& rec : r.reading.records) {
     const formats::ParameterRecord& def = formats::parameter_record(rec.number);
     json j = {{"record", rec.number},
               {"variable", def.variable},
               {"columns", {def.first_column, def.last_column}},
-              {"field", rec.present ? json(visible(rec.field)) : json()},
+              {"field", rec.present ? json(inputs::visible(rec.field)) : json()},
               {"unit", def.unit},
               {"status", rec.status}};
     if (rec.status == 0) {
@@ -38,7 +37,7 @@ std::string check_json(const CheckReport& r) {
         case formats::ValueKind::Real: j["value"] = r.par.*def.real; break;
         case formats::ValueKind::Name: {
           const model::Name12& name = r.par.*def.name;
-          j["value"] = visible(std::string_view(name.data(), name.size()));
+          j["value"] = inputs::visible(std::string_view(name.data(), name.size()));
           break;
         }
       }
@@ -48,18 +47,18 @@ std::string check_json(const CheckReport& r) {
     out["records"].push_back(j);
   }
   out["warnings"] = json::array();
-  for (const Warning& w : r.warnings) {
+  for (const inputs::Warning& w : r.warnings) {
     // An argument of ringinit's command line has neither record nor columns.
     out["warnings"].push_back({{"record", w.record == 0 ? json() : json(w.record)},
                                {"columns", w.record == 0 ? json() : json({w.first_column, w.last_column})},
-                               {"severity", severity(w)},
+                               {"severity", inputs::severity(w)},
                                {"text", w.text}});
   }
   // The names the run gives its two named files, and where each comes from.
   json names = json::object();
-  const auto name = [&](const char* key, const RunName& n) {
+  const auto name = [&](const char* key, const inputs::RunName& n) {
     if (!n.used) return;
-    names[key] = {{"name", n.name.empty() ? json() : json(visible(n.name))},
+    names[key] = {{"name", n.name.empty() ? json() : json(inputs::visible(n.name))},
                   {"from", n.from_command ? "command line" : "parameter file"}};
   };
   name("radii", r.names.radii);
@@ -161,7 +160,7 @@ std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outc
         break;
     }
   }
-  if (!output.empty()) out["output"] = visible(output);
+  if (!output.empty()) out["output"] = inputs::visible(output);
   return dumped(out);
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "ringmodel/field_text.hpp"
-#include "ringmodel/parameter_lines.hpp"
-#include "ringmodel/run_names.hpp"
+#include "inputs/field_text.hpp"
+#include "inputs/parameter_lines.hpp"
+#include "inputs/run_names.hpp"
 
 namespace ringmodel {
 
@@ -49,7 +49,7 @@ class RecordCheck {
         line_(r.line), first_(static_cast<std::size_t>(rec_.first_column - 1)),
         last_(static_cast<std::size_t>(rec_.last_column - 1)) {}
 
-  std::vector<Warning> run() {
+  std::vector<inputs::Warning> run() {
     if (!r_.present) return {};
     byte_order_mark();
     carriage_returns();
@@ -80,9 +80,10 @@ class RecordCheck {
     const std::size_t t = line_.find('\t');
     if (t == std::string::npos || t > last_) return;
     if (t < first_) {
-      warn(t, t, "a tab counts as one column: the field (" + columns_text(rec_.first_column, rec_.last_column) +
-                     ") is not where an editor shows it, and holds " + in_quotes(r_.field) +
-                     ". Replace the tab by blanks");
+      warn(t, t,
+           "a tab counts as one column: the field (" + inputs::columns_text(rec_.first_column, rec_.last_column) +
+               ") is not where an editor shows it, and holds " + inputs::in_quotes(r_.field) +
+               ". Replace the tab by blanks");
     } else if (rec_.kind == formats::ValueKind::Name) {
       warn(t, t, "a tab inside the name is part of it. Replace the tab by blanks");
     } else {
@@ -102,11 +103,12 @@ class RecordCheck {
     }
     if (bytes == 0 || bytes == characters) return;
     const std::size_t shift = bytes - characters;
-    warn(at, first_ - 1, count_of(static_cast<long long>(characters), "character", "characters") +
-                             " of several bytes before the field count as " + std::to_string(bytes) +
-                             " columns: the field is read " + count_of(static_cast<long long>(shift), "column", "columns") +
-                             " to the left of where an editor shows it, and holds " + in_quotes(r_.field) +
-                             ". Write the label in plain ASCII, or move the value to the right by as much");
+    warn(at, first_ - 1,
+         inputs::count_of(static_cast<long long>(characters), "character", "characters") +
+             " of several bytes before the field count as " + std::to_string(bytes) + " columns: the field is read " +
+             inputs::count_of(static_cast<long long>(shift), "column", "columns") +
+             " to the left of where an editor shows it, and holds " + inputs::in_quotes(r_.field) +
+             ". Write the label in plain ASCII, or move the value to the right by as much");
   }
 
   // A character of the value in the column just before the field: the value starts early and
@@ -120,9 +122,9 @@ class RecordCheck {
                                        : (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-');
     if (!part_of_value) return;
     std::string text = "\"" + std::string(1, c) + "\" right before the field (" +
-                       columns_text(rec_.first_column, rec_.last_column) +
+                       inputs::columns_text(rec_.first_column, rec_.last_column) +
                        ") is not read: a value that starts there loses its first character";
-    if (r_.status == 0) text += "; the value read is " + value_text(rec_, par_);
+    if (r_.status == 0) text += "; the value read is " + inputs::value_text(rec_, par_);
     warn(first_ - 1, first_ - 1, text + ". Move the value one column to the right");
   }
 
@@ -131,8 +133,8 @@ class RecordCheck {
     const std::size_t c = r_.field.find(',');
     if (c == std::string::npos || all_blank(std::string_view(r_.field).substr(c + 1))) return;
     warn(first_ + c, std::min(last_, line_.size() - 1),
-         "a comma ends the field: " + in_quotes(r_.field.substr(c + 1)) + " after it is not read; the value read is " +
-             value_text(rec_, par_));
+         "a comma ends the field: " + inputs::in_quotes(r_.field.substr(c + 1)) +
+             " after it is not read; the value read is " + inputs::value_text(rec_, par_));
   }
 
   void after_field() {
@@ -146,34 +148,39 @@ class RecordCheck {
       std::size_t word_end = line_.find_first_of(" \t", last_ + 1);
       if (word_end == std::string::npos) word_end = line_.size();
       const std::string_view whole = trimmed(std::string_view(line_).substr(first_, word_end - first_));
-      warn(last_ + 1, word_end - 1, "the name " + in_quotes(whole) +
-                                        " is cut to the " + std::to_string(rec_.width()) + " characters of its field: ringinit uses " +
-                                        in_quotes(trimmed(r_.field)) + ". Use a name of at most " +
-                                        std::to_string(rec_.width()) + " characters, or leave the field blank and give "
-                                        "the name on ringinit's command line (" + command_for(std::string(whole)) + ")");
+      warn(last_ + 1, word_end - 1,
+           "the name " + inputs::in_quotes(whole) + " is cut to the " + std::to_string(rec_.width()) +
+               " characters of its field: ringinit uses " + inputs::in_quotes(trimmed(r_.field)) +
+               ". Use a name of at most " + std::to_string(rec_.width()) +
+               " characters, or leave the field blank and give "
+               "the name on ringinit's command line (" +
+               command_for(std::string(whole)) + ")");
       return;
     }
-    warn(last_ + 1, end, in_quotes(clipped(rest)) + " after the field (" + columns_text(rec_.first_column, rec_.last_column) +
-                             ") is not read; the value read is " + value_text(rec_, par_));
+    warn(last_ + 1, end,
+         inputs::in_quotes(clipped(rest)) + " after the field (" +
+             inputs::columns_text(rec_.first_column, rec_.last_column) + ") is not read; the value read is " +
+             inputs::value_text(rec_, par_));
   }
 
   // The command that gives this record's name on ringinit's command line, the other name of
   // the run as the records hold it.
   std::string command_for(const std::string& name) const {
-    const RunNames names = run_names(par_, {});
+    const inputs::RunNames names = inputs::run_names(par_, {});
     if (rec_.number == formats::record::kRadFile) {
-      return ringinit_command(name, names.snapshot.name.empty() ? "SNAPSHOT" : "");
+      return inputs::ringinit_command(name, names.snapshot.name.empty() ? "SNAPSHOT" : "");
     }
-    return ringinit_command(names.radii.used && names.radii.name.empty() ? "RADII" : "", name);
+    return inputs::ringinit_command(names.radii.used && names.radii.name.empty() ? "RADII" : "", name);
   }
 
   // A file whose lines end with a carriage return alone is one line to the reader.
   void carriage_returns() {
     const std::size_t cr = line_.find('\r');
     if (cr == std::string::npos) return;
-    warn(cr, cr, "a carriage return inside the line: the file has line ends of a carriage return alone, which "
-                 "ringinit does not take for line ends, so that it reads the whole file as one line, " +
-                     in_quotes(clipped(line_)) + ". Convert the line ends to LF or CR LF");
+    warn(cr, cr,
+         "a carriage return inside the line: the file has line ends of a carriage return alone, which "
+         "ringinit does not take for line ends, so that it reads the whole file as one line, " +
+             inputs::in_quotes(clipped(line_)) + ". Convert the line ends to LF or CR LF");
   }
 
   // A real field without a decimal point: its last digits are read as the fraction.
@@ -194,12 +201,13 @@ class RecordCheck {
     if (mantissa.find_first_of("0123456789") == std::string::npos) return;
     std::string meant = mantissa + ".0" + exponent;
     if (meant.size() > static_cast<std::size_t>(rec_.width())) meant = mantissa + "." + exponent;
-    const std::optional<double> as_written = read_real_field(meant, implied_digits(rec_));
+    const std::optional<double> as_written = inputs::read_real_field(meant, inputs::implied_digits(rec_));
     const double read = par_.*rec_.real;
     if (!as_written || *as_written == read) return;
-    warn(first_, last_, in_quotes(text) + " has no decimal point: ringinit takes its last " +
-                            std::to_string(implied_digits(rec_)) + " digits for decimals and reads " + shortest(read) +
-                            ". For " + shortest(*as_written) + " write " + in_quotes(meant));
+    warn(first_, last_,
+         inputs::in_quotes(text) + " has no decimal point: ringinit takes its last " +
+             std::to_string(inputs::implied_digits(rec_)) + " digits for decimals and reads " + inputs::shortest(read) +
+             ". For " + inputs::shortest(*as_written) + " write " + inputs::in_quotes(meant));
   }
 
   void blank_field() {
@@ -215,12 +223,12 @@ class RecordCheck {
   const std::string& line_;
   std::size_t first_, last_;
   std::size_t bom_ = 0;
-  std::vector<Warning> out_;
+  std::vector<inputs::Warning> out_;
 };
 
 }  // namespace
 
-std::vector<Warning> layout_warnings(const formats::RecordReading& reading, const model::Parameters& par) {
+std::vector<inputs::Warning> layout_warnings(const formats::RecordReading& reading, const model::Parameters& par) {
   return RecordCheck(reading, par).run();
 }
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "formats/parameters.hpp"
+#include "inputs/warnings.hpp"
 #include "model/state.hpp"
-#include "ringmodel/warnings.hpp"
 
 namespace ringmodel {
 
 // The warnings for one record as it was read; `par` holds the values read (whether a name is
 // used at all depends on the options).
-std::vector<Warning> layout_warnings(const formats::RecordReading& reading, const model::Parameters& par);
+std::vector<inputs::Warning> layout_warnings(const formats::RecordReading& reading, const model::Parameters& par);
 
 }  // namespace ringmodel

@@ -2,6 +2,8 @@
 // a text of a number and its unit.
 #include "ringmodel/model_file.hpp"
 
+#include <toml++/toml.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,13 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include <toml++/toml.h>
-
 #include "cli/failure.hpp"
+#include "formats/parameters.hpp"
+#include "inputs/field_text.hpp"
 #include "model/constants.hpp"
 #include "ringmodel/build_request.hpp"
-#include "ringmodel/field_text.hpp"
-#include "formats/parameters.hpp"
 
 namespace ringmodel {
 
@@ -82,7 +82,7 @@ Quantity quantity(const toml::node& node, const std::string& key, Dimension d) {
   Quantity q;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), q.value);
   if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !std::isfinite(q.value)) {
-    refuse(key + " = \"" + *text + "\": " + in_quotes(number) + " is not a finite number");
+    refuse(key + " = \"" + *text + "\": " + inputs::in_quotes(number) + " is not a finite number");
   }
   if (unit.empty()) refuse(key + " = \"" + *text + "\": no unit; give one of " + unit_list(d));
   for (const Unit& u : units_of(d)) {
@@ -92,8 +92,8 @@ Quantity quantity(const toml::node& node, const std::string& key, Dimension d) {
       return q;
     }
   }
-  refuse(key + " = \"" + *text + "\": the unit " + in_quotes(unit) + " is not one this key takes (" + unit_list(d) +
-         ")");
+  refuse(key + " = \"" + *text + "\": the unit " + inputs::in_quotes(unit) + " is not one this key takes (" +
+         unit_list(d) + ")");
 }
 
 std::int64_t whole(const toml::node& node, const std::string& key, std::int64_t least, std::int64_t most) {
@@ -283,7 +283,8 @@ ModelFile read_model_file(const std::string& path) {
     }
   }
   if (nucleons && mass) refuse("nucleus: give its nucleons or its mass, not both");
-  if (nucleons && *nucleons < Z) refuse("nucleus.nucleons: fewer nucleons than the nucleus charge " + shortest(Z));
+  if (nucleons && *nucleons < Z)
+    refuse("nucleus.nucleons: fewer nucleons than the nucleus charge " + inputs::shortest(Z));
   const double A = nucleons ? *nucleons : mass ? *mass / m.par.mP : 2.0 * Z;
   m.nucleus = {Z, mass ? *mass : model::nucleus_mass(Z, A - Z, m.par.mP, m.par.mN), model::nucleus_radius(A)};
 
@@ -322,7 +323,7 @@ ModelFile read_model_file(const std::string& path) {
 
 std::string model_file_text(const model::RingModel& m, double nucleons, const std::string& snapshot,
                             const std::vector<std::string>& heading) {
-  const auto quoted = [](double v, const char* unit) { return "\"" + shortest(v) + " " + unit + "\""; };
+  const auto quoted = [](double v, const char* unit) { return "\"" + inputs::shortest(v) + " " + unit + "\""; };
   std::string t;
   for (const std::string& line : heading) t += "# " + line + "\n";
   t += "snapshot = \"" + snapshot + "\"\n";
@@ -336,12 +337,12 @@ std::string model_file_text(const model::RingModel& m, double nucleons, const st
   t += "charge = " + quoted(m.par.qE, "C") + "\n";
   t += "coupling = " + quoted(m.par.kD, "F/m") + "\n";
   t += "time-unit = " + quoted(m.par.tU, "s") + "\n";
-  t += "time-ratio = " + shortest(m.par.tR) + "\n";
-  t += "header = " + shortest(m.par.hdrValue) + "\n";
+  t += "time-ratio = " + inputs::shortest(m.par.tR) + "\n";
+  t += "header = " + inputs::shortest(m.par.hdrValue) + "\n";
   t += "trailer = " + std::to_string(m.par.trlValue) + "\n";
   t += "[nucleus]\n";
   t += "charge = " + quoted(m.nucleus.charge, "e") + "\n";
-  t += "nucleons = " + shortest(nucleons) + "\n";
+  t += "nucleons = " + inputs::shortest(nucleons) + "\n";
   for (const model::RingCircle& c : m.circles) {
     t += "[[circle]]\n";
     t += "charges = " + std::to_string(c.charges) + "\n";

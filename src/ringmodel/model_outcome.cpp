@@ -38,8 +38,8 @@ Outcome bound(const model::ModelState& s) {
 
 }  // namespace
 
-Outcome model_outcome(const formats::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
-                      const CircleFile* radii) {
+Outcome model_outcome(const formats::ParameterReading& reading, const model::Parameters& par,
+                      const inputs::CircleFile* phases, const inputs::CircleFile* radii) {
   model::ModelState s;
   try {
     const run::Ending end = run::run_in_memory(reading, par, phases, radii, s);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "formats/parameters.hpp"
+#include "inputs/circle_files.hpp"
 #include "model/state.hpp"
-#include "ringmodel/circle_files.hpp"
 
 namespace ringmodel {
 
@@ -31,7 +31,7 @@ struct Outcome {
 
 // `reading` and `par`: the parameter file as read. The files are used as ringinit uses them:
 // the phases when iPhsFile is 1, the radii when iRad is 1 (null stands for a name left blank).
-Outcome model_outcome(const formats::ParameterReading& reading, const model::Parameters& par, const CircleFile* phases,
-                      const CircleFile* radii);
+Outcome model_outcome(const formats::ParameterReading& reading, const model::Parameters& par,
+                      const inputs::CircleFile* phases, const inputs::CircleFile* radii);
 
 }  // namespace ringmodel

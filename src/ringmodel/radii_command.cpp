@@ -19,6 +19,7 @@
 #include "cli/option_values.hpp"
 #include "cli/progress.hpp"
 #include "cli/whole_file.hpp"
+#include "inputs/radii_text.hpp"
 #include "model/ring_model.hpp"
 #include "model/state.hpp"
 #include "ringmodel/build_request.hpp"
@@ -27,7 +28,6 @@
 #include "ringmodel/json_output.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
-#include "ringmodel/radii_text.hpp"
 
 namespace ringmodel {
 
@@ -116,7 +116,7 @@ int run_radii(const RadiiOptions& options) {
   const RadiiDesign& design = std::get<RadiiDesign>(outcome);
   std::vector<double> R;
   for (const DesignedCircle& c : design.circles) R.push_back(c.R);
-  const std::string text = radii_text(R);
+  const std::string text = inputs::radii_text(R);
 
   if (options.output.empty()) {
     std::cout << text << std::flush;

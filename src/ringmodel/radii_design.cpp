@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "formats/parameters.hpp"
+#include "inputs/radii_text.hpp"
 #include "model/coefficient_rows.hpp"
 #include "model/constants.hpp"
 #include "model/power.hpp"
 #include "ringmodel/inner_push.hpp"
 #include "ringmodel/radii_check.hpp"
 #include "ringmodel/radii_report.hpp"
-#include "ringmodel/radii_text.hpp"
 
 namespace ringmodel {
 
@@ -244,7 +244,7 @@ NoRadii too_many_circles(const RingRadiiRequest& request, const ProgressFn& prog
 // The radii as ringinit reads them back from the radii file.
 std::vector<double> as_read_back(std::vector<double> R) {
   for (double& r : R) {
-    const std::optional<double> back = read_radius(radius_text(r));
+    const std::optional<double> back = inputs::read_radius(inputs::radius_text(r));
     if (!back) throw std::logic_error("design_radii: a radius that does not read back");
     r = *back;
   }

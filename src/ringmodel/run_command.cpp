@@ -22,12 +22,12 @@
 #include "cli/waiting_inputs.hpp"
 #include "formats/files.hpp"
 #include "formats/parameters.hpp"
+#include "inputs/run_names.hpp"
 #include "recio/folder_lock.hpp"
 #include "ringmodel/check.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/inspection.hpp"
-#include "ringmodel/run_names.hpp"
 #include "ringmodel/snapshot_identity.hpp"
 #include "ringmodel/value_warnings.hpp"
 #include "run/run.hpp"
@@ -59,7 +59,7 @@ std::optional<std::string> snapshot_name(const CheckReport& report) {
     return report.names.snapshot.name;
   }
   const formats::RecordReading* snap_record = report.reading.find(record::kSnapFile);
-  const std::string snap = file_name(report.par.snapFile);
+  const std::string snap = inputs::file_name(report.par.snapFile);
   if (snap_record != nullptr && snap_record->status == 0 && !snap.empty()) return snap;
   return std::nullopt;
 }
@@ -175,14 +175,14 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
         parameters.string() + " cannot be read: " + *report.unreadable + "; ringinit was not run and no file changed",
         kErrors);
   }
-  for (const std::string& line : names_lines(report.names)) say(line);
+  for (const std::string& line : inputs::names_lines(report.names)) say(line);
   if (report.reading.ok() && report.names.asked != 0) {
     throw cli::Error(cli::Failure::usage, formats::record_name(report.names.asked) +
                                               " is blank and no ringinit argument names the " +
                                               (report.names.asked == record::kRadFile ? "radii file" : "snapshot") +
                                               " (ringinit would ask for it on the console)");
   }
-  for (const Warning& w : report.warnings) say(std::string(severity(w)) + ": " + describe(w));
+  for (const inputs::Warning& w : report.warnings) say(std::string(inputs::severity(w)) + ": " + inputs::describe(w));
   const bool warned = !report.warnings.empty();
   if (report.has_errors()) {
     return finish(
@@ -206,8 +206,8 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
                     kErrors);
     }
   }
-  const bool risks =
-      std::any_of(report.warnings.begin(), report.warnings.end(), [](const Warning& w) { return w.risks_a_file; });
+  const bool risks = std::any_of(report.warnings.begin(), report.warnings.end(),
+                                 [](const inputs::Warning& w) { return w.risks_a_file; });
   if (risks && !o.force) {
     return finish("refused",
                   "the snapshot would be written outside the folder or over a file that is not a snapshot "
@@ -279,7 +279,7 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
     if (!orbits.empty()) inspect_args.push_back(orbits);
   }
   std::string shown = ringinspect.string();
-  for (const std::string& a : inspect_args) shown += " " + shell_word(a);
+  for (const std::string& a : inspect_args) shown += " " + inputs::shell_word(a);
   say(shown);
   const cli::ChildEnd inspected = started(ringinspect, inspect_args, folder, {.keep_output = true});
   end_if_interrupted("ringinspect", inspected, seconds_since(start),
@@ -297,7 +297,7 @@ int run_model(const RunOptions& o, const std::vector<std::string>& args) {
   if (seen.check == kRunUnbalanced) {
     return finish("unbalanced",
                   snapshot->string() + " is " + seen.verdict + " (the problems above; `ringinspect " +
-                      shell_word(snapshot->string()) + "` shows the whole table)" + seen.forecast,
+                      inputs::shell_word(snapshot->string()) + "` shows the whole table)" + seen.forecast,
                   kRunUnbalanced);
   }
   return finish("no-snapshot", snapshot->string() + " written by this run cannot be inspected: " + seen.why,

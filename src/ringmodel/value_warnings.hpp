@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "inputs/run_names.hpp"
+#include "inputs/warnings.hpp"
 #include "model/state.hpp"
-#include "ringmodel/run_names.hpp"
-#include "ringmodel/warnings.hpp"
 
 namespace ringmodel {
 
@@ -16,8 +16,8 @@ namespace ringmodel {
 // would run: file names there that are spelled differently but name one file count as equal.
 // `names` are the names the run gives its radii file and snapshot (from the records, or from
 // ringinit's command line); by default those of the records.
-std::vector<Warning> value_warnings(const model::Parameters& par, const std::filesystem::path& folder = {},
-                                    const RunNames* names = nullptr);
+std::vector<inputs::Warning> value_warnings(const model::Parameters& par, const std::filesystem::path& folder = {},
+                                            const inputs::RunNames* names = nullptr);
 
 // The computed radii R(1) .. R(nC), by the model's own computation; none when the counts are
 // beyond the model's tables (1 to 1000 circles and charges).

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "inputs/radii_text.hpp"
 #include "model/coefficient_rows.hpp"
 #include "model/coefficients.hpp"
 #include "model/power.hpp"
@@ -24,7 +25,6 @@
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_model.hpp"
 #include "ringmodel/radii_report.hpp"
-#include "ringmodel/radii_text.hpp"
 #include "ringmodel/ring_sums.hpp"
 
 namespace {
@@ -37,7 +37,7 @@ using ringmodel::StartPhases;
 // A radius as ringinit reads it back from the radii file.
 double read_back(double R) {
   double value = 0.0;
-  EXPECT_EQ(recio::parse_real_text(ringmodel::radius_text(R), 0, value), 0);
+  EXPECT_EQ(recio::parse_real_text(inputs::radius_text(R), 0, value), 0);
   return value;
 }
 
@@ -206,7 +206,7 @@ TEST(RadiiDesign, EveryCircleKeepsTheMarginInTheModelsReferenceEvaluation) {
     EXPECT_EQ(placed, c.nC);
 
     // The radii file as ringinit reads it, one record at a time.
-    const std::string text = ringmodel::radii_text([&] {
+    const std::string text = inputs::radii_text([&] {
       std::vector<double> R;
       for (const auto& circle : design.circles) R.push_back(circle.R);
       return R;

@@ -24,20 +24,20 @@
 #include "cli/progress.hpp"
 #include "cli/whole_file.hpp"
 #include "formats/files.hpp"
+#include "inputs/field_text.hpp"
+#include "inputs/model_values.hpp"
+#include "inputs/new_model.hpp"
+#include "inputs/radii_text.hpp"
+#include "inputs/run_names.hpp"
+#include "inputs/warnings.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "ringmodel/build_request.hpp"
 #include "ringmodel/design/persistence_design.hpp"
 #include "ringmodel/exit_status.hpp"
-#include "ringmodel/field_text.hpp"
 #include "ringmodel/model_file.hpp"
-#include "ringmodel/model_options.hpp"
-#include "ringmodel/new_model.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
-#include "ringmodel/radii_text.hpp"
-#include "ringmodel/run_names.hpp"
 #include "ringmodel/value_warnings.hpp"
-#include "ringmodel/warnings.hpp"
 
 namespace ringmodel {
 
@@ -53,7 +53,7 @@ std::string verdict(const forecast::Forecast& f) {
 }
 
 // A time of the forecast in orbits of circle 1, or "-" where none was reached.
-std::string orbits_text(double t) { return t < 0.0 ? "-" : printed("%.3g", t); }
+std::string orbits_text(double t) { return t < 0.0 ? "-" : inputs::printed("%.3g", t); }
 
 std::string progress_note(const PersistenceProgress& p) {
   switch (p.stage) {
@@ -65,7 +65,7 @@ std::string progress_note(const PersistenceProgress& p) {
       break;
   }
   const double share = p.total == 0 ? 0.0 : 100.0 * static_cast<double>(p.done) / static_cast<double>(p.total);
-  return "ringmodel design: forecasting the designs side by side, " + printed("%.0f", share) + " %";
+  return "ringmodel design: forecasting the designs side by side, " + inputs::printed("%.0f", share) + " %";
 }
 
 // The files of a design and what goes in them.
@@ -82,24 +82,24 @@ std::string in_folder(const std::filesystem::path& folder, const std::string& na
 // ringinit's files: the parameter file of `new`, its radii file and, unless the phases are a
 // pattern, the phase file, all in the folder of the parameter file.
 Files ringinit_files(const DesignOptions& o, const PersistenceDesign& d, std::int32_t nC, std::int32_t nQ) {
-  ModelOptions m = o;
+  inputs::ModelOptions m = o;
   m.text[record::kNC] = std::to_string(nC);
   m.text[record::kNQ] = std::to_string(nQ);
   const std::string output = o.output.empty() ? "KoVaLmp2.dat" : o.output;
   std::filesystem::path folder = std::filesystem::path(output).parent_path();
   if (folder.empty()) folder = ".";
   // The radii file's name from the snapshot's: ring3x4.rad for ring3x4.snap.
-  NewModel named = new_model(m);
-  std::string radii = file_name(named.par.snapFile);
+  inputs::NewModel named = inputs::new_model(m);
+  std::string radii = inputs::file_name(named.par.snapFile);
   radii = radii.empty() ? "ring.rad" : std::filesystem::path(radii).replace_extension(".rad").string();
   if (radii.size() > model::kNameWidth) radii = "ring.rad";
   m.radii_given = true;
   m.text[record::kRadFile] = radii;
   m.phases = !d.pattern ? "file" : *d.pattern == 1 ? "zero" : "alternate";
-  const NewModel model = new_model(m);
-  const std::vector<std::string> lines = new_model_lines(model, m);
-  for (const Warning& w : value_warnings(model.par, folder, nullptr)) {
-    if (w.error) throw cli::Error(cli::Failure::usage, describe(w) + "; nothing written");
+  const inputs::NewModel model = inputs::new_model(m);
+  const std::vector<std::string> lines = inputs::new_model_lines(model, m);
+  for (const inputs::Warning& w : value_warnings(model.par, folder, nullptr)) {
+    if (w.error) throw cli::Error(cli::Failure::usage, inputs::describe(w) + "; nothing written");
   }
   Files f;
   std::string text;
@@ -110,12 +110,12 @@ Files ringinit_files(const DesignOptions& o, const PersistenceDesign& d, std::in
     R.push_back(c.R);
     phases.push_back(c.phase);
   }
-  f.texts = {text, radii_text(R)};
+  f.texts = {text, inputs::radii_text(R)};
   if (!d.pattern) {
     f.paths.push_back(in_folder(folder, std::string(formats::kPhaseInputFile)));
-    f.texts.push_back(radii_text(phases));
+    f.texts.push_back(inputs::radii_text(phases));
   }
-  const std::string snap = file_name(model.par.snapFile);
+  const std::string snap = inputs::file_name(model.par.snapFile);
   f.makes = "ringinit makes " + (snap.empty() ? std::string("the snapshot") : snap) + " from them" +
             (folder == "." ? "" : " in " + folder.string());
   return f;
@@ -146,7 +146,7 @@ Files model_files(const DesignOptions& o, const PersistenceDesign& d, const Buil
 std::string report(const PersistenceRequest& request, const PersistenceDesign& d, const Files& files) {
   const bool ringinit = ringinit_circles(request.model);
   std::string out = "ringmodel design: " + circles_text(request.model);
-  if (!ringinit) out += " about a nucleus of charge " + printed("%.10g", request.model.nucleus.charge);
+  if (!ringinit) out += " about a nucleus of charge " + inputs::printed("%.10g", request.model.nucleus.charge);
   out += ": wrote ";
   for (std::size_t i = 0; i < files.paths.size(); ++i) out += (i == 0 ? "" : ", ") + files.paths[i];
   out += "; " + files.makes + "\n";
@@ -154,7 +154,8 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
          std::string(!d.pattern        ? "from the phase file"
                      : *d.pattern == 1 ? "zero (iPhs = 1)"
                                        : "alternate") +
-         "; swing target " + printed("%g", d.swing) + ", over " + printed("%g", d.horizon) + " orbits of circle 1\n";
+         "; swing target " + inputs::printed("%g", d.swing) + ", over " + inputs::printed("%g", d.horizon) +
+         " orbits of circle 1\n";
   char line[256];
   std::snprintf(line, sizeof line, "%6s  %-22s  %9s  %-20s  %9s  %9s  %8s  %8s  %8s  %8s  %s\n", "circle", "R(I)/R0",
                 "R/R(I-1)", "phase [rad]", ringinit ? "nZ - As" : "qZ - As", "swing", "inside", "ceiling", "1e-3",
@@ -164,8 +165,8 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
     const DesignedRing& c = d.circles[i];
     const char* motion = d.confirmed ? ringinspect::kind_text(d.design.forecast.circles[i].motion.kind) : "";
     std::snprintf(line, sizeof line, "%6zu  %-22s  %9s  %-20s  %9.4g  %9.2g  %8.4g  %8s  %8s  %8s  %s\n", i + 1,
-                  radius_text(c.R).c_str(), i == 0 ? "-" : printed("%.4f", c.ratio).c_str(),
-                  radius_text(c.phase).c_str(), c.margin, c.swing, c.inside, orbits_text(c.ceiling).c_str(),
+                  inputs::radius_text(c.R).c_str(), i == 0 ? "-" : inputs::printed("%.4f", c.ratio).c_str(),
+                  inputs::radius_text(c.phase).c_str(), c.margin, c.swing, c.inside, orbits_text(c.ceiling).c_str(),
                   d.confirmed ? orbits_text(c.departures.departs).c_str() : "",
                   d.confirmed ? orbits_text(c.departures.breaksUp).c_str() : "", motion);
     out += line;
@@ -178,12 +179,14 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
   if (d.limiting != 0) {
     const DesignedRing& c = d.circles[d.limiting - 1];
     out += "limiting: circle " + std::to_string(d.limiting) + ", its ring about a charge of " +
-           printed("%.6g", c.inside) + " growing " + printed("%.3g", c.efolds) +
-           " e-folds per orbit: " + printed("%.3g", d.lift.own) + " of its orbits to break up, whatever the gaps";
+           inputs::printed("%.6g", c.inside) + " growing " + inputs::printed("%.3g", c.efolds) +
+           " e-folds per orbit: " + inputs::printed("%.3g", d.lift.own) +
+           " of its orbits to break up, whatever the gaps";
     std::string lift;
-    if (d.lift.doubledCharge > 0.0) lift += "twice the charge inside it " + printed("%.3g", d.lift.doubledCharge);
+    if (d.lift.doubledCharge > 0.0)
+      lift += "twice the charge inside it " + inputs::printed("%.3g", d.lift.doubledCharge);
     if (d.lift.halfCharges > 0.0) {
-      lift += std::string(lift.empty() ? "" : ", ") + "half its charges " + printed("%.3g", d.lift.halfCharges);
+      lift += std::string(lift.empty() ? "" : ", ") + "half its charges " + inputs::printed("%.3g", d.lift.halfCharges);
     }
     out += lift.empty() ? "\n" : "; more charge inside the ring or fewer on it lift that: " + lift + "\n";
   } else {
@@ -193,20 +196,23 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
     const Candidate& k = d.design;
     out += "forecast of the design: " + verdict(k.forecast);
     if (d.limiting != 0 && k.breaking != 0) {
-      out += "; " + printed("%.0f", 100.0 * k.breaksUp / d.circles[d.limiting - 1].ceiling) + " % of the ceiling";
+      out +=
+          "; " + inputs::printed("%.0f", 100.0 * k.breaksUp / d.circles[d.limiting - 1].ceiling) + " % of the ceiling";
     }
     out += k.departing == 0 ? "; within 1e-3 throughout"
-                            : "; departs by 1e-3 after " + printed("%.3g", k.departs) + " (circle " +
+                            : "; departs by 1e-3 after " + inputs::printed("%.3g", k.departs) + " (circle " +
                                   std::to_string(k.departing) + ")";
     const Candidate& t = d.tight;
     out += "\nforecast of the tightest bound radii (ringmodel radii, alternating phases, span " +
-           printed("%.3g", t.span()) + " where the design spans " + printed("%.3g", k.span()) +
+           inputs::printed("%.3g", t.span()) + " where the design spans " + inputs::printed("%.3g", k.span()) +
            "): " + verdict(t.forecast) +
-           (t.departing == 0 ? "; within 1e-3 throughout" : "; departs by 1e-3 after " + printed("%.3g", t.departs)) +
+           (t.departing == 0 ? "; within 1e-3 throughout"
+                             : "; departs by 1e-3 after " + inputs::printed("%.3g", t.departs)) +
            "\n";
     out += "(" + std::to_string(d.candidates.size()) + " designs forecast side by side in " +
-           printed("%.2g", d.seconds) + " s over " + printed("%g", d.horizon) + " orbits of circle 1; ringinspect " +
-           "--forecast " + printed("%g", d.horizon) + " on the snapshot says the same)\n";
+           inputs::printed("%.2g", d.seconds) + " s over " + inputs::printed("%g", d.horizon) +
+           " orbits of circle 1; ringinspect " + "--forecast " + inputs::printed("%g", d.horizon) +
+           " on the snapshot says the same)\n";
   } else {
     out += "forecast: not run (--no-forecast); ringinspect --forecast tells how long the circles hold\n";
   }
@@ -262,8 +268,8 @@ int run_design(DesignOptions& o) {
     switch (no->reason) {
       case NoDesign::Reason::cost:
         throw cli::Error(cli::Failure::usage,
-                         "the forecasts of the designs would take about " + printed("%.3g", no->seconds) +
-                             " s, beyond " + printed("%g", request.costCap) +
+                         "the forecasts of the designs would take about " + inputs::printed("%.3g", no->seconds) +
+                             " s, beyond " + inputs::printed("%g", request.costCap) +
                              " s: give --long to run them, fewer --orbits, or --no-forecast; nothing written");
       case NoDesign::Reason::stopped:
         throw cli::Error(cli::Failure::usage, "stopped; nothing written");

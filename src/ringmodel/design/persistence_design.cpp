@@ -11,6 +11,7 @@
 #include "forecast/forecast.hpp"
 #include "forecast/ring_modes.hpp"
 #include "formats/snapshot.hpp"
+#include "inputs/radii_text.hpp"
 #include "model/coefficient_rows.hpp"
 #include "model/coefficients.hpp"
 #include "model/constants.hpp"
@@ -20,7 +21,6 @@
 #include "ringmodel/radii_check.hpp"
 #include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
-#include "ringmodel/radii_text.hpp"
 #include "ringmodel/ring_build.hpp"
 #include "snapshot/diagnose.hpp"
 #include "snapshot/snapshot_reader.hpp"
@@ -64,7 +64,7 @@ unsigned usable_cores() {
 }
 
 // A value as a radii or phase file gives it back to ringinit's reader.
-double read_back(double v) { return read_radius(radius_text(v)).value_or(v); }
+double read_back(double v) { return inputs::read_radius(inputs::radius_text(v)).value_or(v); }
 
 std::vector<double> radii_of(double first, const std::vector<double>& ratio) {
   std::vector<double> R(ratio.size());

@@ -1,4 +1,4 @@
-#include "ringmodel/radii_text.hpp"
+#include "inputs/radii_text.hpp"
 
 #include <charconv>
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "recio/numtext.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 std::string radius_text(double R) {
   char buf[64];
@@ -36,4 +36,4 @@ std::string radii_text(const std::vector<double>& R) {
   return out;
 }
 
-}  // namespace ringmodel
+}  // namespace inputs

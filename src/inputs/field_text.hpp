@@ -8,7 +8,7 @@
 #include "formats/parameters.hpp"
 #include "model/state.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 // The text of a real for a field of `width` columns read with `digits` implied fraction digits,
 // in the exponent form of the bundled examples ("1.67262D-27"), with as many digits as the
@@ -39,4 +39,4 @@ std::string in_quotes(std::string_view text);
 // The value of a record as read, as the check shows it: a number, or the name in quotes.
 std::string value_text(const formats::ParameterRecord& rec, const model::Parameters& par);
 
-}  // namespace ringmodel
+}  // namespace inputs

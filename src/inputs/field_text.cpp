@@ -3,7 +3,7 @@
 // fewest digits in the exponent form that the field reader turns back into the very same
 // double, then padded with the digits the field still has room for (more digits of the same
 // double only come closer to it, so they read back the same).
-#include "ringmodel/field_text.hpp"
+#include "inputs/field_text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +12,7 @@
 
 #include "recio/numtext.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string printed(const char* pattern, double value) {
   return buf;
 }
 
-}  // namespace ringmodel
+}  // namespace inputs

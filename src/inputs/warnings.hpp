@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ringmodel {
+namespace inputs {
 
 struct Warning {
   int record = 0;        // 1 .. 21; 0 for an argument of ringinit's command line
@@ -42,4 +42,4 @@ const char* severity(const Warning& w);
 // "1 circle", "3 circles".
 std::string count_of(long long n, const std::string& singular, const std::string& plural);
 
-}  // namespace ringmodel
+}  // namespace inputs

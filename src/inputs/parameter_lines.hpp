@@ -9,7 +9,7 @@
 #include "formats/parameters.hpp"
 #include "model/state.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 // A value that its field cannot hold unchanged; the message says what would be read instead
 // and how to get round it.
@@ -28,4 +28,4 @@ model::Name12 name_value(int record, std::string_view text);
 // The lines, without line ends. Throws FieldProblem for the first value that does not fit.
 std::vector<std::string> parameter_lines(const model::Parameters& par);
 
-}  // namespace ringmodel
+}  // namespace inputs

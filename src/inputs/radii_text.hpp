@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ringmodel {
+namespace inputs {
 
 // Records "I R(I)" for I = 1 .. n, each ended by a line feed. Each radius is written with the
 // fewest digits that read back as the same double.
@@ -16,4 +16,4 @@ std::string radii_text(const std::vector<double>& R);
 std::string radius_text(double R);
 std::optional<double> read_radius(const std::string& text);
 
-}  // namespace ringmodel
+}  // namespace inputs

@@ -11,7 +11,7 @@
 #include "recio/status.hpp"
 #include "run/memory_run.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 // The value of each record read, in order, or the run-time error ringinit's reading ends with
 // (run::CircleValues, the name in it made visible as field_text.hpp shows names), and the file
@@ -25,4 +25,4 @@ struct CircleFile : run::CircleValues {
 // free-form reader, stopping where ringinit's run would end.
 CircleFile read_circle_file(const std::filesystem::path& folder, const std::string& name, std::int32_t circles);
 
-}  // namespace ringmodel
+}  // namespace inputs

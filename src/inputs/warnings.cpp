@@ -1,8 +1,8 @@
-#include "ringmodel/warnings.hpp"
+#include "inputs/warnings.hpp"
 
 #include "formats/parameters.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 std::string columns_text(int first, int last) {
   if (first == last) return "column " + std::to_string(first);
@@ -33,4 +33,4 @@ std::string count_of(long long n, const std::string& singular, const std::string
   return std::to_string(n) + " " + (n == 1 ? singular : plural);
 }
 
-}  // namespace ringmodel
+}  // namespace inputs

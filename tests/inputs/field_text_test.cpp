@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "ringmodel/field_text.hpp"
+#include "inputs/field_text.hpp"
 
 namespace {
 
@@ -32,24 +32,24 @@ TEST(FieldText, EverySearchEndsAndWhatItFindsFitsTheField) {
   for (const double value : extremes) {
     for (int width = 0; width <= 13; ++width) {
       SCOPED_TRACE(std::to_string(value) + " in " + std::to_string(width) + " columns");
-      const std::string closest = ringmodel::closest_real_field(value, width);
+      const std::string closest = inputs::closest_real_field(value, width);
       EXPECT_LE(closest.size(), static_cast<std::size_t>(width));
-      if (const std::optional<double> read = ringmodel::read_real_field(closest, 0); read && !closest.empty()) {
+      if (const std::optional<double> read = inputs::read_real_field(closest, 0); read && !closest.empty()) {
         EXPECT_TRUE(std::isfinite(*read)) << closest;
       }
-      const std::optional<std::string> exact = ringmodel::exact_real_field(value, width, 0);
+      const std::optional<std::string> exact = inputs::exact_real_field(value, width, 0);
       if (!std::isfinite(value)) {
         EXPECT_TRUE(closest.empty()) << closest;
         EXPECT_FALSE(exact.has_value()) << *exact;
       } else if (exact) {
         EXPECT_LE(exact->size(), static_cast<std::size_t>(width));
-        EXPECT_EQ(ringmodel::read_real_field(*exact, 0), value) << *exact;
+        EXPECT_EQ(inputs::read_real_field(*exact, 0), value) << *exact;
       }
     }
   }
   // A field of 11 columns holds the default time ratio exactly, and one seventh to six digits.
-  EXPECT_EQ(ringmodel::exact_real_field(1.51983, 11, 0), "1.51983D+00");
-  EXPECT_EQ(ringmodel::closest_real_field(1.0 / 7.0, 11), "1.42857D-01");
+  EXPECT_EQ(inputs::exact_real_field(1.51983, 11, 0), "1.51983D+00");
+  EXPECT_EQ(inputs::closest_real_field(1.0 / 7.0, 11), "1.42857D-01");
 }
 
 }  // namespace

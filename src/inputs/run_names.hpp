@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "inputs/warnings.hpp"
 #include "model/state.hpp"
-#include "ringmodel/warnings.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 struct RunName {
   bool used = false;         // the run opens this file
@@ -46,4 +46,4 @@ std::string shell_word(const std::string& word);
 // An empty name is left out.
 std::string ringinit_command(const std::string& radii, const std::string& snapshot);
 
-}  // namespace ringmodel
+}  // namespace inputs

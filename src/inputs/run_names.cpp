@@ -1,12 +1,12 @@
-#include "ringmodel/run_names.hpp"
+#include "inputs/run_names.hpp"
 
 #include <string_view>
 
 #include "formats/parameters.hpp"
+#include "inputs/field_text.hpp"
 #include "recio/file_names.hpp"
-#include "ringmodel/field_text.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 std::string file_name(const model::Name12& name) {
   std::string_view text(name.data(), name.size());
@@ -90,4 +90,4 @@ std::string ringinit_command(const std::string& radii, const std::string& snapsh
   return command;
 }
 
-}  // namespace ringmodel
+}  // namespace inputs

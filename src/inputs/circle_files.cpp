@@ -1,10 +1,10 @@
-#include "ringmodel/circle_files.hpp"
+#include "inputs/circle_files.hpp"
 
+#include "inputs/field_text.hpp"
 #include "recio/list_reader.hpp"
 #include "recio/units.hpp"
-#include "ringmodel/field_text.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 namespace {
 constexpr int kUnit = 2;
@@ -37,4 +37,4 @@ CircleFile read_circle_file(const std::filesystem::path& folder, const std::stri
   return file;
 }
 
-}  // namespace ringmodel
+}  // namespace inputs

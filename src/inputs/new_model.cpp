@@ -1,17 +1,17 @@
 // The model of `ringmodel new`'s options: each value converted from its text and checked, the
 // counts' consequences (nA, the snapshot's name) filled in, and the lines read back as ringinit
 // reads them.
-#include "ringmodel/new_model.hpp"
+#include "inputs/new_model.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "cli/failure.hpp"
+#include "inputs/field_text.hpp"
+#include "inputs/parameter_lines.hpp"
 #include "recio/status.hpp"
-#include "ringmodel/field_text.hpp"
-#include "ringmodel/new_defaults.hpp"
-#include "ringmodel/parameter_lines.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 namespace {
 
@@ -62,6 +62,16 @@ std::string read_back_difference(const std::vector<std::string>& lines, const mo
 
 }  // namespace
 
+std::int32_t default_nucleons(std::int32_t nC, std::int32_t nQ) {
+  const std::int64_t most = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::min<std::int64_t>(2 * static_cast<std::int64_t>(nC) * nQ, most));
+}
+
+std::string default_snapshot(std::int32_t nC, std::int32_t nQ) {
+  const std::string name = "ring" + std::to_string(nC) + "x" + std::to_string(nQ) + ".snap";
+  return name.size() > model::kNameWidth ? "ring.snap" : name;
+}
+
 NewModel new_model(const ModelOptions& o) {
   NewModel m;
   ModelValues values = model_values(o, true);
@@ -109,4 +119,4 @@ std::vector<std::string> new_model_lines(const NewModel& m, const ModelOptions& 
   return lines;
 }
 
-}  // namespace ringmodel
+}  // namespace inputs

@@ -1,15 +1,15 @@
 // Labels stand in columns 1 to 58 and column 59 stays blank, so that nothing of a label can run
 // into a field or be taken for the start of a value. Records 4 and 11 are read at columns 3 to
 // 12 and carry their label after the field.
-#include "ringmodel/parameter_lines.hpp"
+#include "inputs/parameter_lines.hpp"
 
 #include <string_view>
 
 #include "formats/parameters.hpp"
+#include "inputs/field_text.hpp"
 #include "recio/format.hpp"
-#include "ringmodel/field_text.hpp"
 
-namespace ringmodel {
+namespace inputs {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::vector<std::string> parameter_lines(const model::Parameters& par) {
   return lines;
 }
 
-}  // namespace ringmodel
+}  // namespace inputs
