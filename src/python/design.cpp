@@ -16,10 +16,11 @@
 #include "inputs/model_values.hpp"
 #include "python/errors.hpp"
 #include "python/work.hpp"
+#include "radii/radii_design.hpp"
+#include "radii/radii_words.hpp"
 #include "ringmodel/build_request.hpp"
 #include "ringmodel/design/design_run.hpp"
 #include "ringmodel/design/persistence_design.hpp"
-#include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
 
 namespace python {
@@ -29,14 +30,14 @@ namespace {
 std::atomic<bool> stop_design{false};
 
 py::array_t<double> design_radii(std::int32_t circles, std::int32_t charges, double margin, const std::string& phases) {
-  ringmodel::RadiiRequest request;
-  if (circles < 1 || circles > ringmodel::kMostCircles) {
+  radii::RadiiRequest request;
+  if (circles < 1 || circles > radii::kMostCircles) {
     throw py::value_error("circles: " + std::to_string(circles) + " is not from 1 to " +
-                          std::to_string(ringmodel::kMostCircles));
+                          std::to_string(radii::kMostCircles));
   }
-  if (charges < 1 || charges > ringmodel::kMostCharges) {
+  if (charges < 1 || charges > radii::kMostCharges) {
     throw py::value_error("charges: " + std::to_string(charges) + " is not from 1 to " +
-                          std::to_string(ringmodel::kMostCharges));
+                          std::to_string(radii::kMostCharges));
   }
   if (!(margin > 0.0) || !std::isfinite(margin)) throw py::value_error("margin: a positive finite number is needed");
   if (phases != "alternate" && phases != "zero")
@@ -44,24 +45,24 @@ py::array_t<double> design_radii(std::int32_t circles, std::int32_t charges, dou
   request.circles = circles;
   request.charges = charges;
   request.margin = margin;
-  request.phases = phases == "zero" ? ringmodel::StartPhases::zero : ringmodel::StartPhases::alternate;
-  ringmodel::RadiiOutcome outcome;
+  request.phases = phases == "zero" ? radii::StartPhases::zero : radii::StartPhases::alternate;
+  radii::RadiiOutcome outcome;
   // An interruption ends the search at its next progress report, and the call with it.
   struct Stopped {};
   stop_design = false;
   run_off_interpreter(
       [&] {
-        outcome = ringmodel::design_radii(request, [](const ringmodel::DesignProgress&) {
+        outcome = radii::design_radii(request, [](const radii::DesignProgress&) {
           if (stop_design) throw Stopped{};
         });
       },
       [] { stop_design = true; }, [] { stop_design = false; });
-  if (const auto* no = std::get_if<ringmodel::NoRadii>(&outcome)) {
-    std::string message = ringmodel::no_radii_message(request, *no);
+  if (const auto* no = std::get_if<radii::NoRadii>(&outcome)) {
+    std::string message = radii::no_radii_message(request, *no);
     while (!message.empty() && message.back() == '\n') message.pop_back();
     raise(exceptions().error, message);
   }
-  const ringmodel::RadiiDesign& design = std::get<ringmodel::RadiiDesign>(outcome);
+  const radii::RadiiDesign& design = std::get<radii::RadiiDesign>(outcome);
   py::array_t<double> R(static_cast<py::ssize_t>(design.circles.size()));
   for (std::size_t i = 0; i < design.circles.size(); ++i) R.mutable_data()[i] = design.circles[i].R;
   return R;
@@ -142,7 +143,7 @@ py::dict design(const py::object& circles, const py::object& charges, const py::
     counts.append(request.model.circles[i].charges);
   }
   py::dict keywords;
-  if (ringmodel::ringinit_circles(request.model)) {
+  if (radii::ringinit_circles(request.model)) {
     keywords["circles"] = request.model.circles.size();
     keywords["charges"] = request.model.circles.front().charges;
   } else {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "inputs/field_text.hpp"
+#include "radii/radii_words.hpp"
 #include "ringmodel/radii_report.hpp"
 
 namespace ringmodel {
@@ -111,7 +112,8 @@ std::optional<InspectorReport> inspector_report(const std::string& document) {
   return r;
 }
 
-std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outcome, const std::string& output) {
+std::string radii_json(const radii::RingRadiiRequest& request, const radii::RadiiOutcome& outcome,
+                       const std::string& output) {
   const model::RingModel& m = request.model;
   json charges = json::array();
   bool same = true;
@@ -123,12 +125,12 @@ std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outc
               {"charges", same ? json(m.circles.front().charges) : charges},
               {"nucleusCharge", m.nucleus.charge},
               {"margin", request.margin},
-              {"phases", phases_name(m)}};
-  if (const auto* design = std::get_if<RadiiDesign>(&outcome)) {
+              {"phases", radii::phases_name(m)}};
+  if (const auto* design = std::get_if<radii::RadiiDesign>(&outcome)) {
     out["bound"] = true;
     json circles = json::array();
     for (std::size_t i = 0; i < design->circles.size(); ++i) {
-      const DesignedCircle& c = design->circles[i];
+      const radii::DesignedCircle& c = design->circles[i];
       circles.push_back({{"circle", i + 1}, {"R", c.R}, {"ratio", i == 0 ? json(nullptr) : json(c.ratio)}, {"margin", c.margin}});
     }
     out["radii"] = circles;
@@ -138,11 +140,11 @@ std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outc
     out["widenings"] = design->widenings;
     out["boundNote"] = kBoundNote;
   } else {
-    const NoRadii& no = std::get<NoRadii>(outcome);
+    const radii::NoRadii& no = std::get<radii::NoRadii>(outcome);
     out["bound"] = false;
-    out["message"] = no_radii_message(request, no);
+    out["message"] = radii::no_radii_message(request, no);
     switch (no.reason) {
-      case NoRadii::Reason::charges:
+      case radii::NoRadii::Reason::charges:
         out["reason"] = "charges";
         out["circle"] = no.circle;
         out["ownMargin"] = no.ownMargin;
@@ -150,11 +152,11 @@ std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outc
         out["smallestCharges"] = no.smallestCharges;
         out["largestCharges"] = no.largestCharges;
         break;
-      case NoRadii::Reason::circles:
+      case radii::NoRadii::Reason::circles:
         out["reason"] = "circles";
         out["largestCircles"] = no.largestCircles;
         break;
-      case NoRadii::Reason::unchecked:
+      case radii::NoRadii::Reason::unchecked:
         out["reason"] = "unchecked";
         out["circle"] = no.circle;
         break;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "radii/radii_design.hpp"
 #include "ringmodel/check.hpp"
-#include "ringmodel/radii_design.hpp"
 #include "ringmodel/ring_build.hpp"
 
 namespace ringmodel {
@@ -32,7 +32,8 @@ std::optional<InspectorReport> inspector_report(const std::string& document);
 // The request and either the circles (with "bound": true) or the reason (with "bound": false);
 // `output`, when not empty, is the radii file written. `charges` is the count of every circle,
 // or a list of them when they differ.
-std::string radii_json(const RingRadiiRequest& request, const RadiiOutcome& outcome, const std::string& output = {});
+std::string radii_json(const radii::RingRadiiRequest& request, const radii::RadiiOutcome& outcome,
+                       const std::string& output = {});
 
 // The model built and written to `snapshot`: its circles with their figures in physical units,
 // and its energies (null where they were not formed).

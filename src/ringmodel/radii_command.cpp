@@ -22,11 +22,12 @@
 #include "inputs/radii_text.hpp"
 #include "model/ring_model.hpp"
 #include "model/state.hpp"
+#include "radii/radii_design.hpp"
+#include "radii/radii_words.hpp"
 #include "ringmodel/build_request.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/json_output.hpp"
-#include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
 
 namespace ringmodel {
@@ -40,24 +41,24 @@ struct RadiiOptions {
   bool json = false;
 };
 
-std::string progress_note(const DesignProgress& p) {
+std::string progress_note(const radii::DesignProgress& p) {
   switch (p.stage) {
-    case DesignProgress::Stage::placing:
+    case radii::DesignProgress::Stage::placing:
       return "ringmodel radii: placed " + std::to_string(p.done) + " of " + std::to_string(p.total) + " circles";
-    case DesignProgress::Stage::narrowing:
+    case radii::DesignProgress::Stage::narrowing:
       return "ringmodel radii: looking for the largest count of circles that binds, design " + std::to_string(p.done);
-    case DesignProgress::Stage::checking:
+    case radii::DesignProgress::Stage::checking:
       break;
   }
   return p.done == 0 ? "ringmodel radii: checking every circle with the others present"
                      : "ringmodel radii: checking again after widening gaps (" + std::to_string(p.done) + ")";
 }
 
-RingRadiiRequest request_of(const RadiiOptions& o) {
-  RadiiRequest request;
+radii::RingRadiiRequest request_of(const RadiiOptions& o) {
+  radii::RadiiRequest request;
   const std::vector<std::string> counts = split(o.charges);
   if (counts.size() > 1 && !o.circles.empty() &&
-      cli::integer_value("--circles", o.circles, 1, kMostCircles) != static_cast<std::int32_t>(counts.size())) {
+      cli::integer_value("--circles", o.circles, 1, radii::kMostCircles) != static_cast<std::int32_t>(counts.size())) {
     throw cli::Error(cli::Failure::usage, "--circles " + o.circles + " --charges " + o.charges + ": " +
                                               std::to_string(counts.size()) + " counts for " + o.circles +
                                               " circles; give one count for every circle, or leave --circles out");
@@ -65,21 +66,21 @@ RingRadiiRequest request_of(const RadiiOptions& o) {
   if (counts.size() == 1 && o.circles.empty()) {
     throw cli::Error(cli::Failure::usage, "--circles is needed with one count of charges for every circle");
   }
-  if (counts.size() > static_cast<std::size_t>(kMostCircles)) {
+  if (counts.size() > static_cast<std::size_t>(radii::kMostCircles)) {
     throw cli::Error(cli::Failure::usage,
-                     "--charges " + o.charges + ": more than " + std::to_string(kMostCircles) + " circles");
+                     "--charges " + o.charges + ": more than " + std::to_string(radii::kMostCircles) + " circles");
   }
-  request.circles = counts.size() == 1 ? cli::integer_value("--circles", o.circles, 1, kMostCircles)
+  request.circles = counts.size() == 1 ? cli::integer_value("--circles", o.circles, 1, radii::kMostCircles)
                                        : static_cast<std::int32_t>(counts.size());
-  request.charges = cli::integer_value("--charges", counts.front(), 1, kMostCharges);
+  request.charges = cli::integer_value("--charges", counts.front(), 1, radii::kMostCharges);
   // The check nZ - As > 0 is strict, and a margin of 0 would pass circles at the very edge of
   // binding: the margin must be positive.
   request.margin = cli::positive_value("--margin", o.margin);
-  request.phases = o.phases == "zero" ? StartPhases::zero : StartPhases::alternate;
-  RingRadiiRequest ring = ring_request(request);
+  request.phases = o.phases == "zero" ? radii::StartPhases::zero : radii::StartPhases::alternate;
+  radii::RingRadiiRequest ring = radii::ring_request(request);
   if (counts.size() > 1) {
     for (std::size_t i = 0; i < counts.size(); ++i) {
-      ring.model.circles[i].charges = cli::integer_value("--charges", counts[i], 1, kMostCharges);
+      ring.model.circles[i].charges = cli::integer_value("--charges", counts[i], 1, radii::kMostCharges);
     }
   }
   ring.model.nucleus.charge = o.nucleus_charge.empty() ? static_cast<double>(model::circle_charges(ring.model))
@@ -92,7 +93,7 @@ RingRadiiRequest request_of(const RadiiOptions& o) {
 }
 
 int run_radii(const RadiiOptions& options) {
-  const RingRadiiRequest request = request_of(options);
+  const radii::RingRadiiRequest request = request_of(options);
   if (options.json && options.output.empty()) {
     throw cli::Error(cli::Failure::usage, "--json puts the report on standard output: give the radii file a name with -o");
   }
@@ -101,21 +102,22 @@ int run_radii(const RadiiOptions& options) {
     exists(options.output);
   }
 
-  RadiiOutcome outcome;
+  radii::RadiiOutcome outcome;
   {
     cli::Progress progress;
-    outcome = design_ring_radii(request, [&progress](const DesignProgress& p) { progress.note(progress_note(p)); });
+    outcome = radii::design_ring_radii(
+        request, [&progress](const radii::DesignProgress& p) { progress.note(progress_note(p)); });
   }
-  if (const auto* no = std::get_if<NoRadii>(&outcome)) {
-    std::string message = no_radii_message(request, *no);
+  if (const auto* no = std::get_if<radii::NoRadii>(&outcome)) {
+    std::string message = radii::no_radii_message(request, *no);
     if (!message.empty() && message.back() == '\n') message.pop_back();
     cli::say_error(message);
     if (options.json) std::cout << radii_json(request, outcome) << '\n';
     return kErrors;
   }
-  const RadiiDesign& design = std::get<RadiiDesign>(outcome);
+  const radii::RadiiDesign& design = std::get<radii::RadiiDesign>(outcome);
   std::vector<double> R;
-  for (const DesignedCircle& c : design.circles) R.push_back(c.R);
+  for (const radii::DesignedCircle& c : design.circles) R.push_back(c.R);
   const std::string text = inputs::radii_text(R);
 
   if (options.output.empty()) {
@@ -136,7 +138,7 @@ int run_radii(const RadiiOptions& options) {
     std::cout << radii_table(request, design);
   }
   const std::string name = std::filesystem::path(options.output).filename().string();
-  if (!ringinit_circles(request.model)) {
+  if (!radii::ringinit_circles(request.model)) {
     std::cerr << "ringmodel radii: note: ringinit takes circles of one count about a nucleus of their charge; give "
               << name << " to ringmodel build --charges " << options.charges
               << (options.nucleus_charge.empty() ? "" : " --nucleus-charge " + options.nucleus_charge) << " --radii "
@@ -160,11 +162,12 @@ cli::Command radii_command() {
       "as a radii file (records \"I R(I)\"; use it with iRad = 1)";
   cmd.options = {
       {.names = "--circles",
-       .help = "number of circles nC, 1 to " + std::to_string(kMostCircles) + " (with one count for every circle)",
+       .help =
+           "number of circles nC, 1 to " + std::to_string(radii::kMostCircles) + " (with one count for every circle)",
        .placeholder = "N",
        .text = &o->circles},
       {.names = "--charges",
-       .help = "number of charges on each circle nQ, 1 to " + std::to_string(kMostCharges) +
+       .help = "number of charges on each circle nQ, 1 to " + std::to_string(radii::kMostCharges) +
                "; or a count per circle from the innermost out (2,8), for ringmodel build",
        .placeholder = "Q",
        .text = &o->charges,

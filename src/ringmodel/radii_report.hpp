@@ -1,15 +1,13 @@
 #pragma once
-// What `ringmodel radii` tells its user: a table of the designed circles and the reason when no
-// radii bind (json_output.hpp has both as JSON). Layout only; the command decides where it goes.
+// What `ringmodel radii` tells its user: a table of the designed circles (json_output.hpp has it
+// as JSON; why no radii bind is radii/radii_words.hpp's). Layout only; the command decides where
+// it goes.
 #include <cstddef>
 #include <string>
 
-#include "ringmodel/radii_design.hpp"
+#include "radii/radii_design.hpp"
 
 namespace ringmodel {
-
-// "alternate" or "zero".
-std::string phases_name(StartPhases phases);
 
 // "Bound" is the balance of the pulls at the start: what it measures, and what it does not (the
 // removal energy ringinspect gives, one charge leaving with the others held, may be negative for
@@ -21,23 +19,13 @@ inline constexpr const char* kBoundNote =
     "others held), which can be below 0 for a bound circle; ringinspect --forecast, or ringmodel run --forecast, "
     "says how long the circles hold";
 
-// "alternate", "zero", or "given" for a model whose circles have start phases of their own.
-std::string phases_name(const model::RingModel& m);
-
-// The model's circles in words: "8 circles of 6 charges", "2 circles of 2, 8 charges".
-std::string circles_text(const model::RingModel& m);
-
 // One line per circle (number, radius as the file holds it, ratio to the circle inside it,
 // nZ - As), a line with the smallest margin and the span R(nC) / R(1), and kBoundNote. For
 // circles that are not ringinit's, the nucleus charge in the first line and qZ - As.
-std::string radii_table(const RadiiRequest& request, const RadiiDesign& design);
-std::string radii_table(const RingRadiiRequest& request, const RadiiDesign& design);
-
-// Why no radii bind and what would, in a sentence or two ending with a line feed.
-std::string no_radii_message(const RadiiRequest& request, const NoRadii& no);
-std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no);
+std::string radii_table(const radii::RadiiRequest& request, const radii::RadiiDesign& design);
+std::string radii_table(const radii::RingRadiiRequest& request, const radii::RadiiDesign& design);
 
 // The index of the circle with the smallest margin.
-std::size_t smallest_margin(const RadiiDesign& design);
+std::size_t smallest_margin(const radii::RadiiDesign& design);
 
 }  // namespace ringmodel

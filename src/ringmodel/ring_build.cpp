@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "model/coefficient_rows.hpp"
 #include "model/coefficients.hpp"
@@ -13,7 +16,8 @@
 #include "model/ring_average.hpp"
 #include "model/row_scheduler.hpp"
 #include "particles/particles.hpp"
-#include "ringmodel/radii_design.hpp"
+#include "radii/radii_design.hpp"
+#include "radii/radii_words.hpp"
 
 namespace ringmodel {
 
@@ -173,11 +177,32 @@ BuildRequest ion_of(const BuildRequest& request, const model::ModelState& built,
   return ion;
 }
 
+// Radii designed for the circles of `m` with the least net pull `margin` (weighed with the
+// averaged balance when `averaged`), in R0 from the innermost circle out, as the radii file would
+// give them back; or why there are none, in the words of `ringmodel radii`.
+std::variant<std::vector<double>, std::string> designed_radii(const model::RingModel& m, double margin, bool averaged) {
+  const std::string refusal = radii::ring_radii_refusal(m);
+  if (!refusal.empty()) return refusal;
+  radii::RingRadiiRequest request;
+  request.model = m;
+  request.margin = margin;
+  request.averaged = averaged;
+  const radii::RadiiOutcome outcome = radii::design_ring_radii(request);
+  if (const auto* no = std::get_if<radii::NoRadii>(&outcome)) {
+    std::string message = radii::no_radii_message(request, *no);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '.')) message.pop_back();
+    return message;
+  }
+  std::vector<double> R;
+  for (const radii::DesignedCircle& c : std::get<radii::RadiiDesign>(outcome).circles) R.push_back(c.R);
+  return R;
+}
+
 // The built state without its figures: settled, balanced, its particles centred.
 std::variant<model::ModelState, NotBuilt> built_state(const BuildRequest& request, int& steps) {
   BuildRequest req = request;
   if (request.radii == RadiiRule::design) {
-    const ModelRadii design = design_model_radii(req.model, request.margin, request.balance == Balance::averaged);
+    const auto design = designed_radii(req.model, request.margin, request.balance == Balance::averaged);
     if (const auto* no = std::get_if<std::string>(&design)) {
       NotBuilt why;
       why.reason = NotBuilt::Reason::no_design;

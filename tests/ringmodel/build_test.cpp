@@ -14,7 +14,7 @@
 
 #include "e2e/snapshot_file.hpp"
 #include "ringmodel/companion.hpp"
-#include "ringmodel/ring_sums.hpp"
+#include "support/ring_sums.hpp"
 
 namespace {
 

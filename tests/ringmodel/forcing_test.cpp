@@ -11,18 +11,18 @@
 
 #include "model/ring_average.hpp"
 #include "model/ring_model.hpp"
+#include "radii/radii_design.hpp"
 #include "ringmodel/design/forcing.hpp"
-#include "ringmodel/radii_design.hpp"
-#include "ringmodel/ring_sums.hpp"
+#include "support/ring_sums.hpp"
 
 namespace {
 
 // Two circles of n electrons about a nucleus of 2 n at radii 1 and `outer`, balanced averaged.
 model::ModelState two_circles(std::int32_t n, double outer) {
-  ringmodel::RadiiRequest r;
+  radii::RadiiRequest r;
   r.circles = 2;
   r.charges = n;
-  model::RingModel m = ringmodel::ring_request(r).model;
+  model::RingModel m = radii::ring_request(r).model;
   m.circles[0].R = 1.0;
   m.circles[1].R = outer;
   model::ModelState s = model::ring_balance_state(m);

@@ -30,12 +30,13 @@
 #include "inputs/radii_text.hpp"
 #include "inputs/run_names.hpp"
 #include "inputs/warnings.hpp"
+#include "radii/radii_design.hpp"
+#include "radii/radii_words.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "ringmodel/build_request.hpp"
 #include "ringmodel/design/persistence_design.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/model_file.hpp"
-#include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
 #include "ringmodel/value_warnings.hpp"
 
@@ -144,8 +145,8 @@ Files model_files(const DesignOptions& o, const PersistenceDesign& d, const Buil
 }
 
 std::string report(const PersistenceRequest& request, const PersistenceDesign& d, const Files& files) {
-  const bool ringinit = ringinit_circles(request.model);
-  std::string out = "ringmodel design: " + circles_text(request.model);
+  const bool ringinit = radii::ringinit_circles(request.model);
+  std::string out = "ringmodel design: " + radii::circles_text(request.model);
   if (!ringinit) out += " about a nucleus of charge " + inputs::printed("%.10g", request.model.nucleus.charge);
   out += ": wrote ";
   for (std::size_t i = 0; i < files.paths.size(); ++i) out += (i == 0 ? "" : ", ") + files.paths[i];
@@ -239,10 +240,10 @@ int run_design(DesignOptions& o) {
   if (!o.orbits.empty()) request.orbits = cli::positive_value("--orbits", o.orbits);
   request.confirm = !o.no_forecast;
   request.beyondCap = o.long_run;
-  if (const std::string refusal = ring_radii_refusal(request.model); !refusal.empty()) {
+  if (const std::string refusal = radii::ring_radii_refusal(request.model); !refusal.empty()) {
     throw cli::Error(cli::Failure::usage, refusal);
   }
-  const bool ringinit = ringinit_circles(request.model);
+  const bool ringinit = radii::ringinit_circles(request.model);
   const auto nC = static_cast<std::int32_t>(request.model.circles.size());
   const std::int32_t nQ = request.model.circles.front().charges;
   // The names are known before the design but for the phase file, which the design decides.

@@ -16,10 +16,11 @@
 #include "model/coefficients.hpp"
 #include "model/constants.hpp"
 #include "model/ring_average.hpp"
+#include "radii/radii_check.hpp"
+#include "radii/radii_design.hpp"
+#include "radii/radii_words.hpp"
 #include "recio/list_writer.hpp"
 #include "ringmodel/design/forcing.hpp"
-#include "ringmodel/radii_check.hpp"
-#include "ringmodel/radii_design.hpp"
 #include "ringmodel/radii_report.hpp"
 #include "ringmodel/ring_build.hpp"
 #include "snapshot/diagnose.hpp"
@@ -390,24 +391,24 @@ Written written(const model::RingModel& m, double first, const Layout& l, double
 
 PersistenceOutcome design_for_persistence(const PersistenceRequest& request, const PersistenceCallbacks& callbacks) {
   const model::RingModel& m = request.model;
-  if (const std::string refusal = ring_radii_refusal(m); !refusal.empty()) {
+  if (const std::string refusal = radii::ring_radii_refusal(m); !refusal.empty()) {
     return NoDesign{NoDesign::Reason::refused, refusal, 0.0};
   }
   if (callbacks.progress) callbacks.progress({PersistenceProgress::Stage::tight, 0, 0});
   // The tight design, its circles starting as ringmodel radii's default leaves them.
-  RingRadiiRequest tightRequest;
+  radii::RingRadiiRequest tightRequest;
   tightRequest.model = m;
   tightRequest.model.par.iPhs = 0;
   for (model::RingCircle& c : tightRequest.model.circles) c.start.reset();
   tightRequest.margin = request.margin;
-  const RadiiOutcome tight = design_ring_radii(tightRequest);
-  if (const auto* no = std::get_if<NoRadii>(&tight)) {
-    std::string message = no_radii_message(tightRequest, *no);
+  const radii::RadiiOutcome tight = radii::design_ring_radii(tightRequest);
+  if (const auto* no = std::get_if<radii::NoRadii>(&tight)) {
+    std::string message = radii::no_radii_message(tightRequest, *no);
     while (!message.empty() && message.back() == '\n') message.pop_back();
     return NoDesign{NoDesign::Reason::unbound, message, 0.0};
   }
   Written tightDesign;
-  for (const DesignedCircle& c : std::get<RadiiDesign>(tight).circles) tightDesign.R.push_back(c.R);
+  for (const radii::DesignedCircle& c : std::get<radii::RadiiDesign>(tight).circles) tightDesign.R.push_back(c.R);
   tightDesign.model = tightRequest.model;
   for (std::size_t i = 0; i < tightDesign.R.size(); ++i) tightDesign.model.circles[i].R = tightDesign.R[i];
 
@@ -547,7 +548,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   const snapshot::Diagnostics d = snapshot::diagnose(state);
   const std::vector<double> swings =
       Forcing(*averaged).swings(w.phases, design.horizon * averaged->twoPi / averaged->om(1));
-  const RadiiBalance balance = RadiiCheck(w.model, false).weigh(w.R);
+  const radii::RadiiBalance balance = radii::RadiiCheck(w.model, false).weigh(w.R);
   const Ceilings c =
       design.confirmed ? ceilings_in(design.design.forecast) : ceilings_in(state, d, forecast::ceilings(state, d));
   design.limiting = c.limiting;

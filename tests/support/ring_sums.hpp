@@ -1,5 +1,6 @@
 #pragma once
-// Closed forms of a ring of charges that the tests of ringmodel derive their expectations from.
+// Closed forms of a ring of charges that the tests of the radii designer, the builder and the
+// persistence designer derive their expectations from.
 #include <cmath>
 
 namespace ring_sums {

@@ -14,7 +14,7 @@
 #include "model/coefficient_lanes.hpp"
 #include "model/state.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 class InnerPush {
  public:
@@ -42,4 +42,4 @@ class InnerPush {
   model::Lanes lanes_;
 };
 
-}  // namespace ringmodel
+}  // namespace radii

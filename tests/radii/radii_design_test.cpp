@@ -20,19 +20,19 @@
 #include "model/power.hpp"
 #include "model/ring_average.hpp"
 #include "model/ring_model.hpp"
+#include "radii/inner_push.hpp"
+#include "radii/radii_design.hpp"
+#include "radii/radii_model.hpp"
+#include "radii/radii_words.hpp"
 #include "recio/numtext.hpp"
-#include "ringmodel/inner_push.hpp"
-#include "ringmodel/radii_design.hpp"
-#include "ringmodel/radii_model.hpp"
-#include "ringmodel/radii_report.hpp"
-#include "ringmodel/ring_sums.hpp"
+#include "support/ring_sums.hpp"
 
 namespace {
 
-using ringmodel::NoRadii;
-using ringmodel::RadiiDesign;
-using ringmodel::RadiiRequest;
-using ringmodel::StartPhases;
+using radii::NoRadii;
+using radii::RadiiDesign;
+using radii::RadiiRequest;
+using radii::StartPhases;
 
 // A radius as ringinit reads it back from the radii file.
 double read_back(double R) {
@@ -60,7 +60,7 @@ RadiiRequest request(std::int32_t nC, std::int32_t nQ, StartPhases phases = Star
 // nZ - As of every circle by the model's reference loop, for radii as the file gives them back.
 std::vector<double> reference_margins(const std::vector<double>& written, std::int32_t nQ, StartPhases phases) {
   const auto nC = static_cast<std::int32_t>(written.size());
-  model::ModelState s = ringmodel::radii_model(nC, nQ, phases);
+  model::ModelState s = radii::radii_model(nC, nQ, phases);
   for (std::int32_t I = 1; I <= nC; ++I) s.R(I) = written[static_cast<std::size_t>(I - 1)];
   model::Evaluation reference;
   reference.reference = true;
@@ -80,7 +80,7 @@ std::vector<double> reference_margins(const std::vector<double>& written, std::i
 model::RingModel ring(const std::vector<std::int32_t>& counts, double Z, StartPhases phases = StartPhases::alternate,
                       const std::vector<double>& charges = {}) {
   RadiiRequest r = request(1, 1, phases);
-  model::RingModel m = ringmodel::ring_request(r).model;
+  model::RingModel m = radii::ring_request(r).model;
   m.circles.clear();
   for (std::size_t i = 0; i < counts.size(); ++i) {
     model::RingCircle c;
@@ -178,7 +178,7 @@ TEST(InnerPush, OutermostRowHasTheBitsOfTheModel) {
     std::vector<double> row(static_cast<std::size_t>(nC));
     const double As = model::reference_row(s, nC, row.data());
     for (int threads : {1, 2, 3}) {
-      const ringmodel::InnerPush push(s, threads);
+      const radii::InnerPush push(s, threads);
       EXPECT_EQ(bits(push.sum(nC, inner, s.R(nC))), bits(As)) << threads << " threads";
       EXPECT_EQ(bits(push.own(nC)), bits(row.back()));
     }
@@ -197,8 +197,8 @@ TEST(RadiiDesign, EveryCircleKeepsTheMarginInTheModelsReferenceEvaluation) {
     SCOPED_TRACE(std::to_string(c.nC) + " circles of " + std::to_string(c.nQ));
     RadiiRequest r = request(c.nC, c.nQ, c.phases, c.margin);
     std::int32_t placed = 1;
-    const ringmodel::RadiiOutcome outcome = ringmodel::design_radii(r, [&](const ringmodel::DesignProgress& p) {
-      if (p.stage == ringmodel::DesignProgress::Stage::placing) placed = p.done;
+    const radii::RadiiOutcome outcome = radii::design_radii(r, [&](const radii::DesignProgress& p) {
+      if (p.stage == radii::DesignProgress::Stage::placing) placed = p.done;
     });
     ASSERT_TRUE(std::holds_alternative<RadiiDesign>(outcome));
     const RadiiDesign& design = std::get<RadiiDesign>(outcome);
@@ -228,7 +228,7 @@ TEST(RadiiDesign, EveryCircleKeepsTheMarginInTheModelsReferenceEvaluation) {
     const std::vector<double> margins = reference_margins(written, c.nQ, c.phases);
     ASSERT_EQ(margins.size(), design.circles.size());
     for (std::size_t i = 0; i < design.circles.size(); ++i) {
-      const ringmodel::DesignedCircle& circle = design.circles[i];
+      const radii::DesignedCircle& circle = design.circles[i];
       EXPECT_EQ(bits(written[i]), bits(circle.R)) << "circle " << i + 1;
       EXPECT_EQ(bits(margins[i]), bits(circle.margin)) << "circle " << i + 1;
       EXPECT_GE(circle.margin, c.margin) << "circle " << i + 1;
@@ -250,7 +250,7 @@ TEST(RadiiDesign, OutermostGapIsTheSmallestThatHolds) {
   for (const auto& [nC, nQ] : {std::pair{6, 3}, std::pair{30, 50}}) {
     SCOPED_TRACE(std::to_string(nC) + " circles of " + std::to_string(nQ));
     const RadiiRequest r = request(nC, nQ, StartPhases::zero);
-    const auto outcome = ringmodel::design_radii(r);
+    const auto outcome = radii::design_radii(r);
     ASSERT_TRUE(std::holds_alternative<RadiiDesign>(outcome));
     const auto& circles = std::get<RadiiDesign>(outcome).circles;
     std::vector<double> R;
@@ -276,7 +276,7 @@ TEST(RadiiDesign, TooManyChargesAreRefusedWithTheCountsThatBind) {
   for (const Case c : {Case{1, 473, 0.01, 1, 472}, Case{5, 1000, 0.01, 1, 472}, Case{3, 2, 2.0, 3, 459},
                        Case{2, 100, 1000.0, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.nC) + " circles of " + std::to_string(c.nQ) + ", margin " + std::to_string(c.margin));
-    const auto outcome = ringmodel::design_radii(request(c.nC, c.nQ, StartPhases::alternate, c.margin));
+    const auto outcome = radii::design_radii(request(c.nC, c.nQ, StartPhases::alternate, c.margin));
     ASSERT_TRUE(std::holds_alternative<NoRadii>(outcome));
     const NoRadii& no = std::get<NoRadii>(outcome);
     EXPECT_EQ(no.reason, NoRadii::Reason::charges);
@@ -291,7 +291,7 @@ TEST(RadiiDesign, TooManyChargesAreRefusedWithTheCountsThatBind) {
 TEST(RadiiDesign, CirclesBeyondTheRangeAreRefusedWithTheLargestCountThatFits) {
   RadiiRequest r = request(40, 20);
   r.maxCube = 1e3;
-  const auto outcome = ringmodel::design_radii(r);
+  const auto outcome = radii::design_radii(r);
   ASSERT_TRUE(std::holds_alternative<NoRadii>(outcome));
   const NoRadii& no = std::get<NoRadii>(outcome);
   ASSERT_EQ(no.reason, NoRadii::Reason::circles);
@@ -299,14 +299,14 @@ TEST(RadiiDesign, CirclesBeyondTheRangeAreRefusedWithTheLargestCountThatFits) {
   ASSERT_LT(no.largestCircles, 40);
 
   r.circles = no.largestCircles;
-  const auto fits = ringmodel::design_radii(r);
+  const auto fits = radii::design_radii(r);
   ASSERT_TRUE(std::holds_alternative<RadiiDesign>(fits));
   for (const auto& c : std::get<RadiiDesign>(fits).circles) {
     EXPECT_LE(c.R * c.R * c.R, r.maxCube);
     EXPECT_LE(1.0 / (c.R * c.R * c.R), r.maxCube);
   }
   r.circles = no.largestCircles + 1;
-  EXPECT_TRUE(std::holds_alternative<NoRadii>(ringmodel::design_radii(r)));
+  EXPECT_TRUE(std::holds_alternative<NoRadii>(radii::design_radii(r)));
 }
 
 // Circles of their own counts and charges about a nucleus of any charge: every circle keeps the
@@ -332,14 +332,14 @@ TEST(RingRadiiDesign, EveryCircleOfItsOwnKeepsTheMargin) {
       {{2, 8, 18, 32}, 60.0, StartPhases::alternate, {}, 0.01, false},
   };
   for (const Case& c : cases) {
-    ringmodel::RingRadiiRequest r;
+    radii::RingRadiiRequest r;
     r.model = ring(c.counts, c.Z, c.phases, c.charges);
     r.margin = c.margin;
     r.averaged = c.averaged;
-    SCOPED_TRACE(ringmodel::circles_text(r.model) + " about " + std::to_string(c.Z));
-    const ringmodel::RadiiOutcome outcome = ringmodel::design_ring_radii(r);
+    SCOPED_TRACE(radii::circles_text(r.model) + " about " + std::to_string(c.Z));
+    const radii::RadiiOutcome outcome = radii::design_ring_radii(r);
     ASSERT_TRUE(std::holds_alternative<RadiiDesign>(outcome))
-        << ringmodel::no_radii_message(r, std::get<NoRadii>(outcome));
+        << radii::no_radii_message(r, std::get<NoRadii>(outcome));
     const RadiiDesign& design = std::get<RadiiDesign>(outcome);
     ASSERT_EQ(design.circles.size(), c.counts.size());
     std::vector<double> R;
@@ -379,10 +379,10 @@ TEST(RingRadiiDesign, ACircleTheNucleusCannotHoldIsNamedWithTheNucleusThatWould)
       {{12}, 3.0, 1, 3.0L - screening(12)},
   };
   for (const Case& c : cases) {
-    ringmodel::RingRadiiRequest r;
+    radii::RingRadiiRequest r;
     r.model = ring(c.counts, c.Z);
-    SCOPED_TRACE(ringmodel::circles_text(r.model) + " about " + std::to_string(c.Z));
-    const ringmodel::RadiiOutcome outcome = ringmodel::design_ring_radii(r);
+    SCOPED_TRACE(radii::circles_text(r.model) + " about " + std::to_string(c.Z));
+    const radii::RadiiOutcome outcome = radii::design_ring_radii(r);
     ASSERT_TRUE(std::holds_alternative<NoRadii>(outcome));
     const NoRadii& no = std::get<NoRadii>(outcome);
     EXPECT_EQ(no.reason, NoRadii::Reason::charges);
@@ -391,13 +391,13 @@ TEST(RingRadiiDesign, ACircleTheNucleusCannotHoldIsNamedWithTheNucleusThatWould)
     const double least = c.Z + r.margin - static_cast<double>(c.keeps);
     EXPECT_NEAR(no.leastNucleus, least, 1e-12);
     EXPECT_EQ(no.smallestCharges, 0);
-    const std::string message = ringmodel::no_radii_message(r, no);
+    const std::string message = radii::no_radii_message(r, no);
     EXPECT_NE(message.find("circle " + std::to_string(c.circle)), std::string::npos) << message;
 
     r.model.nucleus.charge = least - 1e-6;
-    EXPECT_TRUE(std::holds_alternative<NoRadii>(ringmodel::design_ring_radii(r)));
+    EXPECT_TRUE(std::holds_alternative<NoRadii>(radii::design_ring_radii(r)));
     r.model.nucleus.charge = least + 0.5;
-    EXPECT_TRUE(std::holds_alternative<RadiiDesign>(ringmodel::design_ring_radii(r)));
+    EXPECT_TRUE(std::holds_alternative<RadiiDesign>(radii::design_ring_radii(r)));
   }
 }
 

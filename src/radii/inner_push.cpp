@@ -1,4 +1,4 @@
-#include "ringmodel/inner_push.hpp"
+#include "radii/inner_push.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "model/lane_arithmetic.hpp"
 #include "model/row_scheduler.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 namespace {
 
@@ -74,4 +74,4 @@ double InnerPush::sum(std::int64_t J, const std::vector<double>& inner, double R
   return As + own(J);
 }
 
-}  // namespace ringmodel
+}  // namespace radii

@@ -40,9 +40,9 @@
 #include <string>
 
 #include "model/ring_model.hpp"
-#include "ringmodel/radii_model.hpp"
+#include "radii/radii_model.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 struct RadiiRequest {
   std::int32_t circles = 1;  // nC, at least 1
@@ -129,10 +129,4 @@ RadiiOutcome design_ring_radii(const RingRadiiRequest& request, const ProgressFn
 // Why the designer does not take the circles of `m`, in words; empty when it does.
 std::string ring_radii_refusal(const model::RingModel& m);
 
-// Radii designed for the circles of a ring model with the least net pull `margin` (weighed
-// with the averaged balance when `averaged`), in R0 from the innermost circle out, as the
-// radii file would give them back; or why there are none, in the words of `ringmodel radii`.
-using ModelRadii = std::variant<std::vector<double>, std::string>;
-ModelRadii design_model_radii(const model::RingModel& m, double margin, bool averaged = false);
-
-}  // namespace ringmodel
+}  // namespace radii

@@ -1,14 +1,14 @@
 // The values of the bundled default example: only the counts, the start phases and the radii
 // enter the balance of the circles, but the periods and angular velocities that a check
 // computes along the way are then those of an ordinary run.
-#include "ringmodel/radii_model.hpp"
+#include "radii/radii_model.hpp"
 
 #include "formats/parameters.hpp"
 #include "model/constants.hpp"
 #include "model/phases.hpp"
 #include "model/tables.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 model::ModelState radii_model(std::int32_t nC, std::int32_t nQ, StartPhases phases) {
   model::ModelState s;
@@ -26,4 +26,4 @@ model::ModelState radii_model(std::int32_t nC, std::int32_t nQ, StartPhases phas
   return s;
 }
 
-}  // namespace ringmodel
+}  // namespace radii

@@ -1,4 +1,4 @@
-#include "ringmodel/radii_check.hpp"
+#include "radii/radii_check.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -7,7 +7,7 @@
 #include "model/coefficients.hpp"
 #include "model/ring_average.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 RadiiCheck::RadiiCheck(const model::RingModel& m, bool averaged)
     : s_(model::ring_balance_state(m)), averaged_(averaged) {}
@@ -24,4 +24,4 @@ RadiiBalance RadiiCheck::weigh(const std::vector<double>& R) {
   return balance;
 }
 
-}  // namespace ringmodel
+}  // namespace radii

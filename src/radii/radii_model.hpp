@@ -6,7 +6,7 @@
 
 #include "model/state.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 // The start phases of the circles, as the parameter option iPhs selects them.
 enum class StartPhases {
@@ -17,4 +17,4 @@ enum class StartPhases {
 // Constants, sized tables and phases for nC circles of nQ charges; every radius still 0.
 model::ModelState radii_model(std::int32_t nC, std::int32_t nQ, StartPhases phases);
 
-}  // namespace ringmodel
+}  // namespace radii

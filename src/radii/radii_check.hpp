@@ -6,7 +6,7 @@
 #include "model/ring_model.hpp"
 #include "model/state.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 struct RadiiBalance {
   // qZ - As of circles 1 .. n, as far as the model went: up to the first circle that is not
@@ -30,4 +30,4 @@ class RadiiCheck {
   bool averaged_ = false;
 };
 
-}  // namespace ringmodel
+}  // namespace radii

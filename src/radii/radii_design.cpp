@@ -1,4 +1,4 @@
-#include "ringmodel/radii_design.hpp"
+#include "radii/radii_design.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -11,11 +11,10 @@
 #include "model/coefficient_rows.hpp"
 #include "model/constants.hpp"
 #include "model/power.hpp"
-#include "ringmodel/inner_push.hpp"
-#include "ringmodel/radii_check.hpp"
-#include "ringmodel/radii_report.hpp"
+#include "radii/inner_push.hpp"
+#include "radii/radii_check.hpp"
 
-namespace ringmodel {
+namespace radii {
 
 namespace {
 
@@ -373,22 +372,4 @@ RadiiOutcome design_radii(const RadiiRequest& request, const ProgressFn& progres
   return design_ring_radii(ring_request(request), progress);
 }
 
-ModelRadii design_model_radii(const model::RingModel& m, double margin, bool averaged) {
-  const std::string refusal = ring_radii_refusal(m);
-  if (!refusal.empty()) return refusal;
-  RingRadiiRequest request;
-  request.model = m;
-  request.margin = margin;
-  request.averaged = averaged;
-  const RadiiOutcome outcome = design_ring_radii(request);
-  if (const auto* no = std::get_if<NoRadii>(&outcome)) {
-    std::string message = no_radii_message(request, *no);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '.')) message.pop_back();
-    return message;
-  }
-  std::vector<double> R;
-  for (const DesignedCircle& c : std::get<RadiiDesign>(outcome).circles) R.push_back(c.R);
-  return R;
-}
-
-}  // namespace ringmodel
+}  // namespace radii
