@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "builder/build_request.hpp"
 #include "cli/failure.hpp"
 #include "formats/parameters.hpp"
 #include "inputs/model_values.hpp"
@@ -18,7 +19,6 @@
 #include "python/work.hpp"
 #include "radii/radii_design.hpp"
 #include "radii/radii_words.hpp"
-#include "ringmodel/build_request.hpp"
 #include "ringmodel/design/design_run.hpp"
 #include "ringmodel/design/persistence_design.hpp"
 #include "ringmodel/radii_report.hpp"
@@ -99,13 +99,13 @@ py::dict design(const py::object& circles, const py::object& charges, const py::
     o.text[record::kNC] = std::to_string(circles.cast<long long>());
     o.circles_given = true;
   }
-  ringmodel::CommandLineModel line;
+  builder::TypedModel line;
   line.options = &o;
   if (!nucleus_charge.is_none()) line.nucleus_charge = number_text(nucleus_charge.cast<double>());
   line.margin = number_text(margin);
   ringmodel::PersistenceRequest request;
   try {
-    request.model = ringmodel::request_of(line).request.model;
+    request.model = builder::request_of(line).request.model;
   } catch (const cli::Error& e) {
     throw py::value_error(e.what());
   }

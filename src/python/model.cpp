@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "builder/build_request.hpp"
+#include "builder/ring_build.hpp"
 #include "cli/failure.hpp"
 #include "cli/whole_file.hpp"
 #include "formats/files.hpp"
@@ -29,8 +31,6 @@
 #include "recio/interruption.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
-#include "ringmodel/build_request.hpp"
-#include "ringmodel/ring_build.hpp"
 #include "ringmodel/value_warnings.hpp"
 #include "run/memory_run.hpp"
 
@@ -143,7 +143,7 @@ struct Model {
   inputs::ModelOptions options;
   inputs::NewModel made;
   // A model of circles of their own: what ringmodel build builds (no parameter file).
-  std::optional<ringmodel::BuiltRequest> built;
+  std::optional<builder::BuiltRequest> built;
   formats::ParameterReading reading;                 // every record read: a model of keywords reads as its file does
   std::optional<std::vector<double>> radii, phases;  // values held here instead of in files
   std::filesystem::path folder;                      // where the run reads the circle files; empty: the current folder
@@ -155,7 +155,7 @@ std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
   auto m = std::make_shared<Model>();
   m->options.spelled = [](std::string_view option) { return keyword_of(option); };
   const bool general = general_model(kwargs);
-  ringmodel::CommandLineModel line;
+  builder::TypedModel line;
   line.options = &m->options;
   for (const auto item : kwargs) {
     const std::string key = py::str(item.first);
@@ -226,7 +226,7 @@ std::shared_ptr<Model> make_model(const py::kwargs& kwargs) {
     // Start phases held here are the circles' own; the options then ask for none from a file.
     if (m->phases) m->options.phases = "alternate";
     try {
-      m->built = ringmodel::request_of(line);
+      m->built = builder::request_of(line);
     } catch (const cli::Error& e) {
       throw py::value_error(e.what());
     }
@@ -331,19 +331,19 @@ py::dict keywords_of(const Model& m) {
 }
 
 // A model of circles of their own, built as ringmodel build builds it.
-ringmodel::BuiltModel build(const Model& m) {
-  ringmodel::BuildOutcome outcome;
-  run_off_interpreter([&] { outcome = ringmodel::build_ring_model(m.built->request); },
+builder::BuiltModel build(const Model& m) {
+  builder::BuildOutcome outcome;
+  run_off_interpreter([&] { outcome = builder::build_ring_model(m.built->request); },
                       [] { recio::note_interruption(SIGINT); }, [] { recio::clear_interruption(); });
-  if (const auto* why = std::get_if<ringmodel::NotBuilt>(&outcome)) {
-    const std::string message = ringmodel::not_built_message(m.built->request, *why);
-    if (why->reason == ringmodel::NotBuilt::Reason::unbound) {
+  if (const auto* why = std::get_if<builder::NotBuilt>(&outcome)) {
+    const std::string message = builder::not_built_message(m.built->request, *why);
+    if (why->reason == builder::NotBuilt::Reason::unbound) {
       raise(exceptions().unbound_circle, message,
             py::dict(py::arg("circle") = why->circle, py::arg("net_pull") = why->netPull, py::arg("radius") = why->R));
     }
     raise(exceptions().error, message);
   }
-  return std::move(std::get<ringmodel::BuiltModel>(outcome));
+  return std::move(std::get<builder::BuiltModel>(outcome));
 }
 
 py::dict figures(const Model& m) {
@@ -352,9 +352,9 @@ py::dict figures(const Model& m) {
           "figures: a model of circles of their own has them (charges as a count per circle, "
           "nucleus_charge, or radii by a rule); this one is a parameter file's");
   }
-  const ringmodel::BuiltModel b = build(m);
+  const builder::BuiltModel b = build(m);
   py::list circles;
-  for (const ringmodel::CircleFigures& c : b.circles) {
+  for (const builder::CircleFigures& c : b.circles) {
     circles.append(py::dict(py::arg("charges") = c.charges, py::arg("charge") = c.charge, py::arg("mass") = c.mass,
                             py::arg("R") = c.R, py::arg("radiusM") = c.metres, py::arg("periodS") = c.period,
                             py::arg("speedMPerS") = c.speed, py::arg("netPull") = c.netPull,

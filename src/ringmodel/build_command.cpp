@@ -13,6 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "builder/build_request.hpp"
+#include "builder/model_file.hpp"
+#include "builder/ring_build.hpp"
 #include "cli/option_values.hpp"
 #include "cli/whole_file.hpp"
 #include "formats/files.hpp"
@@ -21,13 +24,10 @@
 #include "inputs/warnings.hpp"
 #include "model/constants.hpp"
 #include "recio/list_writer.hpp"
-#include "ringmodel/build_request.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/json_output.hpp"
-#include "ringmodel/model_file.hpp"
 #include "ringmodel/model_options.hpp"
-#include "ringmodel/ring_build.hpp"
 
 namespace ringmodel {
 
@@ -71,35 +71,39 @@ std::string counts_text(const model::RingModel& m) {
   return inputs::count_of(static_cast<long long>(m.circles.size()), "circle", "circles") + " of " + list + " charges";
 }
 
-std::string_view radii_words(RadiiRule r) {
+std::string_view radii_words(builder::RadiiRule r) {
   switch (r) {
-    case RadiiRule::given: return "radii as given";
-    case RadiiRule::computed: return "computed radii";
-    case RadiiRule::bohr: return "Bohr's radii";
-    case RadiiRule::design: return "designed radii";
+    case builder::RadiiRule::given:
+      return "radii as given";
+    case builder::RadiiRule::computed:
+      return "computed radii";
+    case builder::RadiiRule::bohr:
+      return "Bohr's radii";
+    case builder::RadiiRule::design:
+      return "designed radii";
   }
   return "";
 }
 
-
-void write_report(const BuildRequest& request, const BuiltModel& b, const std::string& snapshot) {
+void write_report(const builder::BuildRequest& request, const builder::BuiltModel& b, const std::string& snapshot) {
   const model::ModelState& s = b.state;
   std::cout << "ringmodel build: wrote " << snapshot << ": " << counts_text(request.model)
             << " about a nucleus of charge " << inputs::shortest(s.qZ) << ", " << radii_words(request.radii) << ", "
             << (s.par.iPhs == 1 ? "start phases zero" : "start phases as asked") << ", balanced "
-            << (request.balance == Balance::averaged ? "on the pull averaged over the other circles' relative phase"
-                                                     : "on the first charge of each circle")
+            << (request.balance == builder::Balance::averaged
+                    ? "on the pull averaged over the other circles' relative phase"
+                    : "on the first charge of each circle")
             << "\n\n";
   std::cout << "circle  charges  radius [R0]  radius [a0]   period [fs]   speed [m/s]  removal [eV]  ionisation [eV]\n";
   for (std::size_t j = 0; j < b.circles.size(); ++j) {
-    const CircleFigures& c = b.circles[j];
+    const builder::CircleFigures& c = b.circles[j];
     const std::string removal = std::isnan(c.removal) ? "-" : inputs::printed("%.6g", c.removal);
     const std::string ionisation = !c.ionBound                ? "ion unbound"
                                    : std::isnan(c.ionisation) ? "-"
                                                               : inputs::printed("%.6g", c.ionisation);
     std::cout << padded(std::to_string(j + 1), 6) << padded(std::to_string(c.charges), 9)
               << padded(inputs::printed("%.7g", c.R), 13)
-              << padded(inputs::printed("%.7g", c.metres / si::kBohrRadius), 13)
+              << padded(inputs::printed("%.7g", c.metres / builder::si::kBohrRadius), 13)
               << padded(inputs::printed("%.7g", c.period / 1e-15), 14) << padded(inputs::printed("%.6e", c.speed), 14)
               << padded(removal, 14) << padded(ionisation, 17) << "\n";
   }
@@ -123,19 +127,19 @@ void write_report(const BuildRequest& request, const BuiltModel& b, const std::s
 }
 
 int run_build(const BuildOptions& o) {
-  BuildRequest request;
+  builder::BuildRequest request;
   std::string snapshot;
   if (!o.model_file.empty()) {
-    ModelFile file = read_model_file(o.model_file);
+    builder::ModelFile file = builder::read_model_file(o.model_file);
     request = std::move(file.request);
     snapshot = o.snapshot_given ? o.text[formats::record::kSnapFile] : file.snapshot;
   } else {
-    CommandLineModel line;
+    builder::TypedModel line;
     line.options = &o;
     line.nucleus_charge = o.nucleus_charge;
     line.balance = o.balance;
     line.margin = o.margin;
-    BuiltRequest built = request_of(line);
+    builder::BuiltRequest built = builder::request_of(line);
     request = std::move(built.request);
     snapshot = built.snapshot;
     for (const std::string& note : built.notes) std::cerr << "ringmodel build: note: " << note << "\n";
@@ -144,11 +148,11 @@ int run_build(const BuildOptions& o) {
   if (!o.force && std::filesystem::exists(snapshot, unknown)) {
     throw cli::Error(cli::Failure::output, snapshot + " exists; give --force to replace it");
   }
-  const BuildOutcome outcome = build_ring_model(request);
-  if (const auto* why = std::get_if<NotBuilt>(&outcome)) {
-    throw cli::Error(cli::Failure::usage, not_built_message(request, *why));
+  const builder::BuildOutcome outcome = builder::build_ring_model(request);
+  if (const auto* why = std::get_if<builder::NotBuilt>(&outcome)) {
+    throw cli::Error(cli::Failure::usage, builder::not_built_message(request, *why));
   }
-  const BuiltModel& built = std::get<BuiltModel>(outcome);
+  const builder::BuiltModel& built = std::get<builder::BuiltModel>(outcome);
   {
     cli::WholeFile file(snapshot, o.force ? cli::Existing::replace : cli::Existing::keep);
     if (!file.error()) {

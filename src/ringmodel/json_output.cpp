@@ -166,7 +166,8 @@ std::string radii_json(const radii::RingRadiiRequest& request, const radii::Radi
   return dumped(out);
 }
 
-std::string build_json(const BuildRequest& request, const BuiltModel& b, const std::string& snapshot) {
+std::string build_json(const builder::BuildRequest& request, const builder::BuiltModel& b,
+                       const std::string& snapshot) {
   const auto number = [](double v) { return std::isfinite(v) ? json(v) : json(); };
   json out;
   out["snapshot"] = snapshot;
@@ -174,17 +175,17 @@ std::string build_json(const BuildRequest& request, const BuiltModel& b, const s
   out["nucleusMass"] = b.state.mNuc;
   const char* radii[] = {"given", "computed", "bohr", "design"};
   out["radii"] = radii[static_cast<int>(request.radii)];
-  out["balance"] = request.balance == Balance::averaged ? "averaged" : "first-charge";
+  out["balance"] = request.balance == builder::Balance::averaged ? "averaged" : "first-charge";
   out["circles"] = json::array();
   for (std::size_t j = 0; j < b.circles.size(); ++j) {
-    const CircleFigures& c = b.circles[j];
+    const builder::CircleFigures& c = b.circles[j];
     out["circles"].push_back({{"circle", j + 1},
                               {"charges", c.charges},
                               {"charge", c.charge},
                               {"mass", c.mass},
                               {"radiusR0", c.R},
                               {"radiusM", c.metres},
-                              {"radiusA0", c.metres / si::kBohrRadius},
+                              {"radiusA0", c.metres / builder::si::kBohrRadius},
                               {"periodS", c.period},
                               {"speed", c.speed},
                               {"netPull", c.netPull},

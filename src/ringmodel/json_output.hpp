@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "builder/ring_build.hpp"
 #include "radii/radii_design.hpp"
 #include "ringmodel/check.hpp"
-#include "ringmodel/ring_build.hpp"
 
 namespace ringmodel {
 
@@ -37,6 +37,7 @@ std::string radii_json(const radii::RingRadiiRequest& request, const radii::Radi
 
 // The model built and written to `snapshot`: its circles with their figures in physical units,
 // and its energies (null where they were not formed).
-std::string build_json(const BuildRequest& request, const BuiltModel& built, const std::string& snapshot);
+std::string build_json(const builder::BuildRequest& request, const builder::BuiltModel& built,
+                       const std::string& snapshot);
 
 }  // namespace ringmodel

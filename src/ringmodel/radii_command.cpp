@@ -16,6 +16,7 @@
 #include <string>
 #include <variant>
 
+#include "builder/build_request.hpp"
 #include "cli/option_values.hpp"
 #include "cli/progress.hpp"
 #include "cli/whole_file.hpp"
@@ -24,7 +25,6 @@
 #include "model/state.hpp"
 #include "radii/radii_design.hpp"
 #include "radii/radii_words.hpp"
-#include "ringmodel/build_request.hpp"
 #include "ringmodel/commands.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/json_output.hpp"
@@ -56,7 +56,7 @@ std::string progress_note(const radii::DesignProgress& p) {
 
 radii::RingRadiiRequest request_of(const RadiiOptions& o) {
   radii::RadiiRequest request;
-  const std::vector<std::string> counts = split(o.charges);
+  const std::vector<std::string> counts = builder::split(o.charges);
   if (counts.size() > 1 && !o.circles.empty() &&
       cli::integer_value("--circles", o.circles, 1, radii::kMostCircles) != static_cast<std::int32_t>(counts.size())) {
     throw cli::Error(cli::Failure::usage, "--circles " + o.circles + " --charges " + o.charges + ": " +

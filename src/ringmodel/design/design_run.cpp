@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+#include "builder/build_request.hpp"
+#include "builder/model_file.hpp"
 #include "cli/option_values.hpp"
 #include "cli/progress.hpp"
 #include "cli/whole_file.hpp"
@@ -33,10 +35,8 @@
 #include "radii/radii_design.hpp"
 #include "radii/radii_words.hpp"
 #include "ringinspect/forecast/words.hpp"
-#include "ringmodel/build_request.hpp"
 #include "ringmodel/design/persistence_design.hpp"
 #include "ringmodel/exit_status.hpp"
-#include "ringmodel/model_file.hpp"
 #include "ringmodel/radii_report.hpp"
 #include "ringmodel/value_warnings.hpp"
 
@@ -123,7 +123,7 @@ Files ringinit_files(const DesignOptions& o, const PersistenceDesign& d, std::in
 }
 
 // A model file for ringmodel build of circles ringinit cannot describe.
-Files model_files(const DesignOptions& o, const PersistenceDesign& d, const BuiltRequest& built) {
+Files model_files(const DesignOptions& o, const PersistenceDesign& d, const builder::BuiltRequest& built) {
   model::RingModel m = built.request.model;
   for (std::size_t i = 0; i < m.circles.size(); ++i) {
     m.circles[i].R = d.circles[i].R;
@@ -135,7 +135,7 @@ Files model_files(const DesignOptions& o, const PersistenceDesign& d, const Buil
       o.nucleons_given ? static_cast<double>(built.request.model.par.nA) : 2.0 * built.request.model.nucleus.charge;
   Files f;
   f.paths = {output};
-  f.texts = {model_file_text(
+  f.texts = {builder::model_file_text(
       m, nucleons, built.snapshot,
       {"designed by ringmodel design to last: radii and start phases chosen for the time until "
        "the first circle breaks up",
@@ -227,11 +227,11 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
 }  // namespace
 
 int run_design(DesignOptions& o) {
-  CommandLineModel line;
+  builder::TypedModel line;
   line.options = &o;
   line.nucleus_charge = o.nucleus_charge;
   line.margin = o.margin;
-  const BuiltRequest built = request_of(line);
+  const builder::BuiltRequest built = builder::request_of(line);
   for (const std::string& note : built.notes) std::cerr << "ringmodel design: note: " << note << "\n";
   PersistenceRequest request;
   request.model = built.request.model;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "builder/ring_build.hpp"
 #include "forecast/forecast.hpp"
 #include "forecast/ring_modes.hpp"
 #include "formats/snapshot.hpp"
@@ -22,7 +23,6 @@
 #include "recio/list_writer.hpp"
 #include "ringmodel/design/forcing.hpp"
 #include "ringmodel/radii_report.hpp"
-#include "ringmodel/ring_build.hpp"
 #include "snapshot/diagnose.hpp"
 #include "snapshot/snapshot_reader.hpp"
 
@@ -102,16 +102,16 @@ class TextRecords : public recio::RecordSink {
 // The snapshot of a model whose circles have their radii and start phases (or the pattern), as
 // ringinit writes it, read back by the companions' reader.
 std::variant<snapshot::Snapshot, std::string> snapshot_of(const model::RingModel& m) {
-  BuildRequest b;
+  builder::BuildRequest b;
   b.model = m;
-  b.radii = RadiiRule::given;
+  b.radii = builder::RadiiRule::given;
   b.mostPairTerms = 0.0;
-  const BuildOutcome built = build_ring_model(b);
-  if (const auto* no = std::get_if<NotBuilt>(&built)) {
+  const builder::BuildOutcome built = builder::build_ring_model(b);
+  if (const auto* no = std::get_if<builder::NotBuilt>(&built)) {
     return "circle " + std::to_string(no->circle) + " is not bound";
   }
   TextRecords records;
-  formats::snapshot_records(records, std::get<BuiltModel>(built).state);
+  formats::snapshot_records(records, std::get<builder::BuiltModel>(built).state);
   std::istringstream in(records.text);
   snapshot::SnapshotOrError read = snapshot::read_snapshot(in, "design");
   if (auto* error = std::get_if<snapshot::ReadError>(&read)) return error->what;

@@ -13,7 +13,7 @@
 #include "model/ring_model.hpp"
 #include "model/state.hpp"
 
-namespace ringmodel {
+namespace builder {
 
 // The constants the figures are given in, apart from the model's own units: the electronvolt
 // and the reduced Planck constant of the SI, the Bohr radius of CODATA 2018.
@@ -89,4 +89,4 @@ using BuildOutcome = std::variant<BuiltModel, NotBuilt>;
 // given) positive, finite and apart.
 BuildOutcome build_ring_model(const BuildRequest& request);
 
-}  // namespace ringmodel
+}  // namespace builder

@@ -1,4 +1,4 @@
-#include "ringmodel/ring_build.hpp"
+#include "builder/ring_build.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "radii/radii_design.hpp"
 #include "radii/radii_words.hpp"
 
-namespace ringmodel {
+namespace builder {
 
 namespace {
 
@@ -283,4 +283,4 @@ BuildOutcome build_ring_model(const BuildRequest& request) {
   return built;
 }
 
-}  // namespace ringmodel
+}  // namespace builder

@@ -1,4 +1,4 @@
-#include "ringmodel/build_request.hpp"
+#include "builder/build_request.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -10,10 +10,11 @@
 #include "formats/files.hpp"
 #include "inputs/circle_files.hpp"
 #include "inputs/field_text.hpp"
+#include "inputs/warnings.hpp"
 #include "model/constants.hpp"
 #include "recio/status.hpp"
 
-namespace ringmodel {
+namespace builder {
 
 namespace record = formats::record;
 
@@ -144,8 +145,8 @@ std::string default_snapshot(const model::RingModel& m) {
   return name + ".snap";
 }
 
-BuiltRequest request_of(const CommandLineModel& line) {
-  const inputs::ModelOptions& o = *line.options;
+BuiltRequest request_of(const TypedModel& typed) {
+  const inputs::ModelOptions& o = *typed.options;
   inputs::ModelValues values = inputs::model_values(o, false);
   BuiltRequest out;
   out.notes = std::move(values.notes);
@@ -164,8 +165,8 @@ BuiltRequest request_of(const CommandLineModel& line) {
     m.circles.push_back(c);
     electrons += n;
   }
-  const double Z = line.nucleus_charge.empty() ? static_cast<double>(electrons)
-                                               : cli::real_value(o.spelled("--nucleus-charge"), line.nucleus_charge);
+  const double Z = typed.nucleus_charge.empty() ? static_cast<double>(electrons)
+                                                : cli::real_value(o.spelled("--nucleus-charge"), typed.nucleus_charge);
   // The nucleus: Z protons and the rest of its nucleons neutrons, as ringinit weighs it.
   const double nucleons = o.nucleons_given ? static_cast<double>(m.par.nA) : 2.0 * Z;
   if (o.nucleons_given && nucleons < Z) {
@@ -183,8 +184,8 @@ BuiltRequest request_of(const CommandLineModel& line) {
     for (std::size_t i = 0; i < m.circles.size(); ++i) m.circles[i].start = phases.values[i];
   }
 
-  r.margin = cli::positive_value(o.spelled("--margin"), line.margin);
-  r.balance = line.balance == "averaged" ? Balance::averaged : Balance::first_charge;
+  r.margin = cli::positive_value(o.spelled("--margin"), typed.margin);
+  r.balance = typed.balance == "averaged" ? Balance::averaged : Balance::first_charge;
   const std::string& radii = o.text[record::kRadFile];
   const std::string option = o.spelled("--radii") + " " + radii;
   if (!o.radii_given || radii == "computed") {
@@ -212,7 +213,7 @@ BuiltRequest request_of(const CommandLineModel& line) {
   }
   check_model(
       r,
-      o.spelled("--nucleus-charge") + " " + (line.nucleus_charge.empty() ? inputs::shortest(Z) : line.nucleus_charge),
+      o.spelled("--nucleus-charge") + " " + (typed.nucleus_charge.empty() ? inputs::shortest(Z) : typed.nucleus_charge),
       option);
   out.snapshot = o.snapshot_given ? o.text[record::kSnapFile] : default_snapshot(m);
   if (out.snapshot.empty()) refuse(o.spelled("--snapshot") + ": the name is empty");
@@ -245,4 +246,4 @@ std::string not_built_message(const BuildRequest& request, const NotBuilt& why) 
   return "not built";
 }
 
-}  // namespace ringmodel
+}  // namespace builder

@@ -1,6 +1,6 @@
 // The model file: TOML read by toml++, every key looked up in the tables below, every quantity
 // a text of a number and its unit.
-#include "ringmodel/model_file.hpp"
+#include "builder/model_file.hpp"
 
 #include <toml++/toml.h>
 
@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/build_request.hpp"
 #include "cli/failure.hpp"
 #include "formats/parameters.hpp"
 #include "inputs/field_text.hpp"
 #include "model/constants.hpp"
-#include "ringmodel/build_request.hpp"
 
-namespace ringmodel {
+namespace builder {
 
 namespace {
 
@@ -354,4 +354,4 @@ std::string model_file_text(const model::RingModel& m, double nucleons, const st
   return t;
 }
 
-}  // namespace ringmodel
+}  // namespace builder

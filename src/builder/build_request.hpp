@@ -1,16 +1,18 @@
 #pragma once
-// What `ringmodel build` is asked for, from its command line: the options of `ringmodel new`
-// (one table for both) with a count per circle, a nucleus charge and radii given as a list, a
-// radii file or a rule. The refusals that a model file shares name the circle or the value.
+// The request of a ring model from its values as typed: those of the option table that `ringmodel
+// new`, `build` and `design` share (inputs/model_values.hpp), with a count per circle, a nucleus
+// charge and radii given as a list, a radii file or a rule; as `ringmodel build` and the Python
+// module take them. The refusals that a model file shares name the circle or the value.
 #include <string>
 #include <vector>
 
+#include "builder/ring_build.hpp"
 #include "inputs/model_values.hpp"
-#include "ringmodel/ring_build.hpp"
 
-namespace ringmodel {
+namespace builder {
 
-struct CommandLineModel {
+// A ring model as typed: the shared options' texts and the builder's own.
+struct TypedModel {
   const inputs::ModelOptions* options = nullptr;
   std::string nucleus_charge;  // empty: the number of circle charges
   std::string balance = "first-charge";
@@ -27,7 +29,7 @@ struct BuiltRequest {
 std::vector<std::string> split(const std::string& text);
 
 // Throws cli::Error (usage) naming the option and value, or the circle, of what is wrong.
-BuiltRequest request_of(const CommandLineModel& line);
+BuiltRequest request_of(const TypedModel& typed);
 
 // The checks every model takes, whatever it comes from: a positive finite nucleus charge, mass
 // and radius; every circle of at least one charge, of a nonzero finite charge and a positive
@@ -45,4 +47,4 @@ std::string not_built_message(const BuildRequest& request, const NotBuilt& why);
 // ring-2-8.snap for circles of their own.
 std::string default_snapshot(const model::RingModel& m);
 
-}  // namespace ringmodel
+}  // namespace builder

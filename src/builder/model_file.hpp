@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "ringmodel/ring_build.hpp"
+#include "builder/ring_build.hpp"
 
-namespace ringmodel {
+namespace builder {
 
 struct ModelFile {
   BuildRequest request;
@@ -38,4 +38,4 @@ std::string model_file_text(const model::RingModel& m, double nucleons, const st
 // value or unit it cannot take, or a model that check_model refuses, each naming the key.
 ModelFile read_model_file(const std::string& path);
 
-}  // namespace ringmodel
+}  // namespace builder
