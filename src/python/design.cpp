@@ -20,7 +20,7 @@
 #include "radii/radii_design.hpp"
 #include "radii/radii_words.hpp"
 #include "ringmodel/design/design_run.hpp"
-#include "ringmodel/design/persistence_design.hpp"
+#include "design/persistence_design.hpp"
 #include "ringmodel/radii_report.hpp"
 
 namespace python {
@@ -103,7 +103,7 @@ py::dict design(const py::object& circles, const py::object& charges, const py::
   line.options = &o;
   if (!nucleus_charge.is_none()) line.nucleus_charge = number_text(nucleus_charge.cast<double>());
   line.margin = number_text(margin);
-  ringmodel::PersistenceRequest request;
+  design::PersistenceRequest request;
   try {
     request.model = builder::request_of(line).request.model;
   } catch (const cli::Error& e) {
@@ -120,19 +120,19 @@ py::dict design(const py::object& circles, const py::object& charges, const py::
   }
   request.confirm = forecast;
   request.beyondCap = true;
-  ringmodel::PersistenceOutcome outcome;
+  design::PersistenceOutcome outcome;
   std::atomic<bool> stop{false};
   run_off_interpreter(
       [&] {
-        ringmodel::PersistenceCallbacks callbacks;
+        design::PersistenceCallbacks callbacks;
         callbacks.stop = [&stop] { return stop.load(); };
-        outcome = ringmodel::design_for_persistence(request, callbacks);
+        outcome = design::design_for_persistence(request, callbacks);
       },
       [&stop] { stop = true; }, [] {});
-  if (const auto* no = std::get_if<ringmodel::NoDesign>(&outcome)) {
+  if (const auto* no = std::get_if<design::NoDesign>(&outcome)) {
     raise(exceptions().error, "no design: " + no->message);
   }
-  const ringmodel::PersistenceDesign& d = std::get<ringmodel::PersistenceDesign>(outcome);
+  const design::PersistenceDesign& d = std::get<design::PersistenceDesign>(outcome);
   py::dict doc = py::module_::import("json").attr("loads")(ringmodel::design_json(request, d, {}));
   doc.attr("pop")("files");
   // The Model of the design: of ringinit's parameter file for its circles, else of ringmodel build's.

@@ -14,10 +14,10 @@ namespace {
 // A time of the forecast in orbits of circle 1, null where none was reached.
 json orbits_json(double t) { return t < 0.0 ? json(nullptr) : json(t); }
 
-json candidate_json(const Candidate& c) {
+json candidate_json(const design::Candidate& c) {
   json circles = json::array();
   for (std::size_t i = 0; i < c.circles.size(); ++i) {
-    const CircleDepartures& f = c.circles[i];
+    const design::CircleDepartures& f = c.circles[i];
     circles.push_back({{"circle", i + 1},
                        {"R", c.R[i]},
                        {"phase", c.phases.empty() ? json(nullptr) : json(c.phases[i])},
@@ -38,7 +38,7 @@ json candidate_json(const Candidate& c) {
 
 }  // namespace
 
-std::string design_json(const PersistenceRequest& request, const PersistenceDesign& d,
+std::string design_json(const design::PersistenceRequest& request, const design::PersistenceDesign& d,
                         const std::vector<std::string>& files) {
   const model::RingModel& m = request.model;
   json counts = json::array();
@@ -53,7 +53,7 @@ std::string design_json(const PersistenceRequest& request, const PersistenceDesi
   out["phases"] = !d.pattern ? "file" : *d.pattern == 1 ? "zero" : "alternate";
   json circles = json::array();
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    const DesignedRing& c = d.circles[i];
+    const design::DesignedRing& c = d.circles[i];
     json circle = {{"circle", i + 1},
                    {"R", c.R},
                    {"ratio", i == 0 ? json(nullptr) : json(c.ratio)},
@@ -82,7 +82,7 @@ std::string design_json(const PersistenceRequest& request, const PersistenceDesi
                                        {"candidates",
                                         [&] {
                                           json all = json::array();
-                                          for (const Candidate& c : d.candidates) all.push_back(candidate_json(c));
+                                          for (const design::Candidate& c : d.candidates) all.push_back(candidate_json(c));
                                           return all;
                                         }()}}
                                 : json(nullptr);

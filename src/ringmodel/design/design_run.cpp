@@ -35,7 +35,7 @@
 #include "radii/radii_design.hpp"
 #include "radii/radii_words.hpp"
 #include "ringinspect/forecast/words.hpp"
-#include "ringmodel/design/persistence_design.hpp"
+#include "design/persistence_design.hpp"
 #include "ringmodel/exit_status.hpp"
 #include "ringmodel/radii_report.hpp"
 #include "ringmodel/value_warnings.hpp"
@@ -56,13 +56,13 @@ std::string verdict(const forecast::Forecast& f) {
 // A time of the forecast in orbits of circle 1, or "-" where none was reached.
 std::string orbits_text(double t) { return t < 0.0 ? "-" : inputs::printed("%.3g", t); }
 
-std::string progress_note(const PersistenceProgress& p) {
+std::string progress_note(const design::PersistenceProgress& p) {
   switch (p.stage) {
-    case PersistenceProgress::Stage::tight:
+    case design::PersistenceProgress::Stage::tight:
       return "ringmodel design: the tightest bound radii";
-    case PersistenceProgress::Stage::searching:
+    case design::PersistenceProgress::Stage::searching:
       return "ringmodel design: gaps and phases, design " + std::to_string(p.done);
-    case PersistenceProgress::Stage::forecasting:
+    case design::PersistenceProgress::Stage::forecasting:
       break;
   }
   const double share = p.total == 0 ? 0.0 : 100.0 * static_cast<double>(p.done) / static_cast<double>(p.total);
@@ -82,7 +82,7 @@ std::string in_folder(const std::filesystem::path& folder, const std::string& na
 
 // ringinit's files: the parameter file of `new`, its radii file and, unless the phases are a
 // pattern, the phase file, all in the folder of the parameter file.
-Files ringinit_files(const DesignOptions& o, const PersistenceDesign& d, std::int32_t nC, std::int32_t nQ) {
+Files ringinit_files(const DesignOptions& o, const design::PersistenceDesign& d, std::int32_t nC, std::int32_t nQ) {
   inputs::ModelOptions m = o;
   m.text[record::kNC] = std::to_string(nC);
   m.text[record::kNQ] = std::to_string(nQ);
@@ -107,7 +107,7 @@ Files ringinit_files(const DesignOptions& o, const PersistenceDesign& d, std::in
   for (const std::string& line : lines) text += line + "\r\n";
   f.paths = {output, in_folder(folder, radii)};
   std::vector<double> R, phases;
-  for (const DesignedRing& c : d.circles) {
+  for (const design::DesignedRing& c : d.circles) {
     R.push_back(c.R);
     phases.push_back(c.phase);
   }
@@ -123,7 +123,7 @@ Files ringinit_files(const DesignOptions& o, const PersistenceDesign& d, std::in
 }
 
 // A model file for ringmodel build of circles ringinit cannot describe.
-Files model_files(const DesignOptions& o, const PersistenceDesign& d, const builder::BuiltRequest& built) {
+Files model_files(const DesignOptions& o, const design::PersistenceDesign& d, const builder::BuiltRequest& built) {
   model::RingModel m = built.request.model;
   for (std::size_t i = 0; i < m.circles.size(); ++i) {
     m.circles[i].R = d.circles[i].R;
@@ -144,7 +144,7 @@ Files model_files(const DesignOptions& o, const PersistenceDesign& d, const buil
   return f;
 }
 
-std::string report(const PersistenceRequest& request, const PersistenceDesign& d, const Files& files) {
+std::string report(const design::PersistenceRequest& request, const design::PersistenceDesign& d, const Files& files) {
   const bool ringinit = radii::ringinit_circles(request.model);
   std::string out = "ringmodel design: " + radii::circles_text(request.model);
   if (!ringinit) out += " about a nucleus of charge " + inputs::printed("%.10g", request.model.nucleus.charge);
@@ -163,7 +163,7 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
                 "10 %", "motion");
   out += line;
   for (std::size_t i = 0; i < d.circles.size(); ++i) {
-    const DesignedRing& c = d.circles[i];
+    const design::DesignedRing& c = d.circles[i];
     const char* motion = d.confirmed ? ringinspect::kind_text(d.design.forecast.circles[i].motion.kind) : "";
     std::snprintf(line, sizeof line, "%6zu  %-22s  %9s  %-20s  %9.4g  %9.2g  %8.4g  %8s  %8s  %8s  %s\n", i + 1,
                   inputs::radius_text(c.R).c_str(), i == 0 ? "-" : inputs::printed("%.4f", c.ratio).c_str(),
@@ -178,7 +178,7 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
       "10 %: when the forecast finds it departed by that much; motion: its kind of motion in the forecast; all in "
       "orbits of circle 1)\n";
   if (d.limiting != 0) {
-    const DesignedRing& c = d.circles[d.limiting - 1];
+    const design::DesignedRing& c = d.circles[d.limiting - 1];
     out += "limiting: circle " + std::to_string(d.limiting) + ", its ring about a charge of " +
            inputs::printed("%.6g", c.inside) + " growing " + inputs::printed("%.3g", c.efolds) +
            " e-folds per orbit: " + inputs::printed("%.3g", d.lift.own) +
@@ -194,7 +194,7 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
     out += "no circle is a ring of two or more charges: none has a linear ceiling\n";
   }
   if (d.confirmed) {
-    const Candidate& k = d.design;
+    const design::Candidate& k = d.design;
     out += "forecast of the design: " + verdict(k.forecast);
     if (d.limiting != 0 && k.breaking != 0) {
       out +=
@@ -203,7 +203,7 @@ std::string report(const PersistenceRequest& request, const PersistenceDesign& d
     out += k.departing == 0 ? "; within 1e-3 throughout"
                             : "; departs by 1e-3 after " + inputs::printed("%.3g", k.departs) + " (circle " +
                                   std::to_string(k.departing) + ")";
-    const Candidate& t = d.tight;
+    const design::Candidate& t = d.tight;
     out += "\nforecast of the tightest bound radii (ringmodel radii, alternating phases, span " +
            inputs::printed("%.3g", t.span()) + " where the design spans " + inputs::printed("%.3g", k.span()) +
            "): " + verdict(t.forecast) +
@@ -233,7 +233,7 @@ int run_design(DesignOptions& o) {
   line.margin = o.margin;
   const builder::BuiltRequest built = builder::request_of(line);
   for (const std::string& note : built.notes) std::cerr << "ringmodel design: note: " << note << "\n";
-  PersistenceRequest request;
+  design::PersistenceRequest request;
   request.model = built.request.model;
   request.margin = built.request.margin;
   request.swing = cli::positive_value("--swing", o.swing);
@@ -248,7 +248,7 @@ int run_design(DesignOptions& o) {
   const std::int32_t nQ = request.model.circles.front().charges;
   // The names are known before the design but for the phase file, which the design decides.
   if (!o.force) {
-    PersistenceDesign names;
+    design::PersistenceDesign names;
     names.circles.resize(static_cast<std::size_t>(nC));
     names.pattern = 0;  // the phase file is looked for once the design says whether it needs one
     const Files f = ringinit ? ringinit_files(o, names, nC, nQ) : model_files(o, names, built);
@@ -258,27 +258,27 @@ int run_design(DesignOptions& o) {
     }
   }
 
-  PersistenceOutcome outcome;
+  design::PersistenceOutcome outcome;
   {
     cli::Progress progress;
-    PersistenceCallbacks callbacks;
-    callbacks.progress = [&progress](const PersistenceProgress& p) { progress.note(progress_note(p)); };
-    outcome = design_for_persistence(request, callbacks);
+    design::PersistenceCallbacks callbacks;
+    callbacks.progress = [&progress](const design::PersistenceProgress& p) { progress.note(progress_note(p)); };
+    outcome = design::design_for_persistence(request, callbacks);
   }
-  if (const auto* no = std::get_if<NoDesign>(&outcome)) {
+  if (const auto* no = std::get_if<design::NoDesign>(&outcome)) {
     switch (no->reason) {
-      case NoDesign::Reason::cost:
+      case design::NoDesign::Reason::cost:
         throw cli::Error(cli::Failure::usage,
                          "the forecasts of the designs would take about " + inputs::printed("%.3g", no->seconds) +
                              " s, beyond " + inputs::printed("%g", request.costCap) +
                              " s: give --long to run them, fewer --orbits, or --no-forecast; nothing written");
-      case NoDesign::Reason::stopped:
+      case design::NoDesign::Reason::stopped:
         throw cli::Error(cli::Failure::usage, "stopped; nothing written");
       default:
         throw cli::Error(cli::Failure::usage, "no design: " + no->message + "; nothing written");
     }
   }
-  const PersistenceDesign& d = std::get<PersistenceDesign>(outcome);
+  const design::PersistenceDesign& d = std::get<design::PersistenceDesign>(outcome);
   const Files files = ringinit ? ringinit_files(o, d, nC, nQ) : model_files(o, d, built);
   std::error_code unknown;
   if (!o.force) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ringmodel/design/persistence_design.hpp"
+#include "design/persistence_design.hpp"
 #include "ringmodel/design_options.hpp"
 
 namespace ringmodel {
@@ -16,7 +16,7 @@ int run_design(DesignOptions& o);
 // swing, the charge inside it, its ceiling, its kind of motion and departures in the forecast;
 // the limiting circle and what would lift it; the design kept and the tight one as the forecast
 // found them, with the forecast's verdicts.
-std::string design_json(const PersistenceRequest& request, const PersistenceDesign& design,
+std::string design_json(const design::PersistenceRequest& request, const design::PersistenceDesign& design,
                         const std::vector<std::string>& files);
 
 }  // namespace ringmodel

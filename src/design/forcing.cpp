@@ -1,4 +1,4 @@
-#include "ringmodel/design/forcing.hpp"
+#include "design/forcing.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "model/constants.hpp"
 #include "model/lane_arithmetic.hpp"
 
-namespace ringmodel {
+namespace design {
 
 namespace {
 
@@ -171,4 +171,4 @@ std::vector<double> Forcing::quietest_phases(std::vector<double> phases, double 
   return phases;
 }
 
-}  // namespace ringmodel
+}  // namespace design

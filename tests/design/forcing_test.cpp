@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "design/forcing.hpp"
 #include "model/ring_average.hpp"
 #include "model/ring_model.hpp"
 #include "radii/radii_design.hpp"
-#include "ringmodel/design/forcing.hpp"
 #include "support/ring_sums.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ TEST(Forcing, TheOuterCirclesSwingInLineIsTwiceTheLeadingHarmonic) {
   for (const std::int32_t n : {2, 3, 4, 6}) {
     SCOPED_TRACE(n);
     const double x = 0.1;
-    const ringmodel::Forcing forcing(two_circles(n, 1.0 / x));
+    const design::Forcing forcing(two_circles(n, 1.0 / x));
     double binomial = 1.0;  // (2n)! / (n!)^2
     for (int k = 1; k <= n; ++k) binomial = binomial * (n + k) / k;
     const double harmonic = n * (n + 1.0) * std::pow(x, n) * binomial / std::pow(2.0, 2 * n - 1);
@@ -56,7 +56,7 @@ TEST(Forcing, TheQuietestStartIsAQuarterOfTheSpacingApart) {
   for (const std::int32_t n : {3, 4, 6}) {
     SCOPED_TRACE(n);
     const model::ModelState s = two_circles(n, 3.0);
-    const ringmodel::Forcing forcing(s);
+    const design::Forcing forcing(s);
     const double T = 10.0 * s.twoPi / s.om(1);
     const std::vector<double> quiet = forcing.quietest_phases({0.0, 0.0}, T);
     const double spacing = 2.0 * static_cast<double>(ring_sums::kPi) / n;

@@ -42,7 +42,7 @@
 #include "forecast/forecast.hpp"
 #include "model/ring_model.hpp"
 
-namespace ringmodel {
+namespace design {
 
 struct PersistenceRequest {
   // The circles (counts, charges, masses), the nucleus and the units; their radii and start
@@ -148,4 +148,4 @@ struct PersistenceCallbacks {
 PersistenceOutcome design_for_persistence(const PersistenceRequest& request,
                                           const PersistenceCallbacks& callbacks = {});
 
-}  // namespace ringmodel
+}  // namespace design

@@ -34,7 +34,7 @@
 
 #include "model/state.hpp"
 
-namespace ringmodel {
+namespace design {
 
 class Forcing {
  public:
@@ -71,4 +71,4 @@ class Forcing {
   std::vector<std::vector<Harmonic>> pairs_;  // pairs_[J * n + I]: circle I on circle J
 };
 
-}  // namespace ringmodel
+}  // namespace design
