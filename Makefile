@@ -136,9 +136,13 @@ bench: packages-tests
 	$(PYTHON) bench/lammps_bench.py $(BUILD)
 	$(PYTHON) bench/python_bench.py $(BUILD)
 
-# The documentation's pictures, drawn by the programs of $(BUILD) into docs/pictures.
-docs: build
-	scripts/docs-pictures $(BUILD) docs
+# The pictures that README.md and docs/ show, made anew into docs/figures from the bundled
+# example, the README's first own model and the models of the pages by docs/figures/make_figures.py
+# (with the programs and the Python package of $(BUILD), and matplotlib for docs/python.md's
+# figures, a test package).
+# Look at them, then commit them: the test Docs.FiguresAreWhatMakeDocsMakes compares them.
+docs: packages-tests build
+	$(PYTHON) docs/figures/make_figures.py $(BUILD) docs/figures
 
 # The build folders. scratch/ is where the docs have you work: make clean leaves it alone.
 clean:

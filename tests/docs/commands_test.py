@@ -24,40 +24,13 @@ Usage: commands_test.py SOURCE_DIR RINGINIT RINGINSPECT RINGMODEL PYTHON_PACKAGE
 (RINGINIT_PYTHON_PRELOAD, when set, is preloaded into the interpreter: the checkers' run-time.)
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
-FENCE = re.compile(r"^(\s*)```(.*)$")
-NOT_RUN = re.compile(r"^\s*<!-- not run: .+ -->\s*$")
-
-
-def blocks(path, kind="sh"):
-    """The blocks of a Markdown file fenced as `kind` that are to be run: (line number, lines)."""
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    found = []
-    i = 0
-    while i < len(lines):
-        m = FENCE.match(lines[i])
-        if not m:
-            i += 1
-            continue
-        indent, info = m.group(1), m.group(2).strip()
-        start = i
-        i += 1
-        body = []
-        while i < len(lines) and not FENCE.match(lines[i]):
-            body.append(lines[i][len(indent):] if lines[i].startswith(indent) else lines[i])
-            i += 1
-        i += 1  # the closing fence
-        skipped = start > 0 and NOT_RUN.match(lines[start - 1])
-        if info == kind and not skipped:
-            found.append((start + 2, body))
-    return found
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from markdown_blocks import blocks  # noqa: E402  the documents' blocks, as make docs reads them
 
 def complete(text):
     """Whether the shell text is one or more whole commands."""
