@@ -89,6 +89,7 @@ TEST_F(Manuals, BashCompletesCommandsOptionsAndTheirWords) {
   };
   for (const Case& c : {Case{"ringinspect", "ringinspect snap.dat --pl", "--plot"},
                         Case{"ringinspect", "ringinspect snap.dat --panels ''", "face edge both"},
+                        Case{"ringinspect", "ringinspect - --plot - --format ''", "svg png pdf"},
                         Case{"ringinspect", "ringinspect --export ''", "lammps xyz"},
                         Case{"ringinspect", "ringinspect --forecast-p", "--forecast-plot"},
                         Case{"ringmodel", "ringmodel ra", "radii"},
