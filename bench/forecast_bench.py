@@ -1,24 +1,25 @@
 #!/usr/bin/python3
 """Forecast benchmark: wall time, processor time and peak memory of ringinspect --forecast.
 
-    bench/forecast_bench.py BUILD_DIR [--keep DIR] [--orbits-large N]
+    bench/forecast_bench.py BUILD_DIR [--keep DIR]
 
 Makes two models with the suite's own programs (ringmodel radii, ringmodel new, ringinit) in a
 scratch folder, radii designed so that every circle is bound:
-  1,001 particles   10 circles of 100, forecast for 10 orbits of circle 1 (the target: under
-                    10 s on 2 cores); then with --ensemble 8 (9 runs: the snapshot and 8
-                    perturbed copies), on 2 cores (taskset -c 0,1; the target: under 60 s) and
-                    on every core;
-  10,001 particles  100 circles of 100: first without --long, which must be refused with its
-                    estimate, then for --orbits-large orbits of circle 1 (default 1) with --long,
-                    standard error on a terminal so that the progress line can be seen; the
-                    time for 10 orbits is extrapolated.
-Each run is `ringinspect SNAP --forecast N --integrator fixed --json`, the fixed step, whose cost
-is known before it starts (both models break up, and the fixed step then stops where its energy
-drifts beyond 1e-6: the time reached is printed; bench/integration_bench.py measures the adaptive
-step); the pair terms and the integration's own time come from the JSON document. For comparison: a general molecular dynamics code sums some
-1e8 Coulomb pair terms per second on one core (bench/lammps_bench.py times LAMMPS beside the
-forecast on the same snapshot and cores).
+  1,001 particles   10 circles of 100, which break up after 1.4 orbits of circle 1, their
+                    charges then passing close to each other. The default command,
+                    `ringinspect SNAP --forecast 10 --json`, on 2 cores (taskset -c 0,1) and on
+                    every core: the adaptive step follows the break-up until the forecast has
+                    spent its budget (twice its estimate, at most about 60 s), then stops; the
+                    time reached and what the rest would take are printed. Beside it the fixed
+                    step (`--integrator fixed`), which stops at its energy bound. Then
+                    `--ensemble 8` (9 runs: the snapshot and 8 perturbed copies), the default
+                    command again, on 2 cores (the target: under 60 s) and on every core;
+  10,001 particles  100 circles of 100 for 10 orbits, estimated far beyond the budget: the
+                    forecast must say so before it starts, run for its budget and stop, with
+                    standard error on a terminal so that the progress line can be seen.
+The pair terms and the integration's own time come from the JSON document. For comparison: a
+general molecular dynamics code sums some 1e8 Coulomb pair terms per second on one core
+(bench/lammps_bench.py times LAMMPS beside the forecast on the same snapshot and cores).
 """
 import argparse
 import json
@@ -50,15 +51,15 @@ def model(build, folder, circles, charges):
 
 def timed(command, terminal=False):
     """The run as timing.timed gives it and, when standard error is a terminal, the seconds after
-    which it first showed a progress line (None when it never did)."""
+    which it first showed a progress line (None when it never did) and what it wrote there."""
     if not terminal:
-        return timing.timed(command) + (None,)
+        return timing.timed(command) + (None, b"")
     start = time.monotonic()
     progress_at = None
     master, slave = pty.openpty()
     proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=slave)
     os.close(slave)
-    chunks = []
+    chunks, said = [], []
     streams = [proc.stdout, master]
     while streams:
         ready, _, _ = select.select(streams, [], [])
@@ -70,30 +71,37 @@ def timed(command, terminal=False):
             if not data:
                 streams.remove(s)
             elif s == master:
+                said.append(data)
                 if progress_at is None and b"forecasting" in data:
                     progress_at = time.monotonic() - start
             else:
                 chunks.append(data)
     os.close(master)
-    return timing.finish(proc, start, b"".join(chunks)) + (progress_at,)
+    return timing.finish(proc, start, b"".join(chunks)) + (progress_at, b"".join(said))
 
 
-def report(name, particles, orbits, wall, cpu, peak, doc):
+def report(name, cores, wall, cpu, peak, doc):
+    """A line of the run's figures and one of what it found, where it stopped and why."""
     f = doc["forecast"]
-    per_wall = f["pairTerms"] / wall
-    print("%-9s %9d %6g %8.2f %8.2f %7.0f %10.3g %10.3g %10.3g  %s %s, %s" % (
-        name, particles, orbits, wall, cpu, peak, f["pairTerms"], per_wall, f["pairTerms"] / cpu,
-        f["threads"], "threads" if f["threads"] != 1 else "thread", f["lanes"]))
+    estimate = f["estimate"]
+    print("%-9s %-5s %8.2f %8.2f %7.0f %10.3g %10.3g %10.3g  %d %s, %s; estimated %.3g s, budget %s" % (
+        name, cores, wall, cpu, peak, f["pairTerms"], f["pairTerms"] / wall, f["pairTerms"] / cpu,
+        f["threads"], "threads" if f["threads"] != 1 else "thread", f["lanes"], estimate["seconds"],
+        "none" if estimate["budgetSeconds"] is None else "%.3g s (%s)" % (estimate["budgetSeconds"],
+                                                                        estimate["budgetBy"])))
     stopped = f.get("stopped")
-    print("          %s%s" % (f["verdict"], "" if not stopped else
-                              "; stopped at t = %.4g of %.4g tU: %s" % (stopped["time"], f["until"], stopped["reason"])))
+    print("          %s" % f["verdict"])
+    if stopped:
+        rest = stopped.get("restSeconds")
+        print("          reached %.3g of %.3g orbits of circle 1 in %d steps (%s)%s" % (
+            f["orbitsOfCircle1"], f["until"] / f["circle1Period"], f["steps"], stopped["reason"],
+            "" if rest is None else "; the rest would take about %.0f s more" % rest))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build")
     parser.add_argument("--keep", help="folder for the models (kept); default: a scratch folder")
-    parser.add_argument("--orbits-large", type=float, default=1.0)
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     exe = os.path.join(build, "ringinspect")
@@ -102,57 +110,59 @@ def main():
             sys.exit("no %s in %s: build the programs first" % (program, build))
     folder = args.keep or tempfile.mkdtemp(prefix="forecast-bench-")
     failed = False
+    two = ["taskset", "-c", "0,1"]
     try:
         small = model(build, os.path.join(folder, "10x100"), 10, 100)
         large = model(build, os.path.join(folder, "100x100"), 100, 100)
-        print("ringinspect --forecast benchmark, %d cores, models in %s" % (os.cpu_count(), folder))
-        print("%-9s %9s %6s %8s %8s %7s %10s %10s %10s  %s" % (
-            "model", "particles", "orbits", "wall s", "cpu s", "peak MB", "pair terms", "per wall s",
-            "per cpu s", "ran on"))
+        print("ringinspect --forecast benchmark, %d cores (load average %.1f), models in %s" % (
+            os.cpu_count(), os.getloadavg()[0], folder))
+        print("%-9s %-5s %8s %8s %7s %10s %10s %10s  %s" % (
+            "model", "cores", "wall s", "cpu s", "peak MB", "pair terms", "per wall s", "per cpu s", "ran on"))
 
-        wall, cpu, peak, status, out, _ = timed([exe, small, "--forecast", "10", "--integrator", "fixed", "--json"])
-        doc = json.loads(out)
-        report("10x100", 1001, 10, wall, cpu, peak, doc)
-        if not doc["forecast"]["ran"] or status not in (0, 1):
-            failed = True
-            print("  the forecast did not run: %s" % doc["forecast"]["why"])
-        elif wall >= 10.0:
-            print("  above the target of 10 s (on a machine shared with other work, see cpu s)")
+        # The default command, and the fixed step beside it.
+        for cores, prefix, extra in (("2", two, []), ("all", [], []), ("all", [], ["--integrator", "fixed"])):
+            wall, cpu, peak, status, out, _, _ = timed(prefix + [exe, small, "--forecast", "10", "--json"] + extra)
+            doc = json.loads(out)
+            report("10x100" + (" fixed" if extra else ""), cores, wall, cpu, peak, doc)
+            f = doc["forecast"]
+            if not f["ran"] or status not in (0, 1):
+                failed = True
+                print("  the forecast did not run: %s" % f["why"])
+            elif f["estimate"]["budgetSeconds"] is not None and wall > 1.5 * f["estimate"]["budgetSeconds"] + 2.0:
+                print("  above its budget (on a machine shared with other work, see cpu s)")
 
         # An ensemble of 8 copies beside the snapshot, 9 runs, on two cores and on every core.
-        for cores, prefix in (("2", ["taskset", "-c", "0,1"]), ("all", [])):
-            wall, cpu, peak, status, out, _ = timed(prefix + [exe, small, "--forecast", "10", "--ensemble", "8",
-                                                             "--integrator", "fixed", "--long", "--json"])
+        for cores, prefix in (("2", two), ("all", [])):
+            wall, cpu, peak, status, out, _, _ = timed(prefix + [exe, small, "--forecast", "10", "--ensemble", "8",
+                                                                "--json"])
             doc = json.loads(out)
             e = doc["forecast"].get("ensemble")
             if e is None or e["runs"] != 9:
                 failed = True
                 print("  the ensemble did not run: %s" % doc["forecast"]["why"])
                 continue
-            print("%-9s %9d %6g %8.2f %8.2f %7.0f  --ensemble 8 on %s cores: %d runs, %d at a time on %d threads; "
-                  "estimated %.0f s" % ("10x100", 1001, 10, wall, cpu, peak, cores, e["runs"], e["sideBySide"],
-                                        e["threads"], e["estimate"]["seconds"]))
+            stopped = e["stoppedAt"]
+            print("%-9s %-5s %8.2f %8.2f %7.0f  --ensemble 8: %d runs, %d at a time on %d threads; estimated %.0f s, "
+                  "budget %.0f s (%s); %d stopped, at %s orbits" % (
+                      "10x100", cores, wall, cpu, peak, e["runs"], e["sideBySide"], e["threads"],
+                      e["estimate"]["seconds"], e["estimate"]["budgetSeconds"], e["estimate"]["budgetBy"],
+                      e["runs"] - e["toTheEnd"], "-" if stopped is None else "%.3g .. %.3g" % (
+                          stopped["low"] / doc["forecast"]["circle1Period"],
+                          stopped["high"] / doc["forecast"]["circle1Period"])))
             print("          %s" % e["verdict"])
             if cores == "2" and wall >= 60.0:
                 print("  above the target of 60 s on 2 cores (on a machine shared with other work, see cpu s)")
 
-        wall, cpu, peak, status, out, _ = timed([exe, large, "--forecast", "10", "--integrator", "fixed", "--json"])
+        # Far beyond the budget: said before it starts, run to the budget, the progress line shown.
+        wall, cpu, peak, status, out, progress, said = timed([exe, large, "--forecast", "10", "--json"], terminal=True)
         doc = json.loads(out)
-        estimate = doc["forecast"]["estimate"]["seconds"]
-        print("%-9s %9d %6g %8.2f %8.2f %7.0f  refused: %s (exit status %d)" % (
-            "100x100", 10001, 10, wall, cpu, peak, "yes" if doc["forecast"]["refused"] else "NO", status))
-        print("          estimate %.0f s: %s" % (estimate, doc["forecast"]["why"]))
-        if not doc["forecast"]["refused"] or status != 2:
-            failed = True
-
-        orbits = args.orbits_large
-        wall, cpu, peak, status, out, progress = timed(
-            [exe, large, "--forecast", "%g" % orbits, "--integrator", "fixed", "--long", "--json"], terminal=True)
-        doc = json.loads(out)
-        report("100x100", 10001, orbits, wall, cpu, peak, doc)
-        print("          10 orbits would take about %.0f s; progress line on the terminal after %s" % (
-            wall * 10.0 / orbits, "%.1f s" % progress if progress is not None else "- (none seen)"))
-        if progress is None and wall > 2.0:
+        report("100x100", "all", wall, cpu, peak, doc)
+        noted = b"beyond its budget" in said
+        print("          said before it started that it would stop at its budget: %s; progress line on the "
+              "terminal after %s" % ("yes" if noted else "NO",
+                                     "%.1f s" % progress if progress is not None else "- (none seen)"))
+        stopped = doc["forecast"]["stopped"]
+        if not noted or stopped is None or stopped["reason"] != "budget" or (progress is None and wall > 2.0):
             failed = True
         cores = os.cpu_count() or 1
         print("yardstick: %.0e pair terms per second on one core; 5 times that on %d cores: %.1e" % (

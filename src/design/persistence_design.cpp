@@ -26,6 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Each forecast's progress is counted in this many parts.
+constexpr std::uint64_t kProgressUnits = 1000000;
+
 // The departures whose first times are kept: by 1e-3 and by 10 % (a break-up).
 constexpr std::size_t kDeparts = 1, kBreaksUp = forecast::kLevels.size() - 1;
 
@@ -53,6 +56,7 @@ void record_fates(forecast::Forecast f, Candidate& c) {
   c.breaking = f.firstToDepart[kBreaksUp];
   c.departs = c.departing == 0 ? -1.0 : c.circles[c.departing - 1].departs;
   c.breaksUp = c.breaking == 0 ? -1.0 : c.circles[c.breaking - 1].breaksUp;
+  c.reached = f.orbits_of_circle1(f.reached);
   // The departure envelopes are the picture's; the rest stays for the words of the forecast.
   for (forecast::CircleForecast& circle : f.circles) circle.record.envelope.clear();
   c.forecast = std::move(f);
@@ -62,8 +66,9 @@ void record_fates(forecast::Forecast f, Candidate& c) {
 // forecast of that length, asked for as written, is the one the design took.
 double horizon_of(double shortest) { return std::ceil(kHorizon * shortest * 10.0) / 10.0; }
 
-// A time of the forecast, a time beyond it counted as the horizon.
-double within(double t, double horizon) { return t < 0.0 ? horizon : t; }
+// A time of the forecast; one it did not reach counted as the time it reached (the horizon, or
+// where it stopped).
+double within(double t, const Candidate& c) { return t < 0.0 ? c.reached : t; }
 
 // The forecasts of the designs for the swing targets and of the tight one, side by side on the
 // cores: each design's candidate, with what its forecast found, into `design.candidates` in that
@@ -87,7 +92,7 @@ std::optional<NoDesign> forecast_side_by_side(const std::vector<Written>& design
     p.candidate.phases = w.phases;
     auto snap = snapshot_of(w.model);
     if (const auto* why = std::get_if<std::string>(&snap)) {
-      return NoDesign{NoDesign::Reason::notRun, "the " + p.candidate.what + " design: " + *why, 0.0};
+      return NoDesign{NoDesign::Reason::notRun, "the " + p.candidate.what + " design: " + *why};
     }
     p.snap = std::move(std::get<snapshot::Snapshot>(snap));
     p.check = snapshot::diagnose(p.snap);
@@ -95,22 +100,12 @@ std::optional<NoDesign> forecast_side_by_side(const std::vector<Written>& design
   }
   const unsigned cores = request.threads != 0 ? request.threads : forecast::usable_cores();
   const auto runs = static_cast<unsigned>(planned.size());
+  // The runs side by side, each on its share of the cores and with its own budget.
   forecast::Options options;
   options.orbits = design.horizon;
   options.threads = std::max(1u, cores / runs);
-  options.beyondCap = true;
-  // The runs share the cores: as long as the longest while there are cores for all, else the
-  // sum of their work spread over the cores.
-  double longest = 0.0, work = 0.0;
-  std::uint64_t total = 0;
-  for (const Planned& p : planned) {
-    const forecast::Cost cost = forecast::estimate(p.snap, p.check, options);
-    longest = std::max(longest, cost.seconds);
-    work += cost.seconds * options.threads;
-    total += cost.steps;
-  }
-  const double seconds = runs <= cores ? longest : work / cores;
-  if (!request.beyondCap && seconds > request.costCap) return NoDesign{NoDesign::Reason::cost, "", seconds};
+  options.budgetSeconds = request.budgetSeconds;
+  options.unlimited = request.unlimited;
 
   std::vector<forecast::Forecast> results(planned.size());
   std::vector<std::uint64_t> done(planned.size(), 0);
@@ -119,23 +114,17 @@ std::optional<NoDesign> forecast_side_by_side(const std::vector<Written>& design
   const auto started = Clock::now();
   const auto one = [&](std::size_t k) {
     forecast::Callbacks cb;
-    cb.progress = [&, k](std::uint64_t steps, std::uint64_t) {
+    cb.progress = [&, k](std::uint64_t now, std::uint64_t whole) {
       const std::lock_guard<std::mutex> lock(telling);
-      done[k] = steps;
+      done[k] = whole > 0 ? now * kProgressUnits / whole : 0;
       std::uint64_t all = 0;
       for (const std::uint64_t d : done) all += d;
-      if (callbacks.progress) callbacks.progress({PersistenceProgress::Stage::forecasting, all, total});
+      if (callbacks.progress) {
+        callbacks.progress({PersistenceProgress::Stage::forecasting, all, kProgressUnits * planned.size()});
+      }
       if (callbacks.stop && callbacks.stop()) stop = true;
     };
-    // The tight design is wanted for its break-up alone: its forecast ends there, before the
-    // close passes of the charges it scatters, which the adaptive step follows slowly.
-    bool brokenUp = false;
-    if (k + 1 == planned.size()) {
-      cb.sample = [&brokenUp](const forecast::Sample& now) {
-        for (const forecast::CircleNow& c : now.circles) brokenUp = brokenUp || c.departure >= forecast::kBrokenUp;
-      };
-    }
-    cb.stop = [&stop, &brokenUp] { return stop.load() || brokenUp; };
+    cb.stop = [&stop] { return stop.load(); };
     results[k] = forecast::run_forecast(planned[k].snap, planned[k].check, options, cb);
   };
   std::vector<std::thread> threads;
@@ -143,11 +132,11 @@ std::optional<NoDesign> forecast_side_by_side(const std::vector<Written>& design
   one(0);
   for (std::thread& t : threads) t.join();
   design.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  if (stop) return NoDesign{NoDesign::Reason::stopped, "", 0.0};
+  if (stop) return NoDesign{NoDesign::Reason::stopped, ""};
   for (std::size_t k = 0; k < planned.size(); ++k) {
     if (!results[k].ran) {
       return NoDesign{NoDesign::Reason::notRun,
-                      "the forecast of the " + planned[k].candidate.what + " design did not run", 0.0};
+                      "the forecast of the " + planned[k].candidate.what + " design did not run"};
     }
     record_fates(results[k], planned[k].candidate);
     design.candidates.push_back(planned[k].candidate);
@@ -160,7 +149,7 @@ std::optional<NoDesign> forecast_side_by_side(const std::vector<Written>& design
 PersistenceOutcome design_for_persistence(const PersistenceRequest& request, const PersistenceCallbacks& callbacks) {
   const model::RingModel& m = request.model;
   if (const std::string refusal = radii::ring_radii_refusal(m); !refusal.empty()) {
-    return NoDesign{NoDesign::Reason::refused, refusal, 0.0};
+    return NoDesign{NoDesign::Reason::refused, refusal};
   }
   if (callbacks.progress) callbacks.progress({PersistenceProgress::Stage::tight, 0, 0});
   // The tight design, its circles starting as ringmodel radii's default leaves them.
@@ -173,7 +162,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   if (const auto* no = std::get_if<radii::NoRadii>(&tight)) {
     std::string message = radii::no_radii_message(tightRequest, *no);
     while (!message.empty() && message.back() == '\n') message.pop_back();
-    return NoDesign{NoDesign::Reason::unbound, message, 0.0};
+    return NoDesign{NoDesign::Reason::unbound, message};
   }
   Written tightDesign;
   for (const radii::DesignedCircle& c : std::get<radii::RadiiDesign>(tight).circles) tightDesign.R.push_back(c.R);
@@ -197,7 +186,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   std::vector<Written> designs;
   for (int pass = 0; pass < kHorizonPasses; ++pass) {
     std::optional<std::vector<Written>> searched = designs_for(m, tightDesign.R, design.horizon, targets, tell);
-    if (!searched) return NoDesign{NoDesign::Reason::stopped, "", 0.0};
+    if (!searched) return NoDesign{NoDesign::Reason::stopped, ""};
     designs = std::move(*searched);
     if (request.orbits > 0.0) break;
     const double own = ceilings_of(designs[0].model).shortest();
@@ -218,9 +207,8 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
     // The design kept: the first, unless the wider lasts clearly longer.
     const Candidate& narrow = design.candidates[0];
     const Candidate& wide = design.candidates[1];
-    const double h = design.horizon;
-    if (within(wide.breaksUp, h) > kClearlyLonger * within(narrow.breaksUp, h) ||
-        within(wide.departs, h) > kClearlyLonger * within(narrow.departs, h)) {
+    if (within(wide.breaksUp, wide) > kClearlyLonger * within(narrow.breaksUp, narrow) ||
+        within(wide.departs, wide) > kClearlyLonger * within(narrow.departs, narrow)) {
       kept = 1;
     }
     design.design = design.candidates[kept];
@@ -233,7 +221,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   const std::optional<model::ModelState> averaged = balanced(w.model, w.R, nullptr, true);
   auto snap = snapshot_of(w.model);
   if (!averaged || std::holds_alternative<std::string>(snap)) {
-    return NoDesign{NoDesign::Reason::notRun, "the design does not bind", 0.0};
+    return NoDesign{NoDesign::Reason::notRun, "the design does not bind"};
   }
   const snapshot::Snapshot& state = std::get<snapshot::Snapshot>(snap);
   const snapshot::Diagnostics d = snapshot::diagnose(state);

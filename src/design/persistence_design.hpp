@@ -30,7 +30,10 @@
 // Then the forecast confirms: the designs for S and S / 4 and the tight design (its alternating
 // phases, as ringmodel radii leaves them) are integrated side by side on every core, and the
 // design kept is that for S unless the wider one lasts clearly longer (by 10 % to the break-up
-// or to the 1e-3 departure). Each circle's figures are those of the design kept.
+// or to the 1e-3 departure). Each forecast has the forecast's budget (options.hpp): one that has
+// spent it (the tight design's, as a rule, following its charges' close passes after it broke up)
+// stops there and says so, and is compared over the time it reached. Each circle's figures are
+// those of the design kept.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,8 +55,8 @@ struct PersistenceRequest {
   double swing = 2.5e-4;  // the largest swing of a circle's radius the estimate allows
   double orbits = 0.0;    // the forecast's length in orbits of circle 1; 0: kHorizon x the shortest ceiling
   bool confirm = true;    // integrate the candidates with the forecast
-  double costCap = forecast::kCostCapSeconds;  // the forecasts' estimated time, beyond which they are refused
-  bool beyondCap = false;                      // run them however long the estimate
+  double budgetSeconds = forecast::kBudgetSeconds;  // each forecast's budget is at most this time here
+  bool unlimited = false;                          // no budget: every forecast to the horizon, however long
   unsigned threads = 0;                        // 0: every core this process may run on
 };
 
@@ -88,6 +91,7 @@ struct Candidate {
   std::vector<double> R, phases;
   std::vector<CircleDepartures> circles;
   double departs = -1.0, breaksUp = -1.0;   // the first circle's, orbits of circle 1; -1: none
+  double reached = 0.0;                     // orbits of circle 1 followed: the horizon, or where it stopped
   std::size_t departing = 0, breaking = 0;  // which circle (from 1); 0: none
   // The forecast itself (without its departure envelopes): each circle's kind of motion and
   // linear ceiling, the verdict, what the system became.
@@ -123,13 +127,11 @@ struct NoDesign {
   enum class Reason {
     refused,  // the designer does not take these circles (message)
     unbound,  // no radii bind them with the margin (message, in the words of ringmodel radii)
-    cost,     // the forecasts are estimated beyond the cap (seconds)
     notRun,   // a forecast could not run (message)
     stopped,  // Callbacks::stop ended it
   };
   Reason reason = Reason::refused;
   std::string message;
-  double seconds = 0.0;  // cost: the estimate
 };
 
 using PersistenceOutcome = std::variant<PersistenceDesign, NoDesign>;
@@ -137,7 +139,7 @@ using PersistenceOutcome = std::variant<PersistenceDesign, NoDesign>;
 struct PersistenceProgress {
   enum class Stage { tight, searching, forecasting };
   Stage stage = Stage::tight;
-  std::uint64_t done = 0, total = 0;  // searching: designs searched; forecasting: steps of every forecast
+  std::uint64_t done = 0, total = 0;  // searching: designs searched; forecasting: millionths of every forecast
 };
 
 struct PersistenceCallbacks {

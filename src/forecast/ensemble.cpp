@@ -64,24 +64,22 @@ Ensemble run_ensemble(const snapshot::Snapshot& snap, const snapshot::Diagnostic
   en.sideBySide = static_cast<unsigned>(std::min<std::size_t>(runs, std::max<unsigned>(1, en.threads / share)));
 
   // The estimate of one run on its share of the threads, for every run, as many at a time as
-  // run side by side.
+  // run side by side; each run's budget the same, so that every run spends the same work: twice
+  // its estimate, or its share of the time the ensemble may take here.
+  const double rounds = static_cast<double>((runs + en.sideBySide - 1) / en.sideBySide);
   Options one = o;
   one.threads = share;
+  one.budgetSeconds = o.budgetSeconds / rounds;
   Cost cost = estimate(snap, d, one);
+  one.budgetPairTerms = cost.budget;
   cost.steps *= runs;
   cost.evaluations *= runs;
   cost.pairTerms *= runs;
-  cost.seconds *= static_cast<double>((runs + en.sideBySide - 1) / en.sideBySide);
+  cost.seconds *= rounds;
+  cost.budget *= runs;
+  cost.rate *= static_cast<double>(runs) / rounds;  // the runs' work over their time side by side
   en.cost = cost;
-  if (cost.seconds > o.costCap && !o.beyondCap) {
-    en.forecast.refused = true;
-    en.forecast.notRun = NotRun::beyondCap;
-    en.forecast.cost = cost;
-    en.forecast.particles = snap.particles.size();
-    en.forecast.costCap = o.costCap;
-    return en;
-  }
-  one.beyondCap = true;
+  if (callbacks.estimated) callbacks.estimated(cost);
   en.copies.resize(e.copies);
   std::mutex told;
   std::size_t done = 0;
@@ -116,6 +114,7 @@ Ensemble run_ensemble(const snapshot::Snapshot& snap, const snapshot::Diagnostic
     if (!f.ran) continue;
     ++en.runs;
     if (f.stop == Stop::none) ++en.whole;
+    ++en.stops[static_cast<std::size_t>(f.stop)];
     if (f.stop != Stop::none) stoppedAt.push_back(f.reached);
     ++en.kinds[static_cast<std::size_t>(f.kind)];
     ++en.firstBrokenUp[f.kind == Kind::brokenUp ? f.kindCircle : 0];

@@ -67,6 +67,7 @@ struct Ensemble {
   std::size_t runs = 0;           // that ran
   std::size_t whole = 0;          // that ran to the end asked for; the others stopped (Forecast::stop)
   Spread stoppedAt;               // [tU] where the others stopped
+  std::array<std::size_t, 6> stops{};  // runs per Stop, why each ended (Stop::none: at the end)
   std::array<std::size_t, 3> kinds{};  // runs whose whole system is bounded, growing, broken up
   // Per circle (index 0: no circle broke up), the runs in which it broke up first.
   std::vector<std::size_t> firstBrokenUp;
@@ -90,11 +91,12 @@ struct Ensemble {
 };
 
 // Runs the snapshot and `e.copies` perturbed copies of it with the options `o` (`o.threads`
-// shared among them), refusing them all (Ensemble::forecast, NotRun::beyondCap, the cost of them
-// all) when together they would take longer than `o.costCap` unless `o.beyondCap`. Of the
-// callbacks, `sample` takes the samples of the snapshot as it stands, `stop` is asked by every
-// run (from the thread it runs on), and `progress` is told the runs done of all, each time one
-// ends (under a lock, from the thread it ran on). May throw std::bad_alloc.
+// shared among them), each run with the same budget: twice its estimate, or its share of
+// `o.budgetSeconds` (the runs side by side) if that is less (none with `o.unlimited`; Ensemble::cost
+// has the estimate and the budget of them all). Of the callbacks, `estimated` is told that cost
+// before the runs start, `sample` takes the samples of the snapshot as it stands, `stop` is asked
+// by every run (from the thread it runs on), and `progress` is told the runs done of all, each
+// time one ends (under a lock, from the thread it ran on). May throw std::bad_alloc.
 Ensemble run_ensemble(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const Options& o,
                       const EnsembleOptions& e, const Callbacks& callbacks = {});
 

@@ -62,7 +62,8 @@ constexpr double kProgressUnits = 1e6;
 
 // The run itself: step after step, each checked against the energy's bound and the circles
 // looked at after it, the samples handed to the sample callback at the end of each interval.
-// It stops at the first step that passes the bound, keeping the state before it.
+// It stops at the first step that passes the bound, keeping the state before it, and after the
+// step that spends the last of its budget.
 void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, const Schedule& s,
                const Options& options, Team& team, const Callbacks& callbacks, Forecast& f) {
   const double longest = s.shortest * kLongestShare;
@@ -87,6 +88,10 @@ void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, c
   double t = 0.0, lastPhases = 0.0;
   double largest = 0.0, smallest = std::numeric_limits<double>::infinity();
   const std::uint64_t intervals = s.intervals + (s.rest > 0.0 ? 1 : 0);
+  // The budget, and where the run stood when it had spent three quarters of it: the rate of its
+  // last stretch, for what following it further would take.
+  const std::uint64_t budget = f.cost.budget, pairs = run.forces().pairs();
+  double lastStretchFrom = -1.0, lastStretchSpent = 0.0;
   auto stop = [&](Stop why, double at) {
     f.stop = why;
     f.stopAt = at;
@@ -123,7 +128,23 @@ void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, c
       if (h < most) smallest = std::min(smallest, h);
       t = now;
       before = run.state();
-      if (callbacks.progress) callbacks.progress(static_cast<std::uint64_t>(t / s.until * kProgressUnits), total);
+      const double spent = static_cast<double>(run.evaluations()) * static_cast<double>(pairs);
+      const double share = budget > 0 ? spent / static_cast<double>(budget) : 0.0;
+      if (budget > 0 && lastStretchFrom < 0.0 && share >= 0.75) {
+        lastStretchFrom = t;
+        lastStretchSpent = spent;
+      }
+      if (callbacks.progress) {
+        callbacks.progress(static_cast<std::uint64_t>(std::min(1.0, std::max(t / s.until, share)) * kProgressUnits),
+                           total);
+      }
+      if (share >= 1.0 && t < s.until) {
+        const bool stretch = t > lastStretchFrom && spent > lastStretchSpent;
+        const double perTime = stretch ? (spent - lastStretchSpent) / (t - lastStretchFrom) : spent / t;
+        f.restPairTerms = (s.until - t) * perTime;
+        stop(Stop::budget, now);
+        break;
+      }
       if (f.method == Method::adaptive && h < s.shortest * kShortestShare && h < most) {
         stop(Stop::meeting, now);
         break;
@@ -145,6 +166,9 @@ void integrate(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d, c
   }
   f.evaluations = run.evaluations();
   f.pairTerms = f.evaluations * run.forces().pairs();
+  if (f.stop == Stop::budget && f.pairTerms > 0) {
+    f.restSeconds = f.restPairTerms * f.seconds / static_cast<double>(f.pairTerms);
+  }
   for (std::size_t c = 0; c < f.circles.size(); ++c) {
     CircleForecast& circle = f.circles[c];
     circle.record = watch.records()[c];
@@ -210,7 +234,6 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
                       const Callbacks& callbacks) {
   Forecast f;
   f.particles = snap.particles.size();
-  f.costCap = options.costCap;
   Schedule s;
   f.notRun = plan(d, options, s);
   if (f.notRun != NotRun::none) {
@@ -234,11 +257,7 @@ Forecast run_forecast(const snapshot::Snapshot& snap, const snapshot::Diagnostic
     f.notRun = NotRun::tooManySteps;
     return f;
   }
-  if (f.cost.seconds > options.costCap && !options.beyondCap) {
-    f.refused = true;
-    f.notRun = NotRun::beyondCap;
-    return f;
-  }
+  if (callbacks.estimated) callbacks.estimated(f.cost);
   const std::vector<Ceiling> linear = ceilings(snap, d);
   for (std::size_t c = 0; c < f.circles.size(); ++c) f.circles[c].ceiling = linear[c];
   f.limiting = limiting(linear);

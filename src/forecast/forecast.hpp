@@ -16,7 +16,8 @@
 // time. The energy and the angular momentum are measured after every step (the energy comes with
 // the step's last force evaluation): their drift is the integration's accuracy, never a sign of
 // stability. Where the energy's drift passes the method's bound, the forecast stops there and
-// says why (Forecast::stop): what it reports is all within the bound.
+// says why (Forecast::stop): what it reports is all within the bound. It also stops where it has
+// spent its budget (options.hpp), and says what following it further would take.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,21 +50,25 @@ enum class Stop {
   notFinite,  // the positions stopped being numbers
   meeting,    // the adaptive step fell below kShortestShare of the shortest period: charges met
   asked,      // Callbacks::stop said so
+  budget,     // it had spent its budget (Cost::budget)
 };
 
 struct Forecast {
   bool ran = false;
-  bool refused = false;  // not run as asked: beyond the cost cap, or a length or sampling it cannot take
+  bool refused = false;  // not run as asked: a length or sampling it cannot take
   NotRun notRun = NotRun::none;
   Stop stop = Stop::none;  // why it ended at `reached` before `until`
   double stopAt = 0.0;     // the time of the step that stopped it [tU]
   double stopDrift = 0.0;  // Stop::energy: the energy's drift in that step
+  // Stop::budget: what following on to `until` would take at the rate of the run's last stretch
+  // (the last quarter of its budget), in pair terms and in seconds at the run's own speed.
+  double restPairTerms = 0.0;
+  double restSeconds = 0.0;
   Method method = Method::adaptive;
   double energyBound = 0.0;   // the drift beyond which it stops
   double smallestStep = 0.0;  // adaptive: the smallest step taken [tU]
   std::size_t particles = 0;
-  double costCap = 0.0;  // [s], as asked
-  Cost cost;             // estimated
+  Cost cost;             // estimated, with the budget
   double until = 0.0;    // [tU], reached when it ran to the end
   double reached = 0.0;  // [tU], the time of the last state within the bound
   double step = 0.0;     // the largest step [tU]
@@ -101,6 +106,8 @@ struct Sample {
 };
 
 struct Callbacks {
+  // Told the estimate and the budget before the first step (an ensemble's, of all its runs, once).
+  std::function<void(const Cost&)> estimated = {};
   // Told how far the run has come, `done` of `total` (millionths of its time): once with 0
   // before the first step, then after every step, on the caller's thread.
   std::function<void(std::uint64_t done, std::uint64_t total)> progress = {};

@@ -16,8 +16,12 @@ using Clock = std::chrono::steady_clock;
 
 // The cost is estimated from evaluations over at most this many particles.
 constexpr std::size_t kCalibrationParticles = 1536;
-// The adaptive step's estimate: the steps proposed after this many steps from a short start.
+// The adaptive step's estimate: the steps proposed after this many steps from a short start,
+// the second half of them timed. The fixed step's: this many evaluations timed in a row, after
+// one untimed. A stretch of work in a row, not the fastest of a few, is what the run will see of
+// a machine shared with other work.
 constexpr int kTrialSteps = 8;
+constexpr int kTimedEvaluations = 6;
 
 std::uint64_t pairs_of(std::size_t n) { return n < 2 ? 0 : static_cast<std::uint64_t>(n) * (n - 1) / 2; }
 
@@ -61,15 +65,25 @@ Cost cost_of(const snapshot::Snapshot& snap, const Schedule& s, Team& team, cons
   const std::size_t n = snap.particles.size();
   const std::size_t m = std::min(n, kCalibrationParticles);
   State sample(std::vector<snapshot::Particle>(snap.particles.begin(), snap.particles.begin() + m));
+  double perEvaluation = 0.0;  // [s] over the sample
   if (o.method == Method::fixed) {
     c.steps = s.steps();
     c.evaluations = 3 * c.steps + 1;
+    PairForces forces(m, team, o.lanes);
+    std::vector<double> fx, fy, fz;
+    forces.evaluate(sample, fx, fy, fz, false);
+    const auto start = Clock::now();
+    for (int i = 0; i < kTimedEvaluations; ++i) forces.evaluate(sample, fx, fy, fz, false);
+    perEvaluation = std::chrono::duration<double>(Clock::now() - start).count() / kTimedEvaluations;
   } else {
     const double longest = s.shortest * kLongestShare;
     Radau trial(sample, team, o.lanes, longest / 4.0, kRadauTolerance, 0.0, longest);
     for (int i = 0; i < kTrialSteps / 2; ++i) trial.step(longest);
     const std::uint64_t from = trial.evaluations();
+    const auto start = Clock::now();
     for (int i = 0; i < kTrialSteps / 2; ++i) trial.step(longest);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    perEvaluation = seconds / static_cast<double>(std::max<std::uint64_t>(1, trial.evaluations() - from));
     const double perStep = static_cast<double>(trial.evaluations() - from) / (kTrialSteps / 2);
     // At least one step a sampling interval.
     const double steps = std::max(s.until / std::min(trial.proposed(), longest), static_cast<double>(s.intervals));
@@ -81,17 +95,31 @@ Cost cost_of(const snapshot::Snapshot& snap, const Schedule& s, Team& team, cons
     c.evaluations = static_cast<std::uint64_t>(std::ceil(steps * perStep)) + 1;
   }
   c.pairTerms = c.evaluations * pairs_of(n);
-  PairForces forces(m, team, o.lanes);
-  std::vector<double> fx, fy, fz;
-  double best = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < 3; ++i) {
-    auto start = Clock::now();
-    forces.evaluate(sample, fx, fy, fz, false);
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  double scale = pairs_of(m) > 0 ? static_cast<double>(pairs_of(n)) / static_cast<double>(pairs_of(m)) : 1.0;
-  c.seconds = static_cast<double>(c.evaluations) * best * std::max(scale, 1.0);
+  const double scale = pairs_of(m) > 0 ? static_cast<double>(pairs_of(n)) / static_cast<double>(pairs_of(m)) : 1.0;
+  perEvaluation *= std::max(scale, 1.0);
+  c.seconds = static_cast<double>(c.evaluations) * perEvaluation;
+  c.rate = perEvaluation > 0.0 ? static_cast<double>(pairs_of(n)) / perEvaluation : 0.0;
+  set_budget(c, o);
   return c;
+}
+
+void set_budget(Cost& c, const Options& o) {
+  if (o.unlimited) {
+    c.budget = 0;
+    c.budgetBy = Budget::none;
+    return;
+  }
+  if (o.budgetPairTerms > 0) {
+    c.budget = o.budgetPairTerms;
+    c.budgetBy = Budget::given;
+    return;
+  }
+  const double own = std::max(kBudgetFactor * static_cast<double>(c.pairTerms), kLeastBudget);
+  const double time = kBudgetShare * o.budgetSeconds * c.rate;
+  const double budget = std::min(own, time);
+  c.budgetBy = own <= time ? Budget::estimate : Budget::time;
+  // At least one pair term, so that a budget is never read as none.
+  c.budget = budget >= 1.0 ? (budget < 1.8e19 ? static_cast<std::uint64_t>(budget) : std::uint64_t{1} << 63) : 1;
 }
 
 }  // namespace forecast

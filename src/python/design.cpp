@@ -86,7 +86,7 @@ std::string number_text(double v) {
 }
 
 py::dict design(const py::object& circles, const py::object& charges, const py::object& nucleus_charge, double margin,
-                double swing, const py::object& orbits, bool forecast) {
+                double swing, const py::object& orbits, bool forecast, bool unlimited) {
   namespace record = formats::record;
   inputs::ModelOptions o;
   o.spelled = [](std::string_view option) {
@@ -119,7 +119,7 @@ py::dict design(const py::object& circles, const py::object& charges, const py::
     }
   }
   request.confirm = forecast;
-  request.beyondCap = true;
+  request.unlimited = unlimited;
   design::PersistenceOutcome outcome;
   std::atomic<bool> stop{false};
   run_off_interpreter(
@@ -169,7 +169,7 @@ of their own counts about any nucleus, Model(charges=[...], radii="design") desi
 `ringmodel build` does.)");
   m.def("design", &design, py::arg("circles") = py::none(), py::arg("charges") = 3, py::kw_only(),
         py::arg("nucleus_charge") = py::none(), py::arg("margin") = 0.01, py::arg("swing") = 2.5e-4,
-        py::arg("orbits") = py::none(), py::arg("forecast") = true,
+        py::arg("orbits") = py::none(), py::arg("forecast") = true, py::arg("long") = false,
         R"(A ring model designed to last, as `ringmodel design` designs it: radii and start phases that make the
 time until the first circle breaks up (departs by 10 %) as long as the charges allow, every circle bound at
 the start with a net pull of at least `margin`. `charges`: a count for every circle (with `circles`), or a
@@ -180,8 +180,10 @@ estimated swing, the charge inside it, its linear ceiling and what the forecast 
 what would lift it, the design and the tightest bound radii as forecast), with "model": the Model of the
 design, its radii and start phases held in memory (for circles ringinit cannot describe, a model of
 ringmodel build's). `swing`: the largest swing of a radius the cheap estimate allows; `orbits`: the forecasts'
-length (default a quarter beyond the shortest ceiling); `forecast=False`: the cheap estimate alone. Raises
-ringinit.Error when no radii bind. Ctrl-C stops it with KeyboardInterrupt.)");
+length (default a quarter beyond the shortest ceiling); `forecast=False`: the cheap estimate alone. Each
+forecast has the forecast's budget (Snapshot.forecast): one that spends it stops there, its verdict says
+so, and it is compared over the time it reached; long=True follows every forecast to the horizon however
+long it takes. Raises ringinit.Error when no radii bind. Ctrl-C stops it with KeyboardInterrupt.)");
 }
 
 }  // namespace python

@@ -62,7 +62,8 @@ py::array_t<double> table(const std::vector<double>& values, std::size_t rows, s
 
 ForecastResult run_forecast(const Snapshot& s, std::optional<double> orbits, std::optional<double> until,
                             std::optional<double> every, bool trajectory, std::optional<int> ensemble,
-                            std::optional<double> perturb, std::optional<std::uint64_t> seed, bool beyond_cap) {
+                            std::optional<double> perturb, std::optional<std::uint64_t> seed, std::optional<double> budget,
+                            bool beyond_cap) {
   forecast::EnsembleOptions e;
   if (ensemble) {
     if (*ensemble < 1) throw py::value_error("ensemble: at least 1 copy");
@@ -81,10 +82,12 @@ ForecastResult run_forecast(const Snapshot& s, std::optional<double> orbits, std
   positive("orbits", orbits);
   positive("until", until);
   positive("every", every);
+  positive("budget", budget);
+  if (budget) o.budgetSeconds = *budget;
   if (orbits) o.orbits = *orbits;
   if (until) o.until = *until;
   if (every) o.every = *every;
-  o.beyondCap = beyond_cap;
+  o.unlimited = beyond_cap;
   std::atomic<bool> stop{false};
   forecast::Callbacks callbacks;
   callbacks.stop = [&stop] { return stop.load(std::memory_order_relaxed); };
@@ -124,8 +127,6 @@ ForecastResult run_forecast(const Snapshot& s, std::optional<double> orbits, std
         }
       },
       [&stop] { stop = true; }, [] {});
-  if (f.refused)
-    raise(exceptions().error, "no forecast: " + ringinspect::not_run_text(f) + "; long=True runs it all the same");
   if (!f.ran) raise(exceptions().error, "no forecast: " + ringinspect::not_run_text(f));
   ForecastResult r;
   r.verdict = runs ? ringinspect::ensemble_verdict_text(*runs) : ringinspect::verdict_text(f);
@@ -222,15 +223,18 @@ the run and, when asked for, the frames of the trajectory.)")
       .def("__repr__", [](const ForecastResult& r) { return "<ringinit.Forecast " + r.verdict + ">"; });
   cls.def("forecast", &run_forecast, py::kw_only(), py::arg("orbits") = py::none(), py::arg("until") = py::none(),
           py::arg("every") = py::none(), py::arg("trajectory") = false, py::arg("ensemble") = py::none(),
-          py::arg("perturb") = py::none(), py::arg("seed") = py::none(), py::arg("long") = false,
+          py::arg("perturb") = py::none(), py::arg("seed") = py::none(), py::arg("budget") = py::none(),
+          py::arg("long") = false,
           R"(Integrates the snapshot as it stands, every pair force summed, as `ringinspect --forecast`:
 for `orbits` orbits of circle 1 (default 10) or `until` tU, sampled every `every` tU (default 100 samples).
 Returns a Forecast. trajectory=True keeps every particle's position and velocity at each sample (of the
 snapshot as it stands). ensemble=N also forecasts N copies, each position and velocity moved by up to
 `perturb` of itself (default 1e-15) by a generator seeded with `seed` (default 1), as `--ensemble N`: the
-verdict is the ensemble's and the document has its field "ensemble". A forecast estimated to take more
-than a minute is refused (ringinit.Error) unless long=True. Uses every core, without holding the
-interpreter; Ctrl-C stops it with KeyboardInterrupt.)");
+verdict is the ensemble's and the document has its field "ensemble". A forecast follows the snapshot until
+it has spent its budget, twice its estimate or what this machine sums in `budget` seconds (default 60) if
+that comes first, then stops and says so (the verdict, and the document's "stopped"); long=True follows it
+to the end however long it takes. Uses every core, without holding the interpreter; Ctrl-C stops it with
+KeyboardInterrupt.)");
   cls.def("ring_modes", &ring_modes,
           R"(The linear modes of a snapshot of one circle of equal charges about its central body, as the
 forecast works them out: the angular velocity, and for each wave number k the growth rate of the in-plane

@@ -7,7 +7,7 @@
 // Exit status: 0 consistent and balanced; 1 readable but inconsistent or out of balance;
 // 2 the snapshot cannot be read (missing, malformed, truncated, too large for the memory), a
 // wrong command line, a picture or standard output that cannot be written, or a forecast
-// refused for its estimated time; of several snapshots, the worst. A forecast's verdict does
+// refused for a length or sampling it cannot take; of several snapshots, the worst. A forecast's verdict does
 // not change the status. A standard output that goes away (a closed pipe) does not stop the
 // work: the pictures are still drawn.
 #include <unistd.h>
@@ -295,8 +295,17 @@ int inspect_snapshot(const Arguments& args, const std::string& snapFile, const S
       trajectory.emplace(written_path(args.forecast->trajectory), *snap, d);
     forecast::Callbacks callbacks;
     const bool runs = args.forecast->copies > 0;
+    std::string label = runs ? "forecasting the ensemble's runs" : "forecasting";
+    // What the forecast will take, said before it starts: on the progress line, and on standard
+    // error where it will stop at its budget before its end.
+    callbacks.estimated = [&](const forecast::Cost& c) {
+      label += " (" + estimate_words(c) + ")";
+      if (const std::string note = beyond_budget_note(c); !note.empty()) {
+        std::cerr << cli::program_name() << ": note: " << note << '\n';
+      }
+    };
     callbacks.progress = [&](std::uint64_t done, std::uint64_t total) {
-      if (done == 0) forecasting.emplace(runs ? "forecasting the ensemble's runs" : "forecasting", total);
+      if (done == 0) forecasting.emplace(label, total);
       forecasting->at(done);
     };
     callbacks.sample = [&](const forecast::Sample& sample) {
@@ -364,8 +373,7 @@ int inspect_snapshot(const Arguments& args, const std::string& snapFile, const S
   }
   if (!pictures.empty()) release_picture_caches();
   if (forecast && forecast->refused) {
-    std::cerr << "ringinspect: no forecast: " << not_run_text(*forecast)
-              << (forecast->notRun == forecast::NotRun::beyondCap ? "; --long runs it all the same\n" : "\n");
+    std::cerr << "ringinspect: no forecast: " << not_run_text(*forecast) << "\n";
     status = kUnreadable;
   }
   if (args.output == Output::json) {

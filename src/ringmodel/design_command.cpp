@@ -70,7 +70,8 @@ cli::Command design_command(const DesignRun& run) {
   cmd.options.push_back(
       {.names = "--no-forecast", .help = "the cheap estimate alone, without the forecasts", .flag = &o->no_forecast});
   cmd.options.push_back({.names = "--long",
-                         .help = "run the forecasts however long their estimate (otherwise refused beyond 60 s)",
+                         .help = "no budget: follow every forecast to the horizon however long it takes (otherwise "
+                                 "each stops once it has spent twice its estimate, or after about 60 s)",
                          .flag = &o->long_run});
   cmd.options.push_back({.names = "-o,--output",
                          .help = "the parameter file (KoVaLmp2.dat; the radii and phase files go beside it), or "
@@ -85,7 +86,7 @@ cli::Command design_command(const DesignRun& run) {
       "start phases that keep it smallest, and has the forecast integrate the designs side by side\n"
       "with the tightest one. Its files are written together, whole or not at all.\n"
       "Exit status: 0 designed and written; 2 nothing written (a bad option or value, circles no\n"
-      "radii bind, forecasts beyond the cost cap, a file that exists or cannot be written).";
+      "radii bind, a file that exists or cannot be written).";
   cmd.run = [o, run](const std::vector<std::string>&) { return run(*o); };
   return cmd;
 }

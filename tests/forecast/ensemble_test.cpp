@@ -123,17 +123,29 @@ TEST(Ensemble, TellsWhatEveryRunAgreesOnFromWhatTheSeedSets) {
   EXPECT_EQ(broken.most_often_first(), 1u);
 }
 
-TEST(Ensemble, TogetherBeyondTheCostCapItsRunsAreRefused) {
+// Every run of an ensemble has the same budget, so that each spends the same work; beyond it
+// they all stop and the ensemble says where.
+TEST(Ensemble, ItsRunsShareOneBudgetAndStopAtIt) {
   const snapshot::Snapshot s = ring_of(3);
-  const forecast::Ensemble e =
-      forecast::run_ensemble(s, snapshot::diagnose(s), {.orbits = 1.0, .costCap = 1e-9}, {.copies = 4});
-  EXPECT_EQ(e.runs, 0u);
-  EXPECT_TRUE(e.forecast.refused);
-  EXPECT_EQ(e.forecast.notRun, forecast::NotRun::beyondCap);
-  EXPECT_GT(e.forecast.cost.seconds, 1e-9);
-  // The cost of all five runs: five times one's steps.
-  const forecast::Cost one = forecast::estimate(s, snapshot::diagnose(s), {.orbits = 1.0});
-  EXPECT_EQ(e.forecast.cost.steps, 5 * one.steps);
+  const snapshot::Diagnostics d = snapshot::diagnose(s);
+  const forecast::Cost one = forecast::estimate(s, d, {.orbits = 1.0});
+  const forecast::Ensemble e = forecast::run_ensemble(s, d, {.orbits = 1.0, .budgetPairTerms = 2000}, {.copies = 4});
+  ASSERT_EQ(e.runs, 5u);
+  EXPECT_EQ(e.cost.steps, 5 * one.steps);  // the estimate of all five runs
+  EXPECT_EQ(e.cost.budget, 5u * 2000u);
+  EXPECT_EQ(e.whole, 0u);
+  EXPECT_EQ(e.stops[static_cast<std::size_t>(forecast::Stop::budget)], 5u);
+  EXPECT_EQ(e.stoppedAt.count, 5u);
+  for (const forecast::Forecast* f : {&e.forecast, &e.copies[0], &e.copies[3]}) {
+    EXPECT_EQ(f->stop, forecast::Stop::budget);
+    EXPECT_EQ(f->cost.budget, 2000u);
+    EXPECT_GE(f->pairTerms, 2000u);
+    EXPECT_LT(f->reached, f->until);
+  }
+  // Beyond the time the ensemble may take, each its share.
+  const forecast::Ensemble quick = forecast::run_ensemble(s, d, {.orbits = 1.0, .budgetSeconds = 1e-12}, {.copies = 2});
+  EXPECT_EQ(quick.stops[static_cast<std::size_t>(forecast::Stop::budget)], 3u);
+  EXPECT_EQ(quick.cost.budgetBy, forecast::Budget::time);
 }
 
 }  // namespace

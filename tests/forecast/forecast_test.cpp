@@ -242,19 +242,63 @@ TEST(Forecast, SamplesFallOnTheirTimesAndStepsStayShort) {
   }
 }
 
-TEST(Forecast, BeyondItsCostCapItIsRefusedUnlessAskedFor) {
+// A ring of three breaks up after about six orbits, and the adaptive step then follows its
+// charges' close passes in short steps. Given a budget of half the work the whole run takes, the
+// forecast is that run up to the step that spends it: the same steps, the same break-up, the
+// progress told to its end; it says what the rest would take.
+TEST(Forecast, AtItsBudgetItStopsAfterTheSameStepsAsARunToTheEnd) {
   Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));
-  forecast::Options o{.orbits = 1.0, .method = forecast::Method::fixed, .costCap = 1e-9};
-  forecast::Forecast refused = forecast::run_forecast(c.snap, c.d, o);
-  EXPECT_FALSE(refused.ran);
-  EXPECT_TRUE(refused.refused);
-  EXPECT_EQ(refused.notRun, forecast::NotRun::beyondCap);
-  EXPECT_GT(refused.cost.seconds, o.costCap);
-  EXPECT_EQ(refused.costCap, o.costCap);
-  EXPECT_EQ(refused.particles, 4u);
-  EXPECT_EQ(refused.cost.steps, 1000u);
-  o.beyondCap = true;
-  EXPECT_TRUE(forecast::run_forecast(c.snap, c.d, o).ran);
+  forecast::Options o{.orbits = 12.0, .unlimited = true};
+  const forecast::Forecast whole = forecast::run_forecast(c.snap, c.d, o);
+  ASSERT_EQ(whole.stop, forecast::Stop::none);
+  EXPECT_EQ(whole.cost.budgetBy, forecast::Budget::none);
+  ASSERT_EQ(whole.kind, forecast::Kind::brokenUp);
+  const double brokenUp = whole.circles[0].motion.brokenUpAt;
+
+  o = {.orbits = 12.0, .budgetPairTerms = whole.pairTerms / 2};
+  std::uint64_t told = 0, total = 0;
+  const forecast::Forecast half = forecast::run_forecast(c.snap, c.d, o, {.progress = [&](std::uint64_t done, std::uint64_t all) {
+    told = done;
+    total = all;
+  }});
+  ASSERT_EQ(half.stop, forecast::Stop::budget);
+  EXPECT_EQ(half.cost.budgetBy, forecast::Budget::given);
+  EXPECT_GE(half.pairTerms, o.budgetPairTerms);
+  EXPECT_LT(half.pairTerms - o.budgetPairTerms, 200 * 6u);  // within a step, each evaluation of 6 pairs
+  EXPECT_LT(half.steps, whole.steps);
+  // After the break-up the steps are short: half the work is spent after it.
+  EXPECT_GT(half.reached, brokenUp);
+  EXPECT_LT(half.reached, half.until);
+  EXPECT_EQ(half.circles[0].motion.brokenUpAt, brokenUp);
+  EXPECT_EQ(half.circles[0].record.first, whole.circles[0].record.first);
+  EXPECT_EQ(told, total);
+  // What the rest would take: about the other half of the work, at the rate of the run's last
+  // stretch (within a factor of a few: the close passes come and go).
+  EXPECT_GT(half.restPairTerms, 0.1 * static_cast<double>(whole.pairTerms - half.pairTerms));
+  EXPECT_LT(half.restPairTerms, 10.0 * static_cast<double>(whole.pairTerms - half.pairTerms));
+  EXPECT_GT(half.restSeconds, 0.0);
+}
+
+// A forecast whose budget is spent before it starts (a time no machine sums a step in) is run all
+// the same, to the step that spends it, and says so; the fixed step alike.
+TEST(Forecast, BeyondItsBudgetItRunsAStepAndStops) {
+  Checked c = checked(fixture::ring_snapshot({.charges = 3, .radius = 2.0}));
+  for (forecast::Method m : {forecast::Method::adaptive, forecast::Method::fixed}) {
+    const forecast::Forecast f = forecast::run_forecast(c.snap, c.d, {.orbits = 1.0, .method = m, .budgetSeconds = 1e-12});
+    ASSERT_TRUE(f.ran);
+    EXPECT_FALSE(f.refused);
+    EXPECT_EQ(f.cost.budgetBy, forecast::Budget::time);
+    EXPECT_EQ(f.stop, forecast::Stop::budget);
+    EXPECT_EQ(f.steps, 1u);
+    EXPECT_GT(f.reached, 0.0);
+    EXPECT_LT(f.reached, f.until);
+    EXPECT_EQ(f.particles, 4u);
+  }
+  // Without a budget it runs to its end, whatever its estimate.
+  const forecast::Forecast f =
+      forecast::run_forecast(c.snap, c.d, {.orbits = 1.0, .budgetSeconds = 1e-12, .unlimited = true});
+  EXPECT_EQ(f.stop, forecast::Stop::none);
+  EXPECT_EQ(f.reached, f.until);
 }
 
 TEST(Forecast, NothingToFollowWithoutCircles) {

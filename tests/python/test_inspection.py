@@ -14,8 +14,8 @@ import pytest
 import ringinit
 from conftest import run
 
-# What depends on the machine and the moment: the forecast's timings and its threads.
-TIMINGS = {"seconds", "pairTermsPerSecond", "threads", "sideBySide"}
+# What depends on the machine and its load: times, threads, and the budget a time sets.
+TIMINGS = {"seconds", "pairTermsPerSecond", "threads", "sideBySide", "budgetSeconds", "budgetPairTerms", "restSeconds"}
 
 
 def without_timings(document):
@@ -136,8 +136,18 @@ def test_forecast_refuses_what_it_cannot_run():
     snap = ringinit.Model().state()
     with pytest.raises(ValueError, match="orbits"):
         snap.forecast(orbits=-1)
-    with pytest.raises(ringinit.Error, match="long=True"):
-        snap.forecast(orbits=1e7)
+    with pytest.raises(ValueError, match="budget"):
+        snap.forecast(orbits=1, budget=0)
+
+
+def test_a_forecast_stops_at_its_budget_and_says_so():
+    # Ten million orbits, far beyond what a fifth of a second sums: the forecast runs to its
+    # budget and stops there.
+    f = ringinit.Model().state().forecast(orbits=1e7, budget=0.2)
+    assert f.document["stopped"]["reason"] == "budget"
+    assert f.document["estimate"]["budgetBy"] == "time"
+    assert f.verdict.endswith("of 1e+07 orbits: its budget was spent")
+    assert f.document["reached"] < f.document["until"]
 
 
 # Work that runs until it is stopped: a forecast of ten million orbits, and checks of 50,000

@@ -275,20 +275,31 @@ TEST(ForecastCli, DrawsEachCircleDepartingOnALogarithmicScale) {
   EXPECT_EQ(doc["pictures"][0]["written"], true);
 }
 
-TEST(ForecastCli, BeyondTheCostCapItIsRefusedWithItsEstimate) {
+// A forecast estimated far beyond its budget (a billion tU, where --budget allows a fifth of a
+// second) says so before it starts, runs until it has spent its budget and then stops, saying
+// where, why and what the rest would take; the status stays the check's.
+TEST(ForecastCli, BeyondItsBudgetItSaysSoRunsToItAndStops) {
   RunFolder dir;
   ring_of_three(dir);
-  Outcome o = inspect_in(dir, "snap.dat --until 1e9");
-  EXPECT_EQ(o.status, 2) << o.out;
-  EXPECT_TRUE(has(o.err, "ringinspect: no forecast: it would take about ")) << o.err;
-  EXPECT_TRUE(has(o.err, "--long runs it all the same")) << o.err;
-  EXPECT_TRUE(has(o.out, "\nresult: consistent and balanced\n")) << o.out;
-  EXPECT_EQ(last_line(o.out).rfind("forecast: not run: it would take about ", 0), 0u) << o.out;
-  Outcome json = inspect_in(dir, "snap.dat --until 1e9 --json");
-  auto doc = nlohmann::json::parse(json.out);
-  EXPECT_EQ(doc["forecast"]["refused"], true);
-  EXPECT_GT(doc["forecast"]["estimate"]["seconds"].get<double>(), 60.0);
-  EXPECT_EQ(doc["exitStatus"], 2);
+  Outcome o = inspect_in(dir, "snap.dat --until 1e9 --budget 0.2");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(has(o.err, "ringinspect: note: the forecast would take about ")) << o.err;
+  EXPECT_TRUE(has(o.err, "beyond its budget: it stops after about ")) << o.err;
+  EXPECT_TRUE(has(o.out, "\nstopped:  after the step to t = ")) << o.out;
+  EXPECT_TRUE(has(o.out, " it had spent its budget,\n")) << o.out;
+  EXPECT_TRUE(has(o.out, "--long follows it to the end")) << o.out;
+  EXPECT_TRUE(has(last_line(o.out), "; stopped after ")) << o.out;
+  EXPECT_TRUE(last_line(o.out).ends_with(" of 8.758e+09 orbits: its budget was spent")) << o.out;
+  Outcome json = inspect_in(dir, "snap.dat --until 1e9 --budget 0.2 --json");
+  EXPECT_EQ(json.status, 0) << json.err;
+  auto f = nlohmann::json::parse(json.out)["forecast"];
+  EXPECT_EQ(f["refused"], false);
+  EXPECT_EQ(f["stopped"]["reason"], "budget");
+  EXPECT_EQ(f["estimate"]["budgetBy"], "time");
+  EXPECT_GT(f["estimate"]["seconds"].get<double>(), f["estimate"]["budgetSeconds"].get<double>());
+  EXPECT_GE(f["pairTerms"].get<double>(), f["estimate"]["budgetPairTerms"].get<double>());
+  EXPECT_GT(f["stopped"]["restSeconds"].get<double>(), 0.0);
+  EXPECT_LT(f["reached"].get<double>(), 1e9);
 }
 
 // A forecast that cannot be run as asked (no length at all, more samples or steps than any
@@ -341,6 +352,9 @@ TEST(ForecastCli, UsageErrorsNameTheOption) {
       {"snap.dat --seed 3", "--seed belongs to a forecast"},
       {"snap.dat --forecast --perturb 1e-10", "--perturb belongs to an ensemble: add --ensemble N"},
       {"snap.dat --forecast --ensemble 0", "--ensemble: at least 1 copy"},
+      {"snap.dat --forecast --budget 0", "--budget: the most time the budget may take must be a positive number"},
+      {"snap.dat --forecast --budget 5 --long", "excludes"},
+      {"snap.dat --budget 5", "--budget belongs to a forecast"},
       {"snap.dat --forecast --ensemble 2 --perturb 2", "--perturb: the largest relative change"},
       {"snap.dat --forecast --ensemble 2 --seed -1", "--seed: value '-1' is not a whole number"},
       // Values that are no number of the kind asked for, named as typed.

@@ -123,13 +123,44 @@ TEST(ForecastWords, AForecastNotRunSaysWhy) {
 
   forecast::Forecast refused;
   refused.refused = true;
-  refused.notRun = forecast::NotRun::beyondCap;
-  refused.particles = 10001;
-  refused.costCap = 60.0;
-  refused.cost = {.steps = 25000, .evaluations = 75200, .pairTerms = 3760075200000, .seconds = 5400.5};
-  EXPECT_EQ(ringinspect::not_run_text(refused),
-            "it would take about 91 minutes here (25000 steps of 10001 particles, 3.76e+12 pair terms), more "
-            "than the 60 s a forecast may take unless asked for");
+  refused.notRun = forecast::NotRun::tooManySteps;
+  EXPECT_EQ(ringinspect::not_run_text(refused), "it would take more than 1e+13 steps");
+}
+
+// Where the budget stops a forecast: the estimate and the budget said before it runs, where it
+// stopped in the verdict, and in the table what the budget was and what the rest would take.
+TEST(ForecastWords, AStopAtTheBudgetSaysWhereWhyAndWhatTheRestWouldTake) {
+  forecast::Forecast f = ran_for_100_orbits();
+  f.until = 400.0;
+  f.stop = forecast::Stop::budget;
+  f.stopAt = 200.0;
+  f.method = forecast::Method::adaptive;
+  f.step = 1e-2;
+  f.smallestStep = 2e-7;
+  // Estimated 1.25e11 pair terms, 12.5 s at 1e10 a second; the budget twice that.
+  f.cost = {.pairTerms = 125000000000, .seconds = 12.5, .rate = 1e10, .budget = 250000000000,
+            .budgetBy = forecast::Budget::estimate};
+  f.restSeconds = 180.0;
+  EXPECT_EQ(ringinspect::verdict_text(f),
+            "forecast: bounded over 100 orbits of circle 1; stopped after 100 of 200 orbits: its budget was spent");
+  EXPECT_EQ(ringinspect::estimate_words(f.cost), "about 13 s, at most 25 s");
+  EXPECT_EQ(ringinspect::beyond_budget_note(f.cost), "");
+  EXPECT_EQ(ringinspect::stop_text(f),
+            "stopped:  after the step to t = 200 tU (100 orbits of circle 1) it had spent its budget,\n"
+            "          2.5e+11 pair terms, twice the estimate (about 25 s here).\n"
+            "          Its steps had shortened to 2e-07 tU (at most 0.01): charges passing close.\n"
+            "          Following on to 200 orbits would take about 3 minutes more here, at the rate of its last stretch;\n"
+            "          --long follows it to the end, --budget SECONDS further.\n");
+  // An estimate beyond the time the budget may take is said before the run.
+  forecast::Cost large{.pairTerms = 3760000000000, .seconds = 5400.0, .rate = 7e9, .budget = 378000000000,
+                       .budgetBy = forecast::Budget::time};
+  EXPECT_EQ(ringinspect::estimate_words(large), "about 90 minutes, at most 54 s");
+  EXPECT_EQ(ringinspect::beyond_budget_note(large),
+            "the forecast would take about 90 minutes here (3.76e+12 pair terms, as its circles start), beyond its "
+            "budget: it stops after about 54 s and says how far it came (--long follows it to the end)");
+  large.budgetBy = forecast::Budget::none;
+  EXPECT_EQ(ringinspect::estimate_words(large), "about 90 minutes, longer after a break-up");
+  EXPECT_EQ(ringinspect::budget_text(large), "none");
 }
 
 TEST(ForecastWords, DurationsInTheirUnit) {
@@ -137,7 +168,7 @@ TEST(ForecastWords, DurationsInTheirUnit) {
     double seconds;
     const char* text;
   };
-  for (const Case& c : {Case{44.2, "45 s"}, Case{119.0, "119 s"}, Case{120.0, "2 minutes"}, Case{7199.0, "120 minutes"},
+  for (const Case& c : {Case{0.0213, "0.021 s"}, Case{6.44, "6.4 s"}, Case{44.2, "45 s"}, Case{119.0, "119 s"}, Case{120.0, "2 minutes"}, Case{7199.0, "120 minutes"},
                         Case{7200.0, "2 hours"}, Case{12600.0, "3.5 hours"}, Case{181440.0, "2.1 days"}}) {
     EXPECT_EQ(ringinspect::duration_text(c.seconds), c.text) << c.seconds;
   }

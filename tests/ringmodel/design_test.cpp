@@ -146,7 +146,6 @@ TEST(Design, RefusalsWriteNothing) {
       {"--circles 3 --charges 4 --orbits -2", "--orbits"},
       {"--circles 1 --charges 473", "no radii bind circles of 473 charges"},
       {"--charges 2,8 --nucleus-charge 4", "no radii bind circle 2 (8 charges)"},
-      {"--circles 3 --charges 4 --orbits 1e7", "give --long"},
       {"--circles 3 --charges 4 --radii x.rad", "--radii"},
   };
   for (const Case& c : cases) {

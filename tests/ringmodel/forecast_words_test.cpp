@@ -91,7 +91,7 @@ TEST(ForecastWords, TheStatusStaysTheCheckEvenWhenTheForecastIsRefused) {
     int status;          // ringmodel run's
     std::string result;
   };
-  const std::string refused = "forecast: not run: it would take about 91 minutes here";
+  const std::string refused = "forecast: not run: it would take more than 1e+13 steps";
   const std::string departs = "forecast: broken up: circle 2 by 10 % after 0.3 orbits of circle 1";
   const std::string unbalanced =
       "ringmodel run: unbalanced: ring2x3.snap is not balanced (the problems above; `ringinspect ring2x3.snap` shows "

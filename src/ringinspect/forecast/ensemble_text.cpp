@@ -35,7 +35,8 @@ void write_ensemble_text(std::ostream& out, const forecast::Ensemble& e) {
       << " at a time on " << e.threads << (e.threads == 1 ? " thread" : " threads") << ", in " << short_number(e.seconds)
       << " s";
   if (e.runs < runs) out << "; " << runs - e.runs << " did not run";
-  out << '\n';
+  out << "\n          estimated from the start " << duration_text(e.cost.seconds) << " for them all; budget "
+      << budget_text(e.cost) << ", shared alike\n";
   std::string kinds;
   for (std::size_t k = e.kinds.size(); k-- > 0;) {
     if (e.kinds[k] == 0) continue;
@@ -51,9 +52,14 @@ void write_ensemble_text(std::ostream& out, const forecast::Ensemble& e) {
   }
   out << "  first to break up: " << first << " of " << e.runs << ": " << robust(e.first_robust()) << '\n';
   if (e.whole < e.runs) {
-    out << "  " << e.runs - e.whole << " of " << e.runs << " runs stopped before the end, at "
+    std::string why;
+    for (std::size_t s = 1; s < e.stops.size(); ++s) {
+      if (e.stops[s] == 0) continue;
+      why += (why.empty() ? "" : ", ") + stop_reason(static_cast<forecast::Stop>(s)) + " in " + std::to_string(e.stops[s]);
+    }
+    out << "  " << e.runs - e.whole << " of " << e.runs << " runs stopped before the end (" << why << "), at "
         << range(e.stoppedAt, 1.0 / f.circle1Period, short_number)
-        << " orbits of circle 1: what they became is as of then, every state within the bound\n";
+        << " orbits of circle 1:\n  what they became is as of then, every state within the bound\n";
   }
   out
       << "  charges ionised: " << range(e.ionised, 1.0, count) << ": " << robust(e.ionised_robust()) << '\n'

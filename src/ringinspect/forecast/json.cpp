@@ -125,13 +125,25 @@ json modes(const forecast::Forecast& f) {
           {"measuredOverLinear", leading > 0 ? json(f.waves.growth[leading] / m.waves[leading].growth) : json(nullptr)}};
 }
 
+// The estimate before the run and the budget: "budgetBy" says what set it ("estimate": twice the
+// estimate; "time": what this machine sums in the time the budget may take; "given"; "none").
+json estimate(const forecast::Cost& c) {
+  static const char* const kBy[] = {"estimate", "time", "given", "none"};
+  return {{"steps", c.steps},
+          {"pairTerms", c.pairTerms},
+          {"seconds", number(c.seconds)},
+          {"budgetPairTerms", c.budgetBy == forecast::Budget::none ? json(nullptr) : json(c.budget)},
+          {"budgetSeconds", c.budgetBy == forecast::Budget::none ? json(nullptr) : number(c.budget_seconds())},
+          {"budgetBy", kBy[static_cast<std::size_t>(c.budgetBy)]}};
+}
+
 json forecast_object(const forecast::Forecast& f) {
   json doc;
   doc["ran"] = f.ran;
   doc["refused"] = f.refused;
   doc["why"] = f.ran ? json(nullptr) : json(not_run_text(f));
   doc["verdict"] = verdict_text(f);
-  doc["estimate"] = {{"steps", f.cost.steps}, {"pairTerms", f.cost.pairTerms}, {"seconds", number(f.cost.seconds)}};
+  doc["estimate"] = estimate(f.cost);
   if (!f.ran) return doc;
   doc["kind"] = kind_key(f.kind);
   doc["kindCircle"] = circle_or_null(f.kindCircle);
@@ -161,11 +173,14 @@ json forecast_object(const forecast::Forecast& f) {
   doc["energyDrift"] = number(f.energyDrift);
   doc["energyBound"] = f.energyBound;
   doc["angularMomentumDrift"] = number(f.angularMomentumDrift);
+  const bool budget = f.stop == forecast::Stop::budget;
   doc["stopped"] = f.stop == forecast::Stop::none
                        ? json(nullptr)
                        : json({{"reason", stop_name(f.stop)},
                                {"time", f.stopAt},
-                               {"drift", f.stop == forecast::Stop::energy ? json(number(f.stopDrift)) : json(nullptr)}});
+                               {"drift", f.stop == forecast::Stop::energy ? json(number(f.stopDrift)) : json(nullptr)},
+                               {"restPairTerms", budget ? json(number(f.restPairTerms)) : json(nullptr)},
+                               {"restSeconds", budget ? json(number(f.restSeconds)) : json(nullptr)}});
   json first = json::array();
   for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
     first.push_back({{"level", forecast::kLevels[l]}, {"circle", circle_or_null(f.firstToDepart[l])}});
@@ -199,7 +214,7 @@ json ensemble_json(const forecast::Ensemble& e) {
   doc["stoppedAt"] = spread(e.stoppedAt);
   doc["threads"] = e.threads;
   doc["sideBySide"] = e.sideBySide;
-  doc["estimate"] = {{"steps", e.cost.steps}, {"pairTerms", e.cost.pairTerms}, {"seconds", number(e.cost.seconds)}};
+  doc["estimate"] = estimate(e.cost);
   doc["seconds"] = e.seconds;
   doc["kinds"] = kinds(e.kinds);
   doc["kindRobust"] = e.kind_robust();

@@ -105,7 +105,7 @@ std::vector<std::string> note_texts(const forecast::Forecast& f) {
           text(", angular momentum to %.1e over every step", f.angularMomentumDrift) +
           text(" (bound %.0e)", f.energyBound) +
           (f.stop != forecast::Stop::none
-               ? "; stopped at " + short_number(f.orbits_of_circle1(f.reached)) + " orbits: " + stop_reason(f)
+               ? "; stopped at " + short_number(f.orbits_of_circle1(f.reached)) + " orbits: " + stop_reason(f.stop)
                : std::string()) +
           "; " + std::to_string(f.steps) + " " + method_name(f.method) + text(" steps of at most %.2e tU.", f.step)};
 }
@@ -347,7 +347,7 @@ void stopped_early(Painter& p, const Frame& r, const Axes& a, const forecast::Fo
   const double x = a.at(f.orbits_of_circle1(f.reached), 1.0).x;
   p.line({x, r.top}, {x, r.top + r.plotHeight}, paint::kInk, 1.2 * r.line, 0.5 * r.font);
   const std::string where = "stopped at " + short_number(f.orbits_of_circle1(f.reached)) + " orbits:";
-  const std::string why = stop_reason(f);
+  const std::string why = stop_reason(f.stop);
   const double F = r.font;
   const double width = std::max(p.text_width(where, F, true), p.text_width(why, F));
   // Right of the line where the words fit there, else left of it.

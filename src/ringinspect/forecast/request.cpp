@@ -71,8 +71,16 @@ std::vector<cli::Option> ForecastOptions::table() {
            .text = &steps_,
            .synopsis = "--steps N",
            .group = "forecast"},
+          {.names = "--budget",
+           .help = "stop once twice the estimate is spent, or after about SECONDS here (default " +
+                   short_number(forecast::kBudgetSeconds) + ")",
+           .placeholder = "FLOAT",
+           .text = &budget_,
+           .excludes = "--long",
+           .synopsis = "--budget SECONDS",
+           .group = "forecast"},
           {.names = "--long",
-           .help = "run a forecast estimated to take more than " + short_number(forecast::kCostCapSeconds) + " s",
+           .help = "no budget: follow the run to its end however long it takes",
            .flag = &long_,
            .group = "forecast"},
           {.names = "--ensemble",
@@ -113,8 +121,8 @@ std::vector<cli::Option> ForecastOptions::table() {
 ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::vector<std::string>& snapFiles) const {
   Outcome o;
   if (!parsed.gave("--forecast") && !parsed.gave("--until") && !parsed.gave("--forecast-plot")) {
-    for (const char* needs : {"--every", "--samples", "--steps", "--integrator", "--long", "--ensemble", "--perturb",
-                              "--seed", "--trajectory", "--end-state"}) {
+    for (const char* needs : {"--every", "--samples", "--steps", "--integrator", "--budget", "--long", "--ensemble",
+                              "--perturb", "--seed", "--trajectory", "--end-state"}) {
       if (parsed.gave(needs)) {
         o.error = std::string(needs) + " belongs to a forecast: add --forecast [ORBITS] or --until T";
         return o;
@@ -148,6 +156,7 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
       {"--until", until_, "the time must be a positive number of tU", &r.until},
       {"--every", every_, "the sampling interval must be a positive number of tU", &r.every},
       {"--steps", steps_, "the steps per shortest circle period must be a positive number", &r.stepsPerPeriod},
+      {"--budget", budget_, "the most time the budget may take must be a positive number of seconds", &r.budgetSeconds},
   };
   for (const Real& real : reals) {
     if (!parsed.gave(real.option)) continue;
@@ -188,7 +197,7 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
     }
     *f.into = f.text;
   }
-  r.beyondCap = long_;
+  r.unlimited = long_;
   if (parsed.gave("--ensemble")) {
     const std::int32_t copies = cli::integer_value("--ensemble", ensemble_, 0, kMostCopies);
     if (copies < 1) {
@@ -253,7 +262,8 @@ forecast::Options forecast_options(const ForecastRequest& r) {
   if (r.samples > 0) o.samples = r.samples;
   if (r.stepsPerPeriod > 0.0) o.stepsPerPeriod = r.stepsPerPeriod;
   o.method = r.method ? *r.method : r.stepsPerPeriod > 0.0 ? forecast::Method::fixed : forecast::Method::adaptive;
-  o.beyondCap = r.beyondCap;
+  if (r.budgetSeconds > 0.0) o.budgetSeconds = r.budgetSeconds;
+  o.unlimited = r.unlimited;
   return o;
 }
 
@@ -271,9 +281,15 @@ std::string forecast_help(const std::vector<cli::Option>& table) {
          "\n" +
          cli::option_lines(table, "forecast", 24) +
          "\n"
-         "With --csv the forecast's time series replaces the per-circle table. A circle that\n"
-         "breaks up is physics, not a fault of the snapshot: the exit status stays the check's;\n"
-         "a forecast refused (for its estimated time, or a length or sampling it cannot take)\n"
+         "With --csv the forecast's time series replaces the per-circle table. Its cost is\n"
+         "estimated from the start; where circles break up and charges pass close to each other\n"
+         "the adaptive step shortens and costs more, so a forecast follows them until it has\n"
+         "spent its budget, twice its estimate or --budget seconds here (" +
+         short_number(forecast::kBudgetSeconds) +
+         " by default), whichever\n"
+         "comes first, then stops and says how far it came and what the rest would take (--long:\n"
+         "no budget). A circle that breaks up is physics, not a fault of the snapshot: the exit\n"
+         "status stays the check's; a forecast refused (a length or sampling it cannot take)\n"
          "ends with status 2.\n";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The forecast as ringinspect asks for it: its options on the command line (--forecast [ORBITS],
-// --until T, --every T, --samples N, --steps N, --long, --ensemble N, --perturb EPS, --seed S,
-// --forecast-plot FILE) read into a request, the request turned into the forecast's own options,
+// --until T, --every T, --samples N, --integrator METHOD, --steps N, --budget SECONDS, --long,
+// --ensemble N, --perturb EPS, --seed S, --forecast-plot FILE, --trajectory FILE, --end-state
+// FILE) read into a request, the request turned into the forecast's own options,
 // and the help text's paragraph about them.
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,8 @@ struct ForecastRequest {
   std::size_t samples = 0;
   double stepsPerPeriod = 0.0;
   std::optional<forecast::Method> method;  // none given: fixed with --steps, else adaptive
-  bool beyondCap = false;
+  double budgetSeconds = 0.0;  // --budget: the most the budget may take here [s]
+  bool unlimited = false;      // --long: no budget
   std::size_t copies = 0;  // --ensemble N: N perturbed copies beside the snapshot
   double perturb = 0.0;
   std::uint64_t seed = 0;
@@ -54,7 +56,7 @@ class ForecastOptions {
   Outcome read(const cli::Parsed& parsed, std::vector<std::string>& snapFiles) const;
 
  private:
-  std::string forecast_, until_, every_, samples_, steps_, plot_, ensemble_, perturb_, seed_, integrator_,
+  std::string forecast_, until_, every_, samples_, steps_, budget_, plot_, ensemble_, perturb_, seed_, integrator_,
       trajectory_, endState_;
   bool long_ = false;
 };

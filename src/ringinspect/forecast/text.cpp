@@ -51,6 +51,8 @@ void how(std::ostream& out, const forecast::Forecast& f) {
   out << "          every pair force summed: " << sci(static_cast<double>(f.pairTerms), 2) << " pair terms in "
       << short_number(f.seconds) << " s on " << f.threads << (f.threads == 1 ? " thread, " : " threads, ")
       << snapshot::lanes_name(f.lanes) << "\n"
+      << "cost:     estimated from the start " << duration_text(f.cost.seconds) << " here ("
+      << sci(static_cast<double>(f.cost.pairTerms), 2) << " pair terms); budget " << budget_text(f.cost) << "\n"
       << "accuracy: energy kept to " << sci(f.energyDrift, 1) << " and angular momentum to "
       << sci(f.angularMomentumDrift, 1) << " of their start values over every step (bound "
       << sci(f.energyBound, 0) << "):\n          the integration's accuracy, not a sign of stability\n"

@@ -12,6 +12,7 @@ std::string short_number(double v) {
 }
 
 std::string duration_text(double seconds) {
+  if (seconds < 10.0) return seeded_number(seconds) + " s";
   if (seconds < 120.0) return short_number(std::ceil(seconds)) + " s";
   if (seconds < 7200.0) return short_number(std::ceil(seconds / 60.0)) + " minutes";
   if (seconds < 2.0 * 86400.0) return short_number(std::ceil(seconds / 360.0) / 10.0) + " hours";
@@ -63,9 +64,11 @@ std::string from_to(const std::string& low, const std::string& high) { return lo
 
 }  // namespace
 
-std::string verdict_text(const forecast::Forecast& f) {
+namespace {
+
+// The verdict without where the run stopped.
+std::string kind_verdict(const forecast::Forecast& f) {
   using forecast::Kind;
-  if (!f.ran) return "forecast: not run: " + not_run_text(f);
   const std::string over = " over " + orbits_text(short_number(f.orbits_of_circle1(f.reached))) + " of circle 1";
   std::string ceiling;
   if (f.limiting > 0) {
@@ -102,6 +105,27 @@ std::string verdict_text(const forecast::Forecast& f) {
   return "";
 }
 
+// "; stopped after 2.4 of 10 orbits: its budget was spent", or nothing for a run to its end.
+std::string stop_clause(const forecast::Forecast& f) {
+  if (f.stop == forecast::Stop::none) return "";
+  const double reached = f.orbits_of_circle1(f.reached), until = f.orbits_of_circle1(f.until);
+  // As many digits as tell the time reached from the end asked for.
+  std::string at = short_number(reached);
+  for (int digits = 5; at == short_number(until) && digits <= 12; ++digits) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, reached);
+    at = buf;
+  }
+  return "; stopped after " + at + " of " + orbits_text(short_number(until)) + ": " + stop_reason(f.stop);
+}
+
+}  // namespace
+
+std::string verdict_text(const forecast::Forecast& f) {
+  if (!f.ran) return "forecast: not run: " + not_run_text(f);
+  return kind_verdict(f) + stop_clause(f);
+}
+
 std::string ensemble_verdict_text(const forecast::Ensemble& e) {
   using forecast::Kind;
   if (e.runs == 0) return verdict_text(e.forecast);
@@ -129,20 +153,28 @@ std::string ensemble_verdict_text(const forecast::Ensemble& e) {
                              std::to_string(static_cast<std::size_t>(e.ionised.high))) +
               " charges ionised";
     }
-    return text;
-  }
-  text += " over " + orbits_text(short_number(f.orbits_of_circle1(f.reached))) + " of circle 1";
-  if (kind == Kind::growing) {
+  } else if (kind == Kind::growing) {
+    text += " over " + orbits_text(short_number(f.orbits_of_circle1(f.reached))) + " of circle 1";
     const std::size_t c = e.fastest_growing();
     const forecast::Spread& g = e.circles[c - 1].growth;
     const double period = f.circles[c - 1].period;
-    return text + ": circle " + std::to_string(c) + " by " +
-           from_to(short_number(g.low * period), short_number(g.high * period)) + " e-folds per orbit of its own";
+    text += ": circle " + std::to_string(c) + " by " + from_to(short_number(g.low * period), short_number(g.high * period)) +
+            " e-folds per orbit of its own";
+  } else {
+    text += " over " + orbits_text(short_number(f.orbits_of_circle1(f.reached))) + " of circle 1";
+    const std::size_t c = e.widest_swinging();
+    const forecast::Spread& s = e.circles[c - 1].swing;
+    text += ": largest swing " + from_to(departure_text(s.low), departure_text(s.high)) + " (circle " +
+            std::to_string(c) + ")";
   }
-  const std::size_t c = e.widest_swinging();
-  const forecast::Spread& s = e.circles[c - 1].swing;
-  return text + ": largest swing " + from_to(departure_text(s.low), departure_text(s.high)) + " (circle " +
-         std::to_string(c) + ")";
+  // Where runs stopped before the end, and how far they came.
+  if (e.whole < e.runs) {
+    const forecast::Spread& stopped = e.stoppedAt;
+    text += "; " + std::to_string(e.runs - e.whole) + " of " + std::to_string(e.runs) + " runs stopped after " +
+            from_to(short_number(f.orbits_of_circle1(stopped.low)), short_number(f.orbits_of_circle1(stopped.high))) + " of " +
+            orbits_text(short_number(f.orbits_of_circle1(f.until)));
+  }
+  return text;
 }
 
 std::vector<std::string> ionised_by_circle(const forecast::Forecast& f) {
@@ -189,11 +221,6 @@ std::string not_run_text(const forecast::Forecast& f) {
       return "it would take more than " + short_number(forecast::kMostSteps) + " steps";
     case NotRun::tooManySamples:
       return "it would take more than " + short_number(forecast::kMostSteps) + " samples";
-    case NotRun::beyondCap:
-      return "it would take about " + duration_text(f.cost.seconds) + " here (" + std::to_string(f.cost.steps) +
-             " steps of " + std::to_string(f.particles) + " particles, " +
-             short_number(static_cast<double>(f.cost.pairTerms)) + " pair terms), more than the " +
-             duration_text(f.costCap) + " a forecast may take unless asked for";
     case NotRun::none:
       break;
   }
@@ -240,15 +267,17 @@ const char* stop_name(forecast::Stop s) {
       return "meeting";
     case Stop::asked:
       return "interrupted";
+    case Stop::budget:
+      return "budget";
     case Stop::none:
       break;
   }
   return "none";
 }
 
-std::string stop_reason(const forecast::Forecast& f) {
+std::string stop_reason(forecast::Stop s) {
   using forecast::Stop;
-  switch (f.stop) {
+  switch (s) {
     case Stop::energy:
       return "a step let the energy drift beyond the bound";
     case Stop::notFinite:
@@ -257,10 +286,43 @@ std::string stop_reason(const forecast::Forecast& f) {
       return "charges met";
     case Stop::asked:
       return "interrupted";
+    case Stop::budget:
+      return "its budget was spent";
     case Stop::none:
       break;
   }
   return "";
+}
+
+std::string budget_text(const forecast::Cost& c) {
+  using forecast::Budget;
+  const std::string work = short_number(static_cast<double>(c.budget)) + " pair terms";
+  const std::string seconds = duration_text(c.budget_seconds());
+  switch (c.budgetBy) {
+    case Budget::estimate:
+      return work + ", twice the estimate (about " + seconds + " here)";
+    case Budget::time:
+      return work + ", what this machine sums in about " + seconds;
+    case Budget::given:
+      return work + ", as given (about " + seconds + " here)";
+    case Budget::none:
+      break;
+  }
+  return "none";
+}
+
+std::string estimate_words(const forecast::Cost& c) {
+  const std::string about = "about " + duration_text(c.seconds);
+  if (c.budgetBy == forecast::Budget::none) return about + ", longer after a break-up";
+  return about + ", at most " + duration_text(c.budget_seconds());
+}
+
+std::string beyond_budget_note(const forecast::Cost& c) {
+  if (c.budgetBy != forecast::Budget::time || !(c.seconds > c.budget_seconds())) return "";
+  return "the forecast would take about " + duration_text(c.seconds) + " here (" +
+         short_number(static_cast<double>(c.pairTerms)) +
+         " pair terms, as its circles start), beyond its budget: it stops after about " +
+         duration_text(c.budget_seconds()) + " and says how far it came (--long follows it to the end)";
 }
 
 std::string stop_text(const forecast::Forecast& f) {
@@ -283,6 +345,19 @@ std::string stop_text(const forecast::Forecast& f) {
       return "stopped:  at " + at + " the step fell below 1e-12 of the shortest circle period: charges met\n";
     case Stop::asked:
       return "stopped:  interrupted at " + at + "\n";
+    case Stop::budget: {
+      std::string text = "stopped:  after the step to " + at + " it had spent its budget,\n          " +
+                         budget_text(f.cost) + ".";
+      if (f.method == forecast::Method::adaptive && f.smallestStep < 1e-2 * f.step) {
+        text += "\n          Its steps had shortened to " + short_number(f.smallestStep) + " tU (at most " +
+                short_number(f.step) + "): charges passing close.";
+      }
+      const double orbits = f.orbits_of_circle1(f.until);
+      return text + "\n          Following on to " + orbits_text(short_number(orbits)) +
+             " would take about " + duration_text(f.restSeconds) +
+             " more here, at the rate of its last stretch;\n          --long follows it to the end, --budget SECONDS "
+             "further.\n";
+    }
     case Stop::none:
       break;
   }

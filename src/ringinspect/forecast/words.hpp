@@ -34,16 +34,18 @@ const char* kind_text(forecast::Kind k);
 //     (linear R)", the same ceiling after it;
 //   "forecast: broken up: circle J by 10 % after X orbits of circle 1", with "(D per decade of
 //     seed)" and X in two significant digits where an exponential from a seed led to it, and
-//     "; K charges ionised" where any left while the integration held its accuracy;
+//     "; K charges ionised" where any left by the end of the run;
+//   each followed, where the run stopped before its end, by "; stopped after R of T orbits: "
+//     and why (stop_reason);
 //   "forecast: not run: " and why.
 std::string verdict_text(const forecast::Forecast& f);
 
 // The ensemble's: "forecast: broken up in K of N runs (bounded in M): circle J first in K, by
-// 10 % after X .. Y orbits of circle 1; A .. B charges ionised" (when every run held its
-// accuracy), "forecast: bounded in N of N
+// 10 % after X .. Y orbits of circle 1; A .. B charges ionised", "forecast: bounded in N of N
 // runs over T orbits of circle 1: largest swing S .. S' (circle J)", "forecast: growing in K of
-// N runs ...: circle J by G .. G' e-folds per orbit of its own", or the forecast's own when no
-// run ran.
+// N runs ...: circle J by G .. G' e-folds per orbit of its own", each with "; K of N runs stopped
+// after R .. R' of T orbits" where runs stopped before the end; or the forecast's own when no run
+// ran.
 std::string ensemble_verdict_text(const forecast::Ensemble& e);
 
 // The charges ionised, circle by circle: "circle 2: 100 of 100, particles 102-201", the particles
@@ -63,9 +65,20 @@ const char* method_name(forecast::Method m);
 // Why a forecast ended before its end, as the JSON document gives it: "energy", "notFinite",
 // "meeting", "interrupted" ("none" when it did not).
 const char* stop_name(forecast::Stop s);
+// A forecast's budget: "1.3e+11 pair terms, twice the estimate (about 13 s here)", "..., what this
+// machine sums in about 60 s", or "none".
+std::string budget_text(const forecast::Cost& c);
+
+// The estimate as the progress line gives it: "about 6.4 s, at most 13 s" (the budget), "about
+// 6.4 s, longer after a break-up" (no budget).
+std::string estimate_words(const forecast::Cost& c);
+// Said before the run where its estimate is beyond its budget: it will stop there, before its
+// end ("the forecast would take about 3 minutes here ..."); empty otherwise.
+std::string beyond_budget_note(const forecast::Cost& c);
+
 // Why it ended before its end, in a few words ("a step let the energy drift beyond the bound"),
 // empty when it did not.
-std::string stop_reason(const forecast::Forecast& f);
+std::string stop_reason(forecast::Stop s);
 // The same in words, for the table: "stopped:  ..." lines, empty when it did not stop.
 std::string stop_text(const forecast::Forecast& f);
 

@@ -239,7 +239,7 @@ int run_design(DesignOptions& o) {
   request.swing = cli::positive_value("--swing", o.swing);
   if (!o.orbits.empty()) request.orbits = cli::positive_value("--orbits", o.orbits);
   request.confirm = !o.no_forecast;
-  request.beyondCap = o.long_run;
+  request.unlimited = o.long_run;
   if (const std::string refusal = radii::ring_radii_refusal(request.model); !refusal.empty()) {
     throw cli::Error(cli::Failure::usage, refusal);
   }
@@ -267,11 +267,6 @@ int run_design(DesignOptions& o) {
   }
   if (const auto* no = std::get_if<design::NoDesign>(&outcome)) {
     switch (no->reason) {
-      case design::NoDesign::Reason::cost:
-        throw cli::Error(cli::Failure::usage,
-                         "the forecasts of the designs would take about " + inputs::printed("%.3g", no->seconds) +
-                             " s, beyond " + inputs::printed("%g", request.costCap) +
-                             " s: give --long to run them, fewer --orbits, or --no-forecast; nothing written");
       case design::NoDesign::Reason::stopped:
         throw cli::Error(cli::Failure::usage, "stopped; nothing written");
       default:
