@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "inputs/field_text.hpp"
 #include "inputs/radii_text.hpp"
 #include "radii/radii_words.hpp"
 
