@@ -141,6 +141,13 @@ PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnos
 // The plan of a picture drawn without options.
 PicturePlan plan_picture(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d);
 
+// The central body's charge on the face panel, and every circle's number where it has room
+// (ring_labels.cpp), once the dots and arrows are planned.
+BodyLabel plan_body_label(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
+                          const PicturePlan& p, paint::TextMeasure& measure);
+void plan_ring_labels(const snapshot::Snapshot& snap, const snapshot::Diagnostics& d,
+                      PicturePlan& p, paint::TextMeasure& measure);
+
 // The length scale of both panels for the radius scale `r`, its numbers in `font` (length_scale.cpp).
 LengthScale plan_length_scale(const snapshot::Diagnostics& d, const RadialScale& r, paint::TextMeasure& measure,
                               double font);

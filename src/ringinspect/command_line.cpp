@@ -9,6 +9,7 @@
 #include "cli/option_values.hpp"
 #include "inspect/exports.hpp"
 #include "ringinspect/exit_status.hpp"
+#include "ringinspect/same_file.hpp"
 #include "snapshot/forces.hpp"
 
 namespace ringinspect {

@@ -16,9 +16,6 @@
 
 namespace ringinspect {
 
-// The name that stands for standard input as a snapshot and for standard output as a file.
-inline constexpr const char* kStandardStream = "-";
-
 struct PictureRequest {
   std::string option;  // "--svg" or "--plot", for messages
   std::string file;    // "-": standard output

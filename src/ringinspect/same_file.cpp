@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "cli/whole_file.hpp"
-#include "ringinspect/command_line.hpp"
 #include "snapshot/text_form.hpp"
 
 namespace ringinspect {

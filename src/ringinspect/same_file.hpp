@@ -7,6 +7,9 @@
 
 namespace ringinspect {
 
+// The name that stands for standard input as a snapshot and for standard output as a file.
+inline constexpr const char* kStandardStream = "-";
+
 // True when both names exist and are one file.
 bool same_file(const std::string& a, const std::string& b);
 
