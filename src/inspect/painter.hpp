@@ -139,7 +139,8 @@ class Painter {
 // Draws on a cairo context (an image or PDF surface).
 std::unique_ptr<Painter> cairo_painter(cairo_t* cr, TextMeasure& measure);
 
-// Writes an SVG document `width` by `height` points into `out`, its end at finish().
+// Writes an SVG document `width` by `height` points into `out`, its end at finish()
+// (svg_painter.cpp).
 std::unique_ptr<Painter> svg_painter(std::string& out, TextMeasure& measure, double width,
                                      double height, const std::string& title);
 
