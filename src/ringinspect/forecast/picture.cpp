@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inspect/painter.hpp"
+#include "ringinspect/forecast/picture_frame.hpp"
 #include "ringinspect/forecast/words.hpp"
 #include "snapshot/text_form.hpp"
 
@@ -21,19 +22,6 @@ using inspect::paint::Painter;
 namespace paint = inspect::paint;
 
 constexpr double kFloor = 1e-17;  // departures below are drawn at the bottom
-// Up to this many circles each has a line style and a row of the key of its own; more get a
-// colour ramp and a bar instead.
-constexpr std::size_t kNamedCircles = 2 * paint::kDistinctLines;
-// In units of the picture's smallest text F: the least plot, the key's line sample.
-constexpr double kSmallestPlot = 8.0;
-constexpr double kNarrowestPlot = 25.0;
-constexpr double kSample = 2.6;
-
-std::string text(const char* pattern, double v) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
-}
 
 // Circle i of n on a ramp from blue through green to orange and red, for more circles than
 // line styles tell apart.
@@ -63,28 +51,8 @@ double tick_step(double span, double count) {
   return 10.0 * decade;
 }
 
-// Where the parts go, in points, for a width and a font size; the plot's height last.
-struct Frame {
-  double width = 0.0, height = 0.0;
-  double font = 12.0;  // the smallest text, F
-  double line = 1.0;   // line widths in proportion to the text (1 at 12 points)
-  double margin = 0.0;
-  bool legend = true;
-  std::vector<std::string> title;  // lines
-  double titleBaseline = 0.0, verdictBaseline = 0.0;
-  std::vector<std::string> verdict;  // lines
-  double axisTitleBaseline = 0.0;
-  double left = 0.0, top = 0.0, plotWidth = 0.0, plotHeight = 0.0;
-  bool keyBeside = true;
-  double keyLeft = 0.0, keyTop = 0.0, keyColumn = 0.0;
-  std::size_t keyColumns = 1;
-  double keyHeight = 0.0;
-  std::vector<std::string> notes;  // lines
-  double notesTop = 0.0;
-};
-
 struct Axes {
-  const Frame* frame;
+  const ForecastFrame* frame;
   double orbits;  // right end, in orbits of circle 1
   double lowDecade, highDecade;
   Point at(double orbits_, double departure) const {
@@ -95,125 +63,8 @@ struct Axes {
   }
 };
 
-std::vector<std::string> note_texts(const forecast::Forecast& f) {
-  return {
-      "departure: the largest distance of a charge from the circle it started on (its radius about the "
-      "central body, in the start plane), relative to that radius; in the plane the relative radius "
-      "excursion, out of it the height too. Each line: the largest in each of " +
-          std::to_string(f.circles.empty() ? 0 : f.circles[0].record.envelope.size()) + " equal stretches of time.",
-      text("Integration: energy kept to %.1e", f.energyDrift) +
-          text(", angular momentum to %.1e over every step", f.angularMomentumDrift) +
-          text(" (bound %.0e)", f.energyBound) +
-          (f.stop != forecast::Stop::none
-               ? "; stopped at " + short_number(f.orbits_of_circle1(f.reached)) + " orbits: " + stop_reason(f.stop)
-               : std::string()) +
-          "; " + std::to_string(f.steps) + " " + method_name(f.method) + text(" steps of at most %.2e tU.", f.step)};
-}
-
-std::string circle_name(std::size_t c, std::size_t n) {
-  return n <= paint::kDistinctLines ? "circle " + std::to_string(c + 1) : std::to_string(c + 1);
-}
-
-// The frame of the picture; an error when a height was asked for that leaves no room.
-std::variant<Frame, std::string> lay_out(const inspect::PictureOptions& options, paint::TextMeasure& measure,
-                                         const std::string& name, const forecast::Forecast& f,
-                                         const std::vector<std::string>& tickLabels) {
-  Frame r;
-  const bool defaultSize = !options.sizeGiven;
-  r.width = defaultSize ? kForecastWidth : options.width;
-  const double F = options.fontSize > 0.0 ? options.fontSize : std::max(inspect::kLeastFont, r.width / 100.0);
-  r.font = F;
-  r.line = F / 12.0;
-  r.margin = std::max(1.6 * F, 0.017 * r.width);
-  r.legend = options.legend;
-  const double inner = r.width - 2.0 * r.margin;
-  double y = r.margin;
-  if (r.legend) {
-    r.title = paint::wrap(measure, "ringinspect forecast: " + snapshot::valid_utf8(name), 1.67 * F, true, inner);
-    r.titleBaseline = y + 1.67 * F;
-    y += static_cast<double>(r.title.size()) * 1.3 * 1.67 * F;
-    r.verdict = paint::wrap(measure, verdict_text(f), 1.17 * F, false, inner);
-    r.verdictBaseline = y + 1.17 * F;
-    y += static_cast<double>(r.verdict.size()) * 1.3 * 1.17 * F + 0.6 * F;
-  }
-  r.axisTitleBaseline = y + 1.08 * F;
-  y += 1.3 * 1.08 * F + 0.9 * F;
-  r.top = y;
-
-  double labels = 0.0;
-  for (const std::string& l : tickLabels) labels = std::max(labels, measure.width(l, F));
-  r.left = r.margin + labels + 0.8 * F;
-  // The key beside the plot where that leaves the plot room, else under it in columns.
-  const std::size_t n = f.circles.size();
-  double entry = measure.width("circles", 1.08 * F, true);
-  if (n <= kNamedCircles) {
-    for (std::size_t c = 0; c < n; ++c) {
-      entry = std::max(entry, kSample * F + 0.6 * F + measure.width(circle_name(c, n), F));
-    }
-  } else {
-    entry = std::max(entry, 1.4 * F + 0.6 * F + measure.width("circle " + std::to_string(n), F));
-  }
-  entry = std::max(entry, 1.8 * F + measure.width("broken up", F));
-  const double rowHeight = 1.55 * F;
-  const double rampHeight = 16.0 * F;
-  r.keyBeside = inner - (r.left - r.margin) - entry - 2.0 * F >= kNarrowestPlot * F;
-  r.keyColumn = entry + 1.5 * F;
-  std::size_t rows = n <= kNamedCircles ? n : 0;
-  if (r.keyBeside) {
-    r.plotWidth = r.margin + inner - entry - 2.0 * F - r.left;
-    r.keyLeft = r.left + r.plotWidth + 2.0 * F;
-    r.keyHeight = 1.6 * F + static_cast<double>(rows) * rowHeight + (rows == 0 ? rampHeight + 1.5 * F : 0.0) + 0.4 * F +
-                  rowHeight;
-  } else {
-    r.plotWidth = r.margin + inner - r.left;
-    r.keyColumns = std::max<std::size_t>(1, static_cast<std::size_t>((inner + 1.5 * F) / r.keyColumn));
-    const std::size_t entries = (rows == 0 ? 1 : rows) + 1;  // the circles (or the ramp) and the dot
-    const std::size_t keyRows = (entries + r.keyColumns - 1) / r.keyColumns;
-    r.keyHeight = 1.6 * F + static_cast<double>(keyRows) * rowHeight + (rows == 0 ? 1.5 * F : 0.0);
-  }
-  const double below = 3.6 * F;  // tick labels and the axis's title
-  double notesHeight = 0.0;
-  if (r.legend) {
-    for (const std::string& note : note_texts(f)) {
-      for (std::string& line : paint::wrap(measure, note, F, false, inner)) r.notes.push_back(std::move(line));
-    }
-    notesHeight = 0.8 * F + static_cast<double>(r.notes.size()) * 1.35 * F;
-  }
-  const double keyUnder = r.keyBeside ? 0.0 : 0.8 * F + r.keyHeight;
-  const double fixed = (r.top - 0.0) + below + keyUnder + notesHeight + r.margin;
-  if (defaultSize) {
-    r.height = kForecastHeight;
-    r.plotHeight = std::max(kSmallestPlot * F, r.height - fixed);
-    r.height = fixed + r.plotHeight;
-  } else if (options.height > 0.0) {
-    r.height = options.height;
-    r.plotHeight = r.height - fixed;
-    if (r.plotHeight < kSmallestPlot * F) {
-      char least[32];
-      std::snprintf(least, sizeof least, "%.0f", fixed + kSmallestPlot * F);
-      char asked[32];
-      std::snprintf(asked, sizeof asked, "%.0f", r.height);
-      return std::string("a height of ") + asked + " points leaves no room for the plot (" + least +
-             " at the least at this width and font size): give a larger height, leave the height out, "
-             "or use --no-legend or a smaller --font-size";
-    }
-  } else {
-    r.plotHeight = 0.62 * r.plotWidth;
-    if (r.keyBeside) r.plotHeight = std::max(r.plotHeight, r.keyHeight);
-    r.height = fixed + r.plotHeight;
-  }
-  if (r.keyBeside) {
-    r.keyTop = r.top;
-  } else {
-    r.keyLeft = r.margin;
-    r.keyTop = r.top + r.plotHeight + below + 0.8 * F;
-  }
-  r.notesTop = r.top + r.plotHeight + below + keyUnder + 0.8 * F;
-  return r;
-}
-
 void frame(Painter& p, const Axes& a, const std::vector<std::string>& tickLabels, double period1) {
-  const Frame& r = *a.frame;
+  const ForecastFrame& r = *a.frame;
   const double F = r.font;
   if (r.legend) {
     p.box(r.left, r.top, r.plotWidth, r.plotHeight, 0.0, paint::hex(0xfbfbfd), paint::hex(0xc9c9d3), r.line);
@@ -250,7 +101,7 @@ void frame(Painter& p, const Axes& a, const std::vector<std::string>& tickLabels
 }
 
 void levels(Painter& p, const Axes& a) {
-  const Frame& r = *a.frame;
+  const ForecastFrame& r = *a.frame;
   static const char* const kNames[] = {"10\u207B\u2076", "10\u207B\u00B3", "10 %: broken up"};
   for (std::size_t l = 0; l < forecast::kLevels.size(); ++l) {
     Point y = a.at(0.0, forecast::kLevels[l]);
@@ -262,7 +113,7 @@ void levels(Painter& p, const Axes& a) {
 }
 
 void curves(Painter& p, const Axes& a, const forecast::Forecast& f) {
-  const Frame& r = *a.frame;
+  const ForecastFrame& r = *a.frame;
   const std::size_t n = f.circles.size();
   const double width = (n > 50 ? 0.8 : n > 10 ? 1.2 : 1.8) * std::max(r.line, 0.6);
   for (std::size_t c = n; c-- > 0;) {  // circle 1 on top
@@ -292,7 +143,7 @@ double sample_length(const paint::LineStyle& style, double width, double room) {
   return std::max(period - gap, std::floor((room + gap) / period) * period - gap);
 }
 
-void key(Painter& p, const Frame& r, const forecast::Forecast& f) {
+void key(Painter& p, const ForecastFrame& r, const forecast::Forecast& f) {
   const std::size_t n = f.circles.size();
   const double F = r.font;
   const double rowHeight = 1.55 * F;
@@ -310,9 +161,9 @@ void key(Painter& p, const Frame& r, const forecast::Forecast& f) {
     for (std::size_t c = 0; c < n; ++c) {
       Point at = place();
       const paint::LineStyle style = style_of(c, n);
-      p.polyline({{at.x, at.y - 0.35 * F}, {at.x + sample_length(style, lineWidth, kSample * F), at.y - 0.35 * F}},
+      p.polyline({{at.x, at.y - 0.35 * F}, {at.x + sample_length(style, lineWidth, kKeySample * F), at.y - 0.35 * F}},
                  style, lineWidth);
-      p.text({at.x + kSample * F + 0.6 * F, at.y}, circle_name(c, n), F, paint::kInk);
+      p.text({at.x + kKeySample * F + 0.6 * F, at.y}, circle_name(c, n), F, paint::kInk);
     }
   } else {
     Point at = place();
@@ -342,7 +193,7 @@ void key(Painter& p, const Frame& r, const forecast::Forecast& f) {
 
 // Where the run stopped before the end asked for: a line at the time reached, and why beside it,
 // where the curves end (the rest of the plot is the time not followed).
-void stopped_early(Painter& p, const Frame& r, const Axes& a, const forecast::Forecast& f) {
+void stopped_early(Painter& p, const ForecastFrame& r, const Axes& a, const forecast::Forecast& f) {
   if (f.stop == forecast::Stop::none || !(f.reached < f.until)) return;
   const double x = a.at(f.orbits_of_circle1(f.reached), 1.0).x;
   p.line({x, r.top}, {x, r.top + r.plotHeight}, paint::kInk, 1.2 * r.line, 0.5 * r.font);
@@ -359,7 +210,7 @@ void stopped_early(Painter& p, const Frame& r, const Axes& a, const forecast::Fo
   p.text({at, top + 1.3 * F}, why, F, paint::kInk, false, anchor, true);
 }
 
-void draw(Painter& p, const Frame& r, const Axes& a, const std::vector<std::string>& tickLabels,
+void draw(Painter& p, const ForecastFrame& r, const Axes& a, const std::vector<std::string>& tickLabels,
           const forecast::Forecast& f) {
   if (r.legend) {
     for (std::size_t i = 0; i < r.title.size(); ++i) {
@@ -404,9 +255,9 @@ std::optional<std::string> write_forecast_picture(const std::string& path, inspe
   for (int e = static_cast<int>(low); e <= static_cast<int>(high); ++e) tickLabels.push_back(paint::power_of_ten(e));
 
   paint::TextMeasure measure;
-  auto laid = lay_out(options, measure, snapshotName, f, tickLabels);
+  auto laid = lay_out_forecast(options, measure, snapshotName, f, tickLabels);
   if (auto* error = std::get_if<std::string>(&laid)) return *error;
-  const Frame r = std::get<Frame>(laid);
+  const ForecastFrame r = std::get<ForecastFrame>(laid);
   const Axes a{&r, f.orbits_of_circle1(f.until), low, high};
   const std::string title = "ringinspect forecast: " + snapshot::valid_utf8(snapshotName);
   const double scale = options.png_scale();

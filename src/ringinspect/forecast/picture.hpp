@@ -9,12 +9,9 @@
 #include "forecast/forecast.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_options.hpp"
+#include "ringinspect/forecast/picture_frame.hpp"
 
 namespace ringinspect {
-
-// The size without options, in pixels (points in PDF and SVG).
-inline constexpr double kForecastWidth = 1200.0;
-inline constexpr double kForecastHeight = 760.0;
 
 // Nothing when the picture is complete in `path`; otherwise why not. The picture takes the
 // same options as the snapshot's (its size, text size, pixel density, legend; not its panels):
