@@ -151,6 +151,7 @@ BuiltRequest request_of(const TypedModel& typed) {
   BuiltRequest out;
   out.notes = std::move(values.notes);
   BuildRequest& r = out.request;
+  r.spelled = o.spelled;
   model::RingModel& m = r.model;
   m.par = values.par;
   m.par.iPhs = o.phases == "zero" ? 1 : 0;
@@ -221,6 +222,7 @@ BuiltRequest request_of(const TypedModel& typed) {
 }
 
 std::string not_built_message(const BuildRequest& request, const NotBuilt& why) {
+  const cli::Spelled& spelled = request.spelled;
   switch (why.reason) {
     case NotBuilt::Reason::unbound: {
       const model::RingCircle& c = request.model.circles[static_cast<std::size_t>(why.circle - 1)];
@@ -234,8 +236,9 @@ std::string not_built_message(const BuildRequest& request, const NotBuilt& why) 
       return "circle " + std::to_string(why.circle) + " (" + inputs::count_of(c.charges, "charge", "charges") + " at " +
              inputs::shortest(why.R) + " R0) is not bound: the net pull qZ - As on its first charge is " +
              inputs::printed("%.6g", why.netPull) +
-             " elementary charges, not a pull that holds it; nothing written. Radii that bind every circle: "
-             "--radii design; a larger nucleus charge (--nucleus-charge) holds the outer circles tighter";
+             " elementary charges, not a pull that holds it; nothing written. Radii that bind every circle: " +
+             spelled("--radii") + " design; a larger nucleus charge (" + spelled("--nucleus-charge") +
+             ") holds the outer circles tighter";
     }
     case NotBuilt::Reason::bohr_unsettled:
       return "Bohr's radii did not settle: the pulls of the circles on each other keep moving them; nothing "

@@ -41,6 +41,7 @@ void check_model(const BuildRequest& request, const std::string& nucleus, const 
 void check_radii(const std::vector<double>& R, const std::string& source);
 
 // Why `request` was not built, as ringmodel build says it.
+// Why the request built nothing, naming the options as its `spelled` spells them.
 std::string not_built_message(const BuildRequest& request, const NotBuilt& why);
 
 // The snapshot's name when none is given: ring<nC>x<nQ>.snap for circles of one count,

@@ -180,7 +180,8 @@ BuildRequest ion_of(const BuildRequest& request, const model::ModelState& built,
 // Radii designed for the circles of `m` with the least net pull `margin` (weighed with the
 // averaged balance when `averaged`), in R0 from the innermost circle out, as the radii file would
 // give them back; or why there are none, in the words of `ringmodel radii`.
-std::variant<std::vector<double>, std::string> designed_radii(const model::RingModel& m, double margin, bool averaged) {
+std::variant<std::vector<double>, std::string> designed_radii(const model::RingModel& m, double margin, bool averaged,
+                                                             const cli::Spelled& spelled) {
   const std::string refusal = radii::ring_radii_refusal(m);
   if (!refusal.empty()) return refusal;
   radii::RingRadiiRequest request;
@@ -189,7 +190,7 @@ std::variant<std::vector<double>, std::string> designed_radii(const model::RingM
   request.averaged = averaged;
   const radii::RadiiOutcome outcome = radii::design_ring_radii(request);
   if (const auto* no = std::get_if<radii::NoRadii>(&outcome)) {
-    std::string message = radii::no_radii_message(request, *no);
+    std::string message = radii::no_radii_message(request, *no, spelled);
     while (!message.empty() && (message.back() == '\n' || message.back() == '.')) message.pop_back();
     return message;
   }
@@ -202,7 +203,7 @@ std::variant<std::vector<double>, std::string> designed_radii(const model::RingM
 std::variant<model::ModelState, NotBuilt> built_state(const BuildRequest& request, int& steps) {
   BuildRequest req = request;
   if (request.radii == RadiiRule::design) {
-    const auto design = designed_radii(req.model, request.margin, request.balance == Balance::averaged);
+    const auto design = designed_radii(req.model, request.margin, request.balance == Balance::averaged, request.spelled);
     if (const auto* no = std::get_if<std::string>(&design)) {
       NotBuilt why;
       why.reason = NotBuilt::Reason::no_design;

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/spelled.hpp"
 #include "model/ring_model.hpp"
 #include "model/state.hpp"
 
@@ -44,6 +45,8 @@ struct BuildRequest {
   // The energies take the pair sums of the model and of an ion per circle: above this many
   // pair terms in all they are left out (a fraction of a second per 1e8 on one core).
   double mostPairTerms = 4e9;
+  // How the refusals name the options (ringmodel build's, or Python's keywords).
+  cli::Spelled spelled = cli::as_typed;
 };
 
 struct CircleFigures {

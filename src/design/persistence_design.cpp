@@ -160,7 +160,7 @@ PersistenceOutcome design_for_persistence(const PersistenceRequest& request, con
   tightRequest.margin = request.margin;
   const radii::RadiiOutcome tight = radii::design_ring_radii(tightRequest);
   if (const auto* no = std::get_if<radii::NoRadii>(&tight)) {
-    std::string message = radii::no_radii_message(tightRequest, *no);
+    std::string message = radii::no_radii_message(tightRequest, *no, request.spelled);
     while (!message.empty() && message.back() == '\n') message.pop_back();
     return NoDesign{NoDesign::Reason::unbound, message};
   }

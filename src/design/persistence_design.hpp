@@ -42,6 +42,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/spelled.hpp"
 #include "forecast/forecast.hpp"
 #include "model/ring_model.hpp"
 
@@ -58,6 +59,7 @@ struct PersistenceRequest {
   double budgetSeconds = forecast::kBudgetSeconds;  // each forecast's budget is at most this time here
   bool unlimited = false;                          // no budget: every forecast to the horizon, however long
   unsigned threads = 0;                        // 0: every core this process may run on
+  cli::Spelled spelled = cli::as_typed;        // how the refusals name the options
 };
 
 // The horizon when none is asked for: this many times the shortest ceiling (rounded up to a tenth

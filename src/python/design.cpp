@@ -16,6 +16,7 @@
 #include "formats/parameters.hpp"
 #include "inputs/model_values.hpp"
 #include "python/errors.hpp"
+#include "python/keywords.hpp"
 #include "python/work.hpp"
 #include "radii/radii_design.hpp"
 #include "radii/radii_words.hpp"
@@ -58,7 +59,7 @@ py::array_t<double> design_radii(std::int32_t circles, std::int32_t charges, dou
       },
       [] { stop_design = true; }, [] { stop_design = false; });
   if (const auto* no = std::get_if<radii::NoRadii>(&outcome)) {
-    std::string message = radii::no_radii_message(request, *no);
+    std::string message = radii::no_radii_message(request, *no, keyword_of);
     while (!message.empty() && message.back() == '\n') message.pop_back();
     raise(exceptions().error, message);
   }
@@ -89,11 +90,7 @@ py::dict design(const py::object& circles, const py::object& charges, const py::
                 double swing, const py::object& orbits, bool forecast, bool unlimited) {
   namespace record = formats::record;
   inputs::ModelOptions o;
-  o.spelled = [](std::string_view option) {
-    std::string k(option.substr(2));
-    for (char& c : k) c = c == '-' ? '_' : c;
-    return k;
-  };
+  o.spelled = [](std::string_view option) { return keyword_of(option); };
   o.text[record::kNQ] = counts_text(charges);
   if (!circles.is_none()) {
     o.text[record::kNC] = std::to_string(circles.cast<long long>());
@@ -112,6 +109,7 @@ py::dict design(const py::object& circles, const py::object& charges, const py::
   if (!(swing > 0.0) || !std::isfinite(swing)) throw py::value_error("swing: a positive finite number is needed");
   request.margin = margin;
   request.swing = swing;
+  request.spelled = o.spelled;
   if (!orbits.is_none()) {
     request.orbits = orbits.cast<double>();
     if (!(request.orbits > 0.0) || !std::isfinite(request.orbits)) {

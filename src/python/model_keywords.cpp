@@ -12,6 +12,7 @@
 #include "cli/failure.hpp"
 #include "inputs/run_names.hpp"
 #include "python/errors.hpp"
+#include "python/keywords.hpp"
 #include "python/model.hpp"
 #include "recio/status.hpp"
 #include "recio/units.hpp"
@@ -21,24 +22,6 @@ namespace python {
 namespace {
 
 namespace record = formats::record;
-
-// "--electron-mass" as a keyword: "electron_mass".
-std::string keyword_of(std::string_view option) {
-  std::string k(option.substr(option.starts_with("--") ? 2 : 0));
-  for (char& c : k) c = c == '-' ? '_' : c;
-  return k;
-}
-
-// A keyword's value as the option's text: whole numbers and reals as Python writes them (the
-// shortest text that reads back as the same double), texts as they stand.
-std::string text_of(const std::string& keyword, const py::handle& value) {
-  if (py::isinstance<py::bool_>(value)) throw py::type_error(keyword + ": a number is needed, not a bool");
-  if (py::isinstance<py::int_>(value)) return py::str(value);
-  if (py::isinstance<py::float_>(value)) return py::repr(value);
-  if (py::isinstance<py::str>(value)) return value.cast<std::string>();
-  throw py::type_error(keyword + ": a number or a text is needed, not " +
-                       std::string(py::str(py::type::of(value).attr("__name__"))));
-}
 
 // Values of a file of one record per circle given as a sequence of finite numbers.
 std::vector<double> circle_values(const std::string& keyword, const py::handle& given) {

@@ -41,7 +41,7 @@ std::string circles_text(const model::RingModel& m) {
   return inputs::count_of(nC, "circle", "circles") + " of " + counts + " charges";
 }
 
-std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
+std::string no_radii_message(const RadiiRequest& request, const NoRadii& no, const cli::Spelled& spelled) {
   const std::string margin = inputs::printed("%g", request.margin);
   switch (no.reason) {
     case NoRadii::Reason::charges: {
@@ -51,7 +51,7 @@ std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
                         " of the nucleus against the outward push of its own charges, which leaves it at most " +
                         inputs::printed("%.6g", no.ownMargin) + ".\n";
       if (no.largestCharges == 0) {
-        out += "No count of charges per circle keeps that margin; give a smaller --margin.\n";
+        out += "No count of charges per circle keeps that margin; give a smaller " + spelled("--margin") + ".\n";
       } else if (request.charges > no.largestCharges) {
         out += "The largest count that binds is " + std::to_string(no.largestCharges) + " charges per circle.\n";
       } else {
@@ -73,7 +73,7 @@ std::string no_radii_message(const RadiiRequest& request, const NoRadii& no) {
   return unchecked_message(no);
 }
 
-std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no) {
+std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no, const cli::Spelled& spelled) {
   const model::RingModel& m = request.model;
   if (ringinit_circles(m)) {
     RadiiRequest r;
@@ -81,7 +81,7 @@ std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no)
     r.charges = m.circles.front().charges;
     r.margin = request.margin;
     r.phases = m.par.iPhs == 1 ? StartPhases::zero : StartPhases::alternate;
-    return no_radii_message(r, no);
+    return no_radii_message(r, no, spelled);
   }
   const std::string margin = inputs::printed("%g", request.margin);
   switch (no.reason) {
@@ -96,7 +96,7 @@ std::string no_radii_message(const RingRadiiRequest& request, const NoRadii& no)
       if (j > 0) out += " less the charge " + inputs::printed("%.10g", inside) + " of the circles inside it";
       out += ", against the outward push of its own charges.\nA nucleus of charge above " +
              inputs::printed("%.6g", no.leastNucleus) +
-             " binds every circle (--nucleus-charge), and so do fewer charges on circle " + std::to_string(no.circle) +
+             " binds every circle (" + spelled("--nucleus-charge") + "), and so do fewer charges on circle " + std::to_string(no.circle) +
              ".\n";
       return out;
     }

@@ -1,8 +1,10 @@
 """What the inspector and the forecast say of a snapshot from Python: the same documents the
 program prints, a forecast whose frames obey the physics it reports on, the linear modes against
 their closed form, and Ctrl-C."""
+import ast
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -12,7 +14,7 @@ import numpy as np
 import pytest
 
 import ringinit
-from conftest import run
+from conftest import read, run
 
 # What depends on the machine and its load: times, threads, and the budget a time sets.
 TIMINGS = {"seconds", "pairTermsPerSecond", "threads", "sideBySide", "budgetSeconds", "budgetPairTerms", "restSeconds"}
@@ -68,6 +70,54 @@ def test_a_forecast_is_the_programs_on_the_same_snapshot(default_snapshot):
     forecast = ringinit.read_snapshot(str(default_snapshot)).forecast(orbits=2)
     assert without_timings(forecast.document) == without_timings(printed)
     assert forecast.verdict == printed["verdict"] and forecast.kind == printed["kind"]
+
+
+def test_the_forecast_keywords_are_ringinspects_forecast_options_and_the_stubs(tmp_path):
+    help_text = run("ringinspect", "--help", cwd=tmp_path).stdout
+    forecast = help_text[help_text.index("\nForecast:"):]
+    options = [o.replace("-", "_") for o in re.findall(r"^  --([a-z][a-z-]*)", forecast, re.M)]
+    # --forecast [ORBITS] is the call itself: its keyword is its value's name.
+    assert list(ringinit.Snapshot.FORECAST_KEYWORDS) == ["orbits" if o == "forecast" else o for o in options]
+    stub = ast.parse(read(os.path.join(os.path.dirname(ringinit.__file__), "_ringinit.pyi")).decode())
+    snapshot = next(c for c in stub.body if isinstance(c, ast.ClassDef) and c.name == "Snapshot")
+    method = next(f for f in snapshot.body if isinstance(f, ast.FunctionDef) and f.name == "forecast")
+    assert [a.arg for a in method.args.kwonlyargs] == list(ringinit.Snapshot.FORECAST_KEYWORDS)
+    for keyword in ringinit.Snapshot.FORECAST_KEYWORDS:
+        assert f"\n{keyword}: " in ringinit.Snapshot.forecast.__doc__, keyword
+
+
+def test_the_forecasts_options_and_files_are_the_programs(default_snapshot):
+    folder = default_snapshot.parent
+    name = str(default_snapshot)
+    printed = json.loads(run("ringinspect", name, "--forecast", "3", "--integrator", "fixed", "--samples", "7",
+                             "--trajectory", "p.xyz", "--end-state", "p.snap", "--json", cwd=folder).stdout)["forecast"]
+    f = ringinit.read_snapshot(name).forecast(orbits=3, integrator="fixed", samples=7,
+                                             trajectory=folder / "python.xyz", end_state=str(folder / "python.snap"))
+    assert without_timings(f.document) == without_timings(printed)
+    assert f.document["integrator"] == "fixed" and len(f.times) == 8
+    assert read(folder / "python.xyz") == read(folder / "p.xyz")
+    assert read(folder / "python.snap") == read(folder / "p.snap")
+    # The end state in memory is the file's, whose 17 digits give every double back.
+    end = ringinit.read_snapshot(str(folder / "p.snap"))
+    assert np.array_equal(f.end_state.positions, end.positions)
+    assert np.array_equal(f.end_state.velocities, end.velocities)
+
+
+@pytest.mark.parametrize("keywords, says", [
+    (dict(steps=999), "steps: at least 1000"),
+    (dict(integrator="rk4"), "integrator: rk4 is not one of adaptive, fixed"),
+    (dict(integrator="adaptive", steps=2000), "steps sets the fixed step: it does not go with integrator adaptive"),
+    (dict(every=0.1, samples=4), "every and samples exclude each other"),
+    (dict(budget=5, long=True), "budget and long exclude each other"),
+    (dict(samples=2.5), "samples: value '2.5' is not a whole number"),
+    (dict(perturb=1e-10), "perturb belongs to an ensemble: add ensemble N"),
+    (dict(orbits=5, until=2), "orbits 5 and until 2 both say how long"),
+    (dict(end_state="-"), "end_state: - (standard output)"),
+])
+def test_a_refused_forecast_names_the_keyword_as_written(keywords, says):
+    with pytest.raises(ValueError) as refused:
+        ringinit.Model().state().forecast(**keywords)
+    assert says in str(refused.value) and "--" not in str(refused.value)
 
 
 def energy(x, v, m, q):

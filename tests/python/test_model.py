@@ -173,6 +173,18 @@ def test_bohrs_radii_give_each_charge_the_angular_momentum_hbar():
         assert c["mass"] * c["speedMPerS"] * c["radiusM"] == pytest.approx(1.054571817e-34, rel=1e-9)
 
 
+@pytest.mark.parametrize("what, says", [
+    (lambda: ringinit.Model(charges=[2, 8], nucleus_charge=4).state(), "a larger nucleus charge (nucleus_charge)"),
+    (lambda: ringinit.Model(charges=[2, 8], nucleus_charge=4, radii="design").state(), "(nucleus_charge)"),
+    (lambda: ringinit.design(charges=[2, 8], nucleus_charge=4), "binds every circle (nucleus_charge)"),
+    (lambda: ringinit.design_radii(3, 4, margin=50), "give a smaller margin"),
+])
+def test_what_cannot_be_built_or_designed_names_the_keywords_as_written(what, says):
+    with pytest.raises(ringinit.Error) as refused:
+        what()
+    assert says in str(refused.value) and "--" not in str(refused.value)
+
+
 def test_a_model_of_circles_of_their_own_refuses_what_build_refuses():
     with pytest.raises(ValueError, match="charges 2,0: circle 2 holds no charge"):
         ringinit.Model(charges=[2, 0])

@@ -1,5 +1,6 @@
 # The types of the compiled module, for type checkers and editors; the docstrings are the
 # module's own (help(ringinit)).
+import os
 from typing import Any, Optional, Sequence, Union
 
 import numpy
@@ -96,6 +97,7 @@ class Forecast:
     high: numpy.typing.NDArray[numpy.float64]
     height: numpy.typing.NDArray[numpy.float64]
     slip: numpy.typing.NDArray[numpy.float64]
+    end_state: Snapshot
     frames: Optional[numpy.typing.NDArray[numpy.float64]]
     frame_velocities: Optional[numpy.typing.NDArray[numpy.float64]]
 
@@ -120,18 +122,24 @@ class Snapshot:
     def __len__(self) -> int: ...
     def write(self, path: str) -> None: ...
     def check(self) -> dict[str, Any]: ...
+    FORECAST_KEYWORDS: tuple[str, ...]
     def forecast(
         self,
         *,
         orbits: Optional[float] = None,
         until: Optional[float] = None,
         every: Optional[float] = None,
-        trajectory: bool = False,
+        samples: Optional[int] = None,
+        integrator: Optional[str] = None,
+        steps: Optional[float] = None,
+        budget: Optional[float] = None,
+        long: bool = False,
         ensemble: Optional[int] = None,
         perturb: Optional[float] = None,
         seed: Optional[int] = None,
-        budget: Optional[float] = None,
-        long: bool = False,
+        forecast_plot: Optional[Union[str, os.PathLike[str]]] = None,
+        trajectory: Union[bool, str, os.PathLike[str]] = False,
+        end_state: Optional[Union[str, os.PathLike[str]]] = None,
     ) -> Forecast: ...
     def ring_modes(self) -> dict[str, Any]: ...
     def to_ase(self) -> Any: ...

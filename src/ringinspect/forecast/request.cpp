@@ -124,7 +124,8 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
     for (const char* needs : {"--every", "--samples", "--steps", "--integrator", "--budget", "--long", "--ensemble",
                               "--perturb", "--seed", "--trajectory", "--end-state"}) {
       if (parsed.gave(needs)) {
-        o.error = std::string(needs) + " belongs to a forecast: add --forecast [ORBITS] or --until T";
+        o.error = spelled(needs) + " belongs to a forecast: add " + spelled("--forecast") + " [ORBITS] or " +
+                  spelled("--until") + " T";
         return o;
       }
     }
@@ -137,12 +138,13 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
     } else if (snapFiles.empty()) {
       snapFiles.push_back(forecast_);  // `--forecast snap.dat`: the snapshot, with the default orbits
     } else {
-      o.error = "--forecast " + forecast_ + ": the number of orbits of circle 1 must be a positive number";
+      o.error = spelled("--forecast") + " " + forecast_ + ": the number of orbits of circle 1 must be a positive number";
       return o;
     }
   }
   if (parsed.gave("--until") && positive_orbits(forecast_)) {
-    o.error = "--forecast ORBITS and --until T both say how long: give one";
+    o.error = spelled("--forecast") + " " + forecast_ + " and " + spelled("--until") + " " + until_ +
+              " both say how long: give one";
     return o;
   }
   // The reals given, each a positive number: its option, its text, what it is, where it goes.
@@ -160,18 +162,18 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
   };
   for (const Real& real : reals) {
     if (!parsed.gave(real.option)) continue;
-    const double value = cli::real_value(real.option, real.text);
+    const double value = cli::real_value(spelled(real.option), real.text);
     if (!(value > 0.0)) {
-      o.error = std::string(real.option) + ": " + real.what;
+      o.error = spelled(real.option) + ": " + real.what;
       return o;
     }
     *real.into = value;
   }
   if (parsed.gave("--samples")) {
     const std::int32_t samples =
-        cli::integer_value("--samples", samples_, 0, std::numeric_limits<std::int32_t>::max());
+        cli::integer_value(spelled("--samples"), samples_, 0, std::numeric_limits<std::int32_t>::max());
     if (samples < 1) {
-      o.error = "--samples: at least 1";
+      o.error = spelled("--samples") + ": at least 1";
       return o;
     }
     r.samples = static_cast<std::size_t>(samples);
@@ -179,7 +181,7 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
   if (parsed.gave("--integrator")) {
     r.method = integrator_ == "fixed" ? forecast::Method::fixed : forecast::Method::adaptive;
     if (*r.method == forecast::Method::adaptive && parsed.gave("--steps")) {
-      o.error = "--steps sets the fixed step: it does not go with --integrator adaptive";
+      o.error = spelled("--steps") + " sets the fixed step: it does not go with " + spelled("--integrator") + " adaptive";
       return o;
     }
   }
@@ -192,35 +194,36 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
   for (const File& f : {File{"--trajectory", trajectory_, &r.trajectory}, File{"--end-state", endState_, &r.endState}}) {
     if (!parsed.gave(f.option)) continue;
     if (f.text.empty()) {
-      o.error = std::string(f.option) + " needs a file name";
+      o.error = spelled(f.option) + " needs a file name";
       return o;
     }
     *f.into = f.text;
   }
   r.unlimited = long_;
   if (parsed.gave("--ensemble")) {
-    const std::int32_t copies = cli::integer_value("--ensemble", ensemble_, 0, kMostCopies);
+    const std::int32_t copies = cli::integer_value(spelled("--ensemble"), ensemble_, 0, kMostCopies);
     if (copies < 1) {
-      o.error = "--ensemble: at least 1 copy";
+      o.error = spelled("--ensemble") + ": at least 1 copy";
       return o;
     }
     r.copies = static_cast<std::size_t>(copies);
   }
   for (const char* needs : {"--perturb", "--seed"}) {
     if (parsed.gave(needs) && r.copies == 0) {
-      o.error = std::string(needs) + " belongs to an ensemble: add --ensemble N";
+      o.error = spelled(needs) + " belongs to an ensemble: add " + spelled("--ensemble") + " N";
       return o;
     }
   }
   if (parsed.gave("--perturb")) {
-    r.perturb = cli::real_value("--perturb", perturb_);
+    r.perturb = cli::real_value(spelled("--perturb"), perturb_);
     if (!(r.perturb > 0.0) || r.perturb >= 1.0) {
-      o.error = "--perturb: the largest relative change of a value must be a number above 0 and below 1";
+      o.error = spelled("--perturb") + ": the largest relative change of a value must be a number above 0 and below 1";
       return o;
     }
   }
   if (parsed.gave("--seed")) {
-    r.seed = static_cast<std::uint64_t>(cli::integer_value("--seed", seed_, 0, std::numeric_limits<std::int32_t>::max()));
+    r.seed = static_cast<std::uint64_t>(
+        cli::integer_value(spelled("--seed"), seed_, 0, std::numeric_limits<std::int32_t>::max()));
     r.seedGiven = true;
   }
   if (parsed.gave("--forecast-plot")) {
@@ -228,7 +231,7 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
     std::optional<inspect::PictureFormat> format =
         plot_ == "-" ? inspect::PictureFormat::svg : inspect::format_from_name(plot_);
     if (!format) {
-      o.error = "--forecast-plot " + plot_ + ": the format comes from the extension, which must be .svg, .png or .pdf";
+      o.error = spelled("--forecast-plot") + " " + plot_ + ": the format comes from the extension, which must be .svg, .png or .pdf";
       return o;
     }
     r.plot = plot_;
@@ -238,9 +241,9 @@ ForecastOptions::Outcome ForecastOptions::read(const cli::Parsed& parsed, std::v
   return o;
 }
 
-std::optional<std::string> forecast_request_error(const ForecastRequest& r) {
+std::optional<std::string> forecast_request_error(const ForecastRequest& r, const Spelled& spelled) {
   if (r.stepsPerPeriod > 0.0 && r.stepsPerPeriod < forecast::kMinStepsPerPeriod) {
-    return "--steps: at least " + short_number(forecast::kMinStepsPerPeriod) +
+    return spelled("--steps") + ": at least " + short_number(forecast::kMinStepsPerPeriod) +
            " steps per shortest circle period";
   }
   return std::nullopt;

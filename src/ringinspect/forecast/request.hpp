@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "cli/spelled.hpp"
 #include "forecast/ensemble.hpp"
 #include "forecast/forecast.hpp"
 #include "inspect/picture_file.hpp"
@@ -38,9 +39,14 @@ struct ForecastRequest {
   std::string endState;    // the last state as a snapshot; empty: none; "-": standard output
 };
 
+using cli::Spelled;
+
 // The forecast's options as the command line gives them, as text.
 class ForecastOptions {
  public:
+  // How the refusals name an option.
+  Spelled spelled = cli::as_typed;
+
   // The options, for the command line's table; they refer to this object.
   std::vector<cli::Option> table();
 
@@ -62,7 +68,7 @@ class ForecastOptions {
 };
 
 // Why the request cannot be run as given (a value below the forecast's least), if it cannot.
-std::optional<std::string> forecast_request_error(const ForecastRequest& r);
+std::optional<std::string> forecast_request_error(const ForecastRequest& r, const Spelled& spelled = cli::as_typed);
 
 forecast::Options forecast_options(const ForecastRequest& r);
 forecast::EnsembleOptions ensemble_options(const ForecastRequest& r);
