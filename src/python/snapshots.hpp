@@ -1,8 +1,8 @@
 #pragma once
 // The snapshot as the Python module holds it: the inspector's record of what a snapshot file
-// holds (header, particles, trailer), which ringinit's state converts to without loss (the file
-// gives every value to 17 digits, which read back as the same double). Its arrays are views
-// into the particle records.
+// holds (header, particles, trailer), which ringinit's state converts to without loss: a state
+// made in memory keeps every bit of ringinit's doubles, where its file gives them to 16
+// significant digits. Its arrays are views into the particle records.
 #include <pybind11/pybind11.h>
 
 #include <memory>

@@ -19,13 +19,14 @@ namespace snapshot {
 // that is more (below); a circle when all its charges are.
 inline constexpr double kResidualLimit = 1e-9;
 
-// The pull on a charge is recomputed from positions given to 17 significant digits, each the
+// The pull on a charge is recomputed from positions given to 16 significant digits (ringinit's
+// snapshots; 17 in those ringinspect writes), each the
 // result of a few roundings by the program that worked it out: it cannot be known better than
 // the change that moving every position by this fraction of its distance from the origin
 // could make (twice the field's sensitivity, see pair_sums.hpp, times the shift). That is
 // seldom more than 1e-9 of the pull, but near the edge of binding the net pull is a small
 // difference of large pushes and pulls, and then it is. The shift is a hundred times the
-// 1e-16 that 17 digits resolve: the gaps of ringinit's snapshots near the edge of binding
+// 1e-16 that 16 digits resolve: the gaps of ringinit's snapshots near the edge of binding
 // stay below a fiftieth of what it allows, and a speed 1e-4 off is still found there.
 inline constexpr double kPositionShift = 1e-14;
 

@@ -74,7 +74,7 @@ TEST(ForecastCli, TheVerdictIsTheLastLineAndTheStatusStaysTheCheck) {
   EXPECT_TRUE(has(o.out, "\n  circle   kind        largest swing")) << o.out;
   EXPECT_TRUE(has(o.out, "\n       1   broken up   ")) << o.out;
   EXPECT_TRUE(has(o.out, "\nbecomes")) << o.out;
-  EXPECT_TRUE(has(o.out, "\nseeded by: the rounding of the snapshot's 16 digits")) << o.out;
+  EXPECT_TRUE(has(o.out, "\nseeded by: the rounding of the snapshot's digits (16 in ringinit's files)")) << o.out;
   EXPECT_TRUE(circle_1_breaks_up(last_line(o.out))) << last_line(o.out);
 
   hydrogen_like(dir);

@@ -153,9 +153,10 @@ void motion(std::ostream& out, const forecast::Forecast& f) {
         << fate.closestCircle << " at t = " << short_number(c.closestAt) << " tU)";
   }
   out << "; " << fate.bound << " bound\n"
-      << "seeded by: the rounding of the snapshot's 16 digits and of the integration's arithmetic, about "
-      << sci(forecast::kRounding, 0) << "; a time set by growth moves by ln 10 / rate per decade of seed\n"
-      << "          (--ensemble N runs N copies moved by up to " << sci(forecast::kDefaultPerturb, 0)
+      << "seeded by: the rounding of the snapshot's digits (16 in ringinit's files) and of the integration's "
+         "arithmetic,\n          about "
+      << sci(forecast::kRounding, 0) << "; a time set by growth moves by ln 10 / rate per decade of seed"
+      << " (--ensemble N runs N copies\n          moved by up to " << sci(forecast::kDefaultPerturb, 0)
       << " of each value)\n";
 }
 
