@@ -102,7 +102,8 @@ TEST(Design, CirclesOfTheirOwnGiveAModelFileForBuild) {
 // within about 0.2 of it; 2 x 6 and the ion about 36, the linear estimate's 1e-3 departures
 // 4.53 and 7.12 orbits, which a 10 % break-up takes ln(1e15) / ln(1e13) as long to reach. The
 // design breaks up after at least 80 % of it, and long after the tightest bound radii (0.23 and
-// 0.24 orbits for 3 x 4 and 2 x 6); the 3 x 4 design departs by 1e-3 only after 5 orbits.
+// 0.24 orbits for 3 x 4 and 2 x 6), which are followed on to the horizon; the 3 x 4 design
+// departs by 1e-3 only after 5 orbits.
 TEST(Design, LastsAsLongAsTheChargesAllow) {
   const double scale = std::log(1e15) / std::log(1e13);
   struct Case {
@@ -129,6 +130,9 @@ TEST(Design, LastsAsLongAsTheChargesAllow) {
     EXPECT_GE(kept["breaksUp"].get<double>(), 0.8 * c.ceiling);
     ASSERT_TRUE(tight["breaksUp"].is_number()) << tight;
     EXPECT_LT(tight["breaksUp"].get<double>(), 0.5);
+    // The tightest radii are followed through their break-up, as ringinspect follows them: to
+    // the horizon, within the forecast's budget for so few charges.
+    EXPECT_NEAR(tight["reached"].get<double>(), d["horizon"].get<double>(), 1e-12 * d["horizon"].get<double>()) << tight;
     EXPECT_GE(kept["departs"].get<double>(), c.departs);
     for (const Json& circle : d["circles"]) EXPECT_GE(circle["margin"].get<double>(), 0.01) << circle;
   }

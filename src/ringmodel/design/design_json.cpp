@@ -33,6 +33,7 @@ json candidate_json(const design::Candidate& c) {
           {"departing", c.departing == 0 ? json(nullptr) : json(c.departing)},
           {"breaksUp", orbits_json(c.breaksUp)},
           {"breaking", c.breaking == 0 ? json(nullptr) : json(c.breaking)},
+          {"reached", c.reached},
           {"circles", circles}};
 }
 
