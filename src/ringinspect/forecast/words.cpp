@@ -304,7 +304,7 @@ std::string budget_text(const forecast::Cost& c) {
     case Budget::time:
       return work + ", what this machine sums in about " + seconds;
     case Budget::given:
-      return work + ", as given (about " + seconds + " here)";
+      return work + ", as given (an ensemble gives each of its runs the same; about " + seconds + " here)";
     case Budget::none:
       break;
   }
