@@ -185,7 +185,9 @@ void Watch::look_at_waves(const State& s, double t) {
 
 Fate Watch::fate(const State& end) const {
   Fate f;
-  const std::vector<bool> away = leaving(end);
+  double largest = 0.0;
+  for (const Circle& circle : circles_) largest = std::max(largest, circle.radius);
+  const std::vector<bool> away = leaving(end, largest);
   for (std::size_t c = 0; c < circles_.size(); ++c) {
     const Circle& circle = circles_[c];
     CircleFate cf;

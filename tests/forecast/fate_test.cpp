@@ -1,11 +1,15 @@
 // What a system becomes, on two-body orbits whose end is known in closed form: a charge faster
 // than its escape speed leaves with positive energy, one on an ellipse stays bound however it
 // moves at the end, and one started slowly passes the central body at the pericentre of its
-// ellipse.
+// ellipse. A ring whose own push gives its charges positive energy with the rest frozen, but
+// which only swings, loses none; and the rule itself, judged against the rest as one body.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
+#include "forecast/fate.hpp"
 #include "forecast/forecast.hpp"
 #include "snapshot/diagnose.hpp"
 #include "support/snapshot_fixture.hpp"
@@ -57,6 +61,61 @@ TEST(Fate, ASlowChargePassesCloseToTheBodyAtThePericentreOfItsEllipse) {
   EXPECT_EQ(f.fate.closePasses, 1u);
   EXPECT_EQ(f.fate.closestCircle, 1u);
   EXPECT_TRUE(f.fate.ionised.empty());
+}
+
+// Eight charges at radius 2 about a nucleus of 8: the push of the other seven (fixture::ring_push)
+// is large enough that a charge's energy with every other particle held where it is,
+// 1/2 m v^2 + q phi, is above zero at the start, yet over half an orbit the ring only swings.
+TEST(Fate, ARingThatOnlySwingsLosesNoChargeThoughItsFrozenEnergyIsPositive) {
+  const fixture::Ring ring{.charges = 8};
+  const double v = fixture::balanced_speed(ring);
+  double phi = 8.0 / ring.radius;  // the nucleus, less the other charges at chords 2 R sin(k pi / 8)
+  for (int k = 1; k < 8; ++k) phi -= 1.0 / (2.0 * ring.radius * std::sin(k * std::numbers::pi / 8));
+  ASSERT_GT(0.5 * ring.chargeMass * v * v - phi, 0.0);
+
+  const forecast::Forecast f = forecast::run_forecast(fixture::ring_snapshot(ring), {.orbits = 0.5});
+  ASSERT_TRUE(f.ran) << static_cast<int>(f.notRun);
+  EXPECT_NE(f.kind, forecast::Kind::brokenUp);
+  EXPECT_TRUE(f.fate.ionised.empty());
+  EXPECT_EQ(f.fate.bound, 8u);
+}
+
+// A body of charge Q at the origin, a bound companion of charge -1 at (0.5, 0, 0), and the charge
+// judged, -1 at (d, 0, 0) moving along x at `speed` times its escape speed from the other two
+// taken as one body: 1/2 mu u^2 = |q Q_rest| / r from their centre of mass. The largest start
+// radius is 1, so the charge is outside from 2 on.
+TEST(Fate, AChargeHasLeftWhenOutsideTheRestMovingAwayWithPositiveEnergyAgainstIt) {
+  struct Case {
+    const char* what;
+    double bodyCharge, d, speed;  // speed: signed, outward positive
+    bool left;
+  };
+  const Case cases[] = {
+      {"outside, outward, above escape", 2.0, 3.0, 1.05, true},
+      {"outside, outward, below escape", 2.0, 3.0, 0.95, false},
+      {"outside, inward, above escape", 2.0, 3.0, -1.05, false},
+      {"inside, outward, far above escape", 2.0, 1.9, 3.0, false},
+      {"outside a rest that repels, slowly outward", 0.5, 3.0, 0.01, true},
+      {"outside a rest that repels, inward", 0.5, 3.0, -0.01, false},
+  };
+  const double m = 1e-3, companion = 1e-3, body = 1.0 - m - companion;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double restMass = body + companion, restCharge = c.bodyCharge - 1.0;
+    const double centre = 0.5 * companion / restMass, r = c.d - centre;
+    const double mu = m * restMass / (m + restMass);
+    const double escape = std::sqrt(2.0 * std::fabs(restCharge) / (mu * r));
+    forecast::State s;
+    s.x = {0.0, 0.5, c.d};
+    s.y = s.z = {0.0, 0.0, 0.0};
+    s.vx = {0.0, 0.0, c.speed * escape};
+    s.vy = s.vz = {0.0, 0.0, 0.0};
+    s.charge = {c.bodyCharge, -1.0, -1.0};
+    s.mass = {body, companion, m};
+    const std::vector<bool> left = forecast::leaving(s, 1.0);
+    EXPECT_FALSE(left[0]);
+    EXPECT_EQ(left[2], c.left);
+  }
 }
 
 }  // namespace

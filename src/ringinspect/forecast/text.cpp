@@ -131,7 +131,7 @@ void motion(std::ostream& out, const forecast::Forecast& f) {
   for (const forecast::CircleForecast& c : f.circles) charges += c.charges;
   // The circles that lost charges after the count, as many to a line as fit.
   std::string line = "becomes: " + std::to_string(fate.ionised.size()) + " of " + std::to_string(charges) +
-                     (charges == 1 ? " charge" : " charges") + " ionised (leaving with positive energy)";
+                     (charges == 1 ? " charge" : " charges") + " ionised (outside the rest, leaving it with positive energy)";
   const std::vector<std::string> lost = ionised_by_circle(f);
   for (std::size_t i = 0; i < lost.size(); ++i) {
     const std::string lead = i == 0 ? ": " : "; ";
