@@ -8,15 +8,18 @@ Runs with /usr/bin/python3 (numpy makes one snapshot). Two models of 1,001 parti
 circles of 100 charges:
   held      about a central charge of 1e5 (radii 10 I), each charge at the speed that balances
             the pull of every other particle, summed here: the charges' pushes are a small part
-            of the pull, the circles hold for 10 orbits and no charge passes close to another;
-  ringinit  the suite's own model (ringmodel radii, ringmodel new, ringinit), which breaks up
-            within a tenth of an orbit, its charges then passing close to each other.
+            of the pull; no charge passes close to another in 10 orbits (circle 1, a ring of
+            100, departs by 10 % after about 8, its own instability, and stays clear);
+  ringinit  the suite's own model (ringmodel radii, ringmodel new, ringinit), whose circles
+            depart by 1e-3 within an orbit and break up after 1.4, their charges then passing
+            close to each other.
 On one core, two (taskset -c 0,1) and all:
   kernel    `--integrator fixed` for about 1000 force evaluations of the held model: its pair
             terms per second of the integration's own time, every evaluation a sum over all pairs;
   10 orbits the held model with either integrator (two cores and all): the adaptive step's cost
             against the fixed step's, the aim within 2x, and the energy each keeps;
-and the ringinit model over one orbit with either, on two cores: where the fixed step stops at its
+`--ensemble 8` of the held model over 10 orbits on two cores (9 runs), the aim within 60 s; and
+the ringinit model over one orbit with either, on two cores: where the fixed step stops at its
 bound, and what the adaptive step costs through the close passes.
 
 The rate the arithmetic allows: a pair term of the kernel (src/forecast/force_kernel.hpp) takes
@@ -124,6 +127,15 @@ def main():
             ratio = seconds["adaptive"] / seconds["fixed"]
             print("  %-9s adaptive / fixed: %.2f (aim: within %g)" % (name, ratio, AIM))
             failed = failed or ratio > AIM
+        # The ensemble of 1,001 particles over 10 orbits, within a minute on two cores: the held
+        # model, whose runs all go the distance (the ringinit model's break up and pass close,
+        # which forecast_bench.py measures against the budget).
+        ENSEMBLE_AIM = 60.0
+        f, run = forecast(exe, held, "0,1", "--forecast", "10", "--ensemble", "8")
+        e = f["ensemble"]
+        print("--ensemble 8 of the held model over 10 orbits, 2 cores: %d runs, %d to the end, wall %.1f s "
+              "(cpu %.1f; aim: within %g s)" % (e["runs"], e["toTheEnd"], run.wall, run.cpu, ENSEMBLE_AIM))
+        failed = failed or run.wall > ENSEMBLE_AIM or e["toTheEnd"] != e["runs"]
         print("1 orbit of the ringinit model (breaks up; close passes), 2 cores:")
         for method in ("fixed", "adaptive"):
             f, run = forecast(exe, made, "0,1", "--forecast", "1", "--integrator", method, "--long")
