@@ -69,7 +69,7 @@ cli::Manual ringinspect_manual() {
       {"EXIT STATUS", std::string("0 ") + ringinspect::exit_meaning(ringinspect::kPasses) + "; 1 " +
                           ringinspect::exit_meaning(ringinspect::kFails) + "; 2 " +
                           ringinspect::exit_meaning(ringinspect::kUnreadable) +
-                          ", or a forecast refused for its estimated time; of several snapshots, the worst. A "
+                          ", or a forecast refused for a length or sampling it cannot take; of several snapshots, the worst. A "
                           "forecast's verdict does not change the status."},
       {"SEE ALSO", kSeeAlso},
   };

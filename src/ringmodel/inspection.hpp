@@ -17,8 +17,9 @@ struct Inspection {
   std::vector<std::string> lines = {};  // what ringinspect found, a line each, to be shown
 };
 
-// From ringinspect's run with --json, its output kept. A forecast refused for its estimated
-// time changes ringinspect's exit status, not the check's verdict, which the document tells.
+// From ringinspect's run with --json, its output kept. A forecast refused (a length or sampling
+// it cannot take) changes ringinspect's exit status, not the check's verdict, which the document
+// tells.
 Inspection inspection_of(const cli::ChildEnd& inspected);
 
 }  // namespace ringmodel

@@ -15,7 +15,7 @@
 #include "inspect/picture_draw.hpp"
 #include "inspect/picture_file.hpp"
 #include "inspect/picture_plan.hpp"
-#include "inspect/png_header.hpp"
+#include "support/png_header.hpp"
 #include "snapshot/diagnose.hpp"
 #include "snapshot/diagnostics.hpp"
 #include "support/files.hpp"

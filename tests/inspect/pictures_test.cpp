@@ -9,7 +9,7 @@
 #include <string>
 
 #include "inspect/picture_plan.hpp"
-#include "inspect/png_header.hpp"
+#include "support/png_header.hpp"
 #include "snapshot/diagnose.hpp"
 #include "snapshot/diagnostics.hpp"
 #include "support/program_run.hpp"

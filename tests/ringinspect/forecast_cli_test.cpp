@@ -15,6 +15,7 @@
 
 #include "ringinspect/inspect_run.hpp"
 #include "support/files.hpp"
+#include "support/png_header.hpp"
 #include "support/program_run.hpp"
 #include "support/snapshot_fixture.hpp"
 #include "support/xml_check.hpp"
@@ -264,12 +265,8 @@ TEST(ForecastCli, DrawsEachCircleDepartingOnALogarithmicScale) {
   const std::string image = dir.read("f.PNG");
   ASSERT_GT(image.size(), 24u);
   EXPECT_EQ(image.substr(1, 3), "PNG");
-  auto big_endian = [&](std::size_t at) {
-    return (static_cast<unsigned char>(image[at]) << 24) | (static_cast<unsigned char>(image[at + 1]) << 16) |
-           (static_cast<unsigned char>(image[at + 2]) << 8) | static_cast<unsigned char>(image[at + 3]);
-  };
-  EXPECT_EQ(big_endian(16), 1200u);
-  EXPECT_EQ(big_endian(20), 760u);
+  EXPECT_EQ(png_header::big_endian(image, 16), 1200u);
+  EXPECT_EQ(png_header::big_endian(image, 20), 760u);
   auto doc = nlohmann::json::parse(png.out);
   EXPECT_EQ(doc["pictures"][0]["file"], "f.PNG");
   EXPECT_EQ(doc["pictures"][0]["written"], true);
